@@ -1,0 +1,17 @@
+// The three shapes of a record line shared by the decoders.
+#pragma once
+
+#include <string_view>
+
+#include "run/decode_context.h"
+
+namespace terravex {
+
+// Standard: all record bytes, "| " at the description column, then the label.
+void WriteStandardLine(DecodeContext& ctx, std::string_view label);
+// Text first: the label, then bytes 1..shown at the description column, without "| ".
+void WriteTextFirstLine(DecodeContext& ctx, std::string_view label, int shown);
+// Bytes first: bytes 1..shown, then the label at the description column, without "| ".
+void WriteBytesFirstLine(DecodeContext& ctx, int shown, std::string_view label);
+
+}  // namespace terravex

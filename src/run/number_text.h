@@ -1,0 +1,57 @@
+// Decimal and hexadecimal texts of numbers, exactly as the listing writes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "run/number.h"
+
+namespace terravex {
+
+// Exact decimal digits of a value's magnitude: magnitude = digits x 10^exponent, no trailing
+// zeros in digits (zero is "0" with exponent 0).
+struct DecimalDigits {
+  char digits[40];
+  int count = 0;  // number of digits
+  int exponent = 0;
+  bool negative = false;  // a negative zero is not negative
+};
+
+// The starting digits of every real: the value (a float widened exactly, or a double) written
+// with 16 significant digits, rounded half up from its exact binary value, trailing zeros dropped.
+// Integer kinds give their exact digits.
+DecimalDigits SixteenDigits(Number n);
+
+// Rounds the digits to at most `significant` digits, half up (only the first dropped digit
+// decides), dropping trailing zeros again. significant <= 0 is handled by the caller.
+void RoundDigitsHalfUp(DecimalDigits& d, int significant);
+
+// Longest text NumberText can give, with room to spare.
+constexpr std::size_t kNumberTextMax = 32;
+
+// Plain text of a number without the trailing space: sign position, then digits; reals in fixed
+// or exponent form with 7 (single) or 15 (double) significant digits. Returns the length written
+// to out (at most kNumberTextMax).
+std::size_t NumberText(Number n, char* out);
+std::string NumberText(Number n);
+
+// Upper-case hexadecimal digits without leading zeros; a negative value gives the eight digits of
+// its two's complement. Returns the length written (at most 8).
+std::size_t HexText(std::int32_t value, char* out);
+std::string HexText(std::int32_t value);
+
+// Hexadecimal text of a real with at least two digits: x is first rounded to the nearest whole
+// number, ties to even.
+std::string HexByte(double x);
+// The two digits of a byte, the common case of HexByte.
+inline void HexByteDigits(std::uint8_t byte, char out[2]) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out[0] = kDigits[byte >> 4];
+  out[1] = kDigits[byte & 15];
+}
+
+// Rounds to the nearest whole number, ties to the even neighbour.
+std::int64_t RoundHalfEven(double x);
+
+}  // namespace terravex

@@ -1,0 +1,68 @@
+// Formatted output through templates: runs of '#' are digit fields, "\  \" string fields, and
+// everything else is literal text. A template is parsed once and then filled many times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/number.h"
+
+namespace terravex {
+
+// One value for a template field: a number for a digit field, a text for a string field.
+class TemplateValue {
+ public:
+  TemplateValue(Number number) : number_(number), is_text_(false) {}  // NOLINT: implicit on purpose
+  TemplateValue(std::string_view text) : number_{}, text_(text), is_text_(true) {}  // NOLINT
+  TemplateValue(const char* text) : TemplateValue(std::string_view(text)) {}  // NOLINT
+
+  bool is_text() const { return is_text_; }
+  Number number() const { return number_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  Number number_;
+  std::string_view text_;
+  bool is_text_;
+};
+
+class PrintTemplate {
+ public:
+  struct Piece {
+    enum class Type : std::uint8_t { Literal, DigitField, StringField } type;
+    std::string_view literal;   // Literal: the text (points into the template's own copy)
+    int positions = 0;          // DigitField: positions before the point ('#' and ',')
+    int decimals = 0;           // DigitField: '#' after the point
+    bool has_point = false;     // DigitField
+    bool groups = false;        // DigitField: a ',' among the positions
+    int width = 0;              // StringField: backslash to backslash, both included
+  };
+
+  // Parses the template text; throws std::invalid_argument for a template without fields or a
+  // digit field of 25 or more characters (programming errors).
+  explicit PrintTemplate(std::string_view text);
+  PrintTemplate(const PrintTemplate&) = delete;
+  PrintTemplate& operator=(const PrintTemplate&) = delete;
+
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  int field_count() const { return field_count_; }
+
+  // Appends the template filled with the values (exactly field_count() of them, in field order)
+  // to out. Template output is never broken into lines.
+  void Fill(const TemplateValue* values, std::size_t count, std::string& out) const;
+
+ private:
+  std::string text_;
+  std::vector<Piece> pieces_;
+  int field_count_ = 0;
+};
+
+// Writes one value into a digit field of the given shape, appending to out: the '%' mark when
+// the value needs more room than the field has.
+void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                    std::string& out);
+
+}  // namespace terravex

@@ -1,0 +1,133 @@
+#include "run/record_framing.h"
+
+#include <cmath>
+
+#include "decoders/families.h"
+#include "run/number_text.h"
+#include "run/run_failure.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::uint8_t kEndOfData = 0xFF;
+constexpr std::string_view kEndOfDataLabel = " ?FF?  ************ End of Data ***********";
+
+// Length of the line-opening prefix "###,### \      \ | " below 1,000,000 positions.
+const PrintTemplate& PrefixTemplate() {
+  static const PrintTemplate tpl("###,### \\      \\ | ");
+  return tpl;
+}
+
+void DecodeEndOfData(DecodeContext& ctx) {
+  ReadRecordTail(ctx, 1);
+  LineStart(ctx);
+  WriteRecordBytes(ctx, 1, 1);
+  ctx.listing.TabTo(ctx.description_column);
+  ctx.listing.WriteText(kEndOfDataLabel);
+}
+
+constexpr DecoderEntry kEndOfDataEntries[] = {{kEndOfData, DecodeEndOfData}};
+
+}  // namespace
+
+std::span<const DecoderEntry> EndOfDataDecoders() { return kEndOfDataEntries; }
+
+DispatchTable BuildDispatchTable(std::span<const std::span<const DecoderEntry>> families,
+                                 std::vector<std::uint8_t>* duplicates) {
+  DispatchTable table{};
+  for (std::span<const DecoderEntry> family : families) {
+    for (const DecoderEntry& entry : family) {
+      if (table[entry.code] != nullptr) {
+        if (duplicates) duplicates->push_back(entry.code);
+        continue;
+      }
+      table[entry.code] = entry.decode;
+    }
+  }
+  return table;
+}
+
+std::vector<std::span<const DecoderEntry>> AllRecordFamilies() {
+  return {PlainTaggedDecoders(),   CountedDecoders(),       RangeAreaDecoders(),
+          NavigationAidDecoders(), RunwaySectionDecoders(), GeometryDecoders(),
+          EndOfDataDecoders()};
+}
+
+const DispatchTable& RecordDispatchTable() {
+  static const DispatchTable table = [] {
+    std::vector<std::span<const DecoderEntry>> families = AllRecordFamilies();
+    return BuildDispatchTable(families);
+  }();
+  return table;
+}
+
+std::int64_t WholePosition(double position) {
+  // 2^31 and beyond cannot be a 32-bit whole number.
+  if (!(std::fabs(position) < 2147483647.5)) throw RunFailure("Overflow");
+  return RoundHalfEven(position);
+}
+
+namespace {
+
+// Reads the byte that the position addresses into record byte k.
+inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
+  std::int64_t whole = WholePosition(position);
+  if (whole < 1) throw RunFailure("Bad record number");
+  ctx.scenery.ReadByte(whole, ctx.record_bytes[static_cast<std::size_t>(k)]);
+}
+
+}  // namespace
+
+void ReadRecordTail(DecodeContext& ctx, int n) {
+  for (int k = 0; k < n; ++k) ReadRecordByte(ctx, ctx.position + k, k + 1);
+  ctx.record_length = n < 0 ? 0 : n;
+}
+
+void LineStart(DecodeContext& ctx) {
+  if (!ctx.previous_record_recognised) ctx.listing.EndLine();
+}
+
+void WriteRecordBytes(DecodeContext& ctx, int first, int last) {
+  char digits[2];
+  for (int k = first; k <= last; ++k) {
+    HexByteDigits(ctx.byte(k), digits);
+    ctx.listing.WriteText(std::string_view(digits, 2));
+    ctx.listing.WriteText(" ");
+  }
+}
+
+void PrintRecordBytes(DecodeContext& ctx) {
+  WriteRecordBytes(ctx, 1, ctx.record_length);
+  ctx.listing.TabTo(ctx.description_column);
+  ctx.listing.WriteText("| ");
+}
+
+void WritePositionPrefix(TextChannel& channel, double position) {
+  char hex[10] = {' ', '$'};
+  std::size_t length = 2 + HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 2);
+  channel.WriteTemplate(PrefixTemplate(),
+                        {Number::real(position), std::string_view(hex, length)});
+}
+
+void DispatchRecord(DecodeContext& ctx) {
+  ReadRecordByte(ctx, ctx.position, 1);
+  ctx.record_recognised = true;
+  RecordDecoder decode = RecordDispatchTable()[ctx.byte(1)];
+  if (decode != nullptr) {
+    decode(ctx);
+  } else {
+    ctx.record_recognised = false;
+    ReadRecordTail(ctx, 1);
+    WriteRecordBytes(ctx, 1, 1);
+  }
+  // A record of length 0 (an empty count or a missing terminator) still moves on by one byte,
+  // or the run would never end.
+  ctx.position += ctx.record_length > 0 ? ctx.record_length : 1;
+  if (ctx.record_recognised) {
+    ctx.listing.EndLine();
+    WritePositionPrefix(ctx.listing, ctx.position);
+  }
+  ctx.previous_record_recognised = ctx.record_recognised;
+}
+
+}  // namespace terravex

@@ -1,0 +1,74 @@
+// The scenery file as the decoders see it: bytes at 1-based positions, read in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace terravex {
+
+// A file opened read-only for positioned reads. ReadAt returns the number of bytes read (fewer
+// at the end of the file, 0 beyond it) and throws RunFailure on a read error.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  virtual std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) = 0;
+  virtual std::int64_t Size() = 0;  // asked of the file system afresh
+};
+
+// Block cache over a RandomAccessFile. The bytes and positions are exactly those of single-byte
+// reads; a byte beyond the end of the file is not read.
+class SceneryReader {
+ public:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  explicit SceneryReader(RandomAccessFile& file);
+
+  // Reads the byte at a whole 1-based position (1 or more); false when it lies beyond the end.
+  bool ReadByte(std::int64_t position, std::uint8_t& byte) {
+    std::int64_t offset = position - 1;
+    if (offset >= block_start_ && offset < block_start_ + block_valid_) {
+      byte = static_cast<std::uint8_t>(block_[static_cast<std::size_t>(offset - block_start_)]);
+      return true;
+    }
+    return ReadByteSlow(offset, byte);
+  }
+
+  // The file's length in bytes, asked afresh.
+  std::int64_t Length() { return file_.Size(); }
+
+ private:
+  bool ReadByteSlow(std::int64_t offset, std::uint8_t& byte);
+
+  RandomAccessFile& file_;
+  std::vector<char> block_;
+  std::int64_t block_start_ = 0;
+  std::int64_t block_valid_ = 0;
+};
+
+}  // namespace terravex
+
+namespace terravex {
+
+// A scenery file held in memory (tests, the fuzzer, the benchmarks).
+class MemoryFile : public RandomAccessFile {
+ public:
+  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes_.size()) return 0;
+    std::size_t n = std::min(size, bytes_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, bytes_.data() + offset, n);
+    return n;
+  }
+  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace terravex

@@ -1,0 +1,74 @@
+// A text channel: the console, the listing file or the map file. It owns a byte buffer, its
+// current column, its line width and its line end, and every character of every output goes
+// through its writing operations, which keep the column rules (fit, zones, tabs).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "run/number.h"
+#include "run/print_template.h"
+
+namespace terravex {
+
+// Where a channel's bytes go. Write throws RunFailure when the bytes cannot be written.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+// A sink that keeps everything in memory (tests, and the fuzzer).
+class StringSink : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
+  std::string bytes;
+};
+
+class TextChannel {
+ public:
+  static constexpr std::string_view kFileLineEnd = "\r\n";
+  static constexpr std::string_view kConsoleLineEnd = "\n";
+  static constexpr int kZoneWidth = 14;
+
+  TextChannel(ByteSink& sink, int width, std::string_view line_end);
+  ~TextChannel();  // does not flush: a run flushes explicitly so that failures are reported
+  TextChannel(const TextChannel&) = delete;
+  TextChannel& operator=(const TextChannel&) = delete;
+
+  void set_width(int width) { width_ = width; }
+  int width() const { return width_; }
+  int column() const { return column_; }
+
+  // A plain item: the fit rule, then the text unchanged.
+  void WriteText(std::string_view text);
+  // A plain item: NumberText of the value and one space, under the fit rule.
+  void WriteNumber(Number value);
+  // Advance to the next print zone, or end the line when that zone would not fit.
+  void NextZone();
+  void EndLine();
+  // Move to column n, counted from 1; n beyond the width is taken modulo the width.
+  void TabTo(std::int64_t n);
+  // Writes the values through the template, never broken, then a line end if asked.
+  void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
+                     bool line_end = false);
+
+  // Sends the buffered bytes to the sink.
+  void Flush();
+
+ private:
+  void Append(std::string_view bytes);  // raw bytes, column kept by the character rules
+  void FitItem(std::size_t length);
+
+  ByteSink& sink_;
+  int width_;
+  std::string_view line_end_;
+  int column_ = 0;
+  std::string buffer_;
+  std::string scratch_;  // template output, reused
+};
+
+}  // namespace terravex
