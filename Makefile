@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench fuzz install uninstall clean
 
 all: build
 
@@ -17,6 +17,23 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Speed and memory of whole decodes beside xxd, plus micro-benchmarks (see bench/README.md).
+bench:
+	bash bench/run_bench.sh
+
+# Coverage-guided fuzzing of whole decodes for FUZZ_SECONDS (default 300).
+FUZZ_SECONDS ?= 300
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run_fuzz.sh
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then xargs rm -fv < $(BUILD)/install_manifest.txt; \
+	else rm -fv $(PREFIX)/bin/terravex $(PREFIX)/share/man/man1/terravex.1; fi
 
 clean:
 	rm -rf $(BUILD)
