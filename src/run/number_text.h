@@ -20,12 +20,23 @@ struct DecimalDigits {
 
 // The starting digits of every real: the value (a float widened exactly, or a double) written
 // with 16 significant digits, rounded half up from its exact binary value, trailing zeros dropped.
-// Integer kinds give their exact digits.
+// Integer kinds give their exact digits. Whole numbers below 10^16 are written straight from the
+// integer. A value that is not finite ends the run with "Overflow".
 DecimalDigits SixteenDigits(Number n);
+
+// The same digits always worked out from the decimal expansion of the value, without the fast
+// path for whole numbers (SixteenDigits gives the same result for every value).
+DecimalDigits SixteenDigitsByExpansion(double value);
 
 // Rounds the digits to at most `significant` digits, half up (only the first dropped digit
 // decides), dropping trailing zeros again. significant <= 0 is handled by the caller.
 void RoundDigitsHalfUp(DecimalDigits& d, int significant);
+
+// Significant digits of the plain text of a kind: 7 for a single, 15 for a double; integers
+// keep all of theirs.
+int PlainSignificantDigits(NumberKind kind);
+// The letter of the exponent form: "D" for a double, "E" for the other kinds.
+char ExponentLetter(NumberKind kind);
 
 // Longest text NumberText can give, with room to spare.
 constexpr std::size_t kNumberTextMax = 32;
@@ -35,6 +46,10 @@ constexpr std::size_t kNumberTextMax = 32;
 // to out (at most kNumberTextMax).
 std::size_t NumberText(Number n, char* out);
 std::string NumberText(Number n);
+
+// The exponent form of digits: the first digit, a point and the other digits when there are
+// more, the letter, the sign of the exponent and at least two exponent digits. Returns the end.
+char* WriteExponentForm(const DecimalDigits& d, char letter, char* out);
 
 // Upper-case hexadecimal digits without leading zeros; a negative value gives the eight digits of
 // its two's complement. Returns the length written (at most 8).

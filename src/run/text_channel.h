@@ -61,6 +61,8 @@ class TextChannel {
 
  private:
   void Append(std::string_view bytes);  // raw bytes, column kept by the character rules
+  void CountColumns(std::string_view bytes);
+  void AppendSpaces(std::int64_t count);
   void FitItem(std::size_t length);
 
   ByteSink& sink_;
@@ -68,7 +70,6 @@ class TextChannel {
   std::string_view line_end_;
   int column_ = 0;
   std::string buffer_;
-  std::string scratch_;  // template output, reused
 };
 
 }  // namespace terravex

@@ -1,0 +1,302 @@
+#include "run/number_text.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "run/run_failure.h"
+
+namespace terravex {
+namespace {
+
+// Every real starts from this many significant digits of its exact binary value.
+constexpr int kStartDigits = 16;
+// Significant digits of the plain text of a single and of a double.
+constexpr int kSingleDigits = 7;
+constexpr int kDoubleDigits = 15;
+// Integers keep every digit (a 64-bit whole number has at most 20).
+constexpr int kWholeDigits = 20;
+
+// Whole numbers below this have at most 16 digits, so their exact digits are already the
+// starting digits and no rounding is needed.
+constexpr double kWholeFastLimit = 1e16;
+
+// Digits asked of the first decimal expansion (after the leading digit). The correctly rounded
+// 31 digits hold the exact first 17 unless rounding carried into them.
+constexpr int kFirstPrecision = 30;
+// A double's exact decimal expansion has at most 767 significant digits.
+constexpr int kMaxExactDigits = 767;
+
+void SetZero(DecimalDigits& d) {
+  d.digits[0] = '0';
+  d.count = 1;
+  d.exponent = 0;
+}
+
+bool IsZero(const DecimalDigits& d) {
+  return d.count == 1 && d.digits[0] == '0';
+}
+
+void DropTrailingZeros(DecimalDigits& d) {
+  while (d.count > 1 && d.digits[d.count - 1] == '0') {
+    --d.count;
+    ++d.exponent;
+  }
+}
+
+// Exact digits of a whole number, written straight from the integer.
+void WholeDigits(std::uint64_t v, DecimalDigits& d) {
+  if (v == 0) {
+    SetZero(d);
+    return;
+  }
+  int zeros = 0;
+  while (v % 10 == 0) {
+    v /= 10;
+    ++zeros;
+  }
+  char reversed[20];
+  int n = 0;
+  while (v != 0) {
+    reversed[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  for (int i = 0; i < n; ++i) d.digits[i] = reversed[n - 1 - i];
+  d.count = n;
+  d.exponent = zeros;
+}
+
+// Significant digits after the leading one that the exact decimal expansion of a positive
+// finite double needs, given its decimal exponent: a value m x 2^q (m odd, q < 0) ends at the
+// place 10^q, a whole value at the place 10^0 or earlier.
+int ExactPrecision(double magnitude, int decimal_exponent) {
+  int binary_exponent = 0;
+  double fraction = std::frexp(magnitude, &binary_exponent);
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  int q = binary_exponent - 64 + std::countr_zero(mantissa);
+  return q < 0 ? decimal_exponent - q : decimal_exponent;
+}
+
+// Scientific digits of a positive finite value with `precision` digits after the leading one:
+// the digits without the point go to digits, the decimal exponent is returned.
+int Scientific(double magnitude, int precision, char* digits, char* buffer, std::size_t size) {
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + size, magnitude, std::chars_format::scientific, precision);
+  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', r.ptr - buffer));
+  digits[0] = buffer[0];
+  if (precision > 0) std::memcpy(digits + 1, buffer + 2, static_cast<std::size_t>(precision));
+  int exponent = 0;
+  const char* p = e + 1;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::from_chars(p, r.ptr, exponent);
+  return negative ? -exponent : exponent;
+}
+
+}  // namespace
+
+int PlainSignificantDigits(NumberKind kind) {
+  switch (kind) {
+    case NumberKind::Single:
+      return kSingleDigits;
+    case NumberKind::Double:
+      return kDoubleDigits;
+    default:
+      return kWholeDigits;
+  }
+}
+
+char ExponentLetter(NumberKind kind) {
+  return kind == NumberKind::Double ? 'D' : 'E';
+}
+
+DecimalDigits SixteenDigitsByExpansion(double value) {
+  DecimalDigits d;
+  double magnitude = std::fabs(value);
+  if (!std::isfinite(value)) throw RunFailure("Overflow");
+  if (magnitude == 0) {
+    SetZero(d);
+    return d;
+  }
+  d.negative = value < 0;
+
+  // The first 17 exact digits: 16 kept, the 17th decides the rounding.
+  constexpr int kNeeded = kStartDigits + 1;
+  char exact[kNeeded];
+  char digits[kFirstPrecision + 1];
+  char buffer[64];
+  int exponent = Scientific(magnitude, kFirstPrecision, digits, buffer, sizeof buffer);
+  bool tail_zero = true;
+  for (int i = kNeeded; i <= kFirstPrecision; ++i) tail_zero = tail_zero && digits[i] == '0';
+  int precision = ExactPrecision(magnitude, exponent);
+  if (tail_zero && precision > kFirstPrecision) {
+    // The exact digits beyond the 17th were all nines and the rounding carried into the first
+    // 17 (or they were zeros followed by more digits): ask for the whole exact expansion.
+    std::array<char, kMaxExactDigits + 1> long_digits;
+    std::array<char, kMaxExactDigits + 16> long_buffer;
+    exponent = Scientific(magnitude, precision, long_digits.data(), long_buffer.data(),
+                          long_buffer.size());
+    std::memcpy(exact, long_digits.data(), kNeeded);
+  } else {
+    std::memcpy(exact, digits, kNeeded);
+  }
+
+  std::memcpy(d.digits, exact, kStartDigits);
+  d.count = kStartDigits;
+  d.exponent = exponent - (kStartDigits - 1);
+  if (exact[kStartDigits] >= '5') {
+    // Round up with the carry; 9999999999999999 becomes 1 at the next power of ten.
+    int i = kStartDigits - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i < 0) {
+      d.digits[0] = '1';
+      d.count = 1;
+      d.exponent += kStartDigits;
+    } else {
+      ++d.digits[i];
+    }
+  }
+  DropTrailingZeros(d);
+  return d;
+}
+
+DecimalDigits SixteenDigits(Number n) {
+  double value = n.value;
+  if (n.is_integer_kind()) value = std::nearbyint(value);
+  double magnitude = std::fabs(value);
+  if (magnitude < kWholeFastLimit && magnitude == std::floor(magnitude)) {
+    DecimalDigits d;
+    WholeDigits(static_cast<std::uint64_t>(magnitude), d);
+    d.negative = value < 0;
+    return d;
+  }
+  return SixteenDigitsByExpansion(value);
+}
+
+void RoundDigitsHalfUp(DecimalDigits& d, int significant) {
+  if (significant <= 0 || d.count <= significant) return;
+  bool up = d.digits[significant] >= '5';
+  d.exponent += d.count - significant;
+  d.count = significant;
+  if (up) {
+    int i = significant - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i < 0) {
+      d.digits[0] = '1';
+      d.count = 1;
+      d.exponent += significant;
+    } else {
+      ++d.digits[i];
+    }
+  }
+  DropTrailingZeros(d);
+}
+
+namespace {
+
+char* WriteRepeated(char* out, char c, int count) {
+  for (int i = 0; i < count; ++i) *out++ = c;
+  return out;
+}
+
+char* WriteDigits(char* out, const char* digits, int count) {
+  std::memcpy(out, digits, static_cast<std::size_t>(count));
+  return out + count;
+}
+
+}  // namespace
+
+char* WriteExponentForm(const DecimalDigits& d, char letter, char* out) {
+  out = WriteDigits(out, d.digits, 1);
+  if (d.count > 1) {
+    *out++ = '.';
+    out = WriteDigits(out, d.digits + 1, d.count - 1);
+  }
+  int x = d.exponent + d.count - 1;
+  *out++ = letter;
+  *out++ = x < 0 ? '-' : '+';
+  if (x < 0) x = -x;
+  if (x >= 100) *out++ = static_cast<char>('0' + x / 100);
+  *out++ = static_cast<char>('0' + x / 10 % 10);
+  *out++ = static_cast<char>('0' + x % 10);
+  return out;
+}
+
+std::size_t NumberText(Number n, char* out) {
+  DecimalDigits d = SixteenDigits(n);
+  char* p = out;
+  *p++ = d.negative ? '-' : ' ';
+  if (n.is_integer_kind()) {
+    p = WriteDigits(p, d.digits, d.count);
+    p = WriteRepeated(p, '0', IsZero(d) ? 0 : d.exponent);
+    return static_cast<std::size_t>(p - out);
+  }
+  const int precision = PlainSignificantDigits(n.kind);
+  RoundDigitsHalfUp(d, precision);
+  const int lead = d.count + d.exponent;  // digits before the point
+  if (std::abs(d.exponent) <= precision && lead <= precision) {
+    if (d.exponent >= 0) {
+      p = WriteDigits(p, d.digits, d.count);
+      p = WriteRepeated(p, '0', IsZero(d) ? 0 : d.exponent);
+    } else if (lead >= 1) {
+      p = WriteDigits(p, d.digits, lead);
+      *p++ = '.';
+      p = WriteDigits(p, d.digits + lead, d.count - lead);
+    } else {
+      *p++ = '.';
+      p = WriteRepeated(p, '0', -lead);
+      p = WriteDigits(p, d.digits, d.count);
+    }
+  } else {
+    p = WriteExponentForm(d, ExponentLetter(n.kind), p);
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string NumberText(Number n) {
+  char text[kNumberTextMax];
+  return std::string(text, NumberText(n, text));
+}
+
+std::size_t HexText(std::int32_t value, char* out) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  auto v = static_cast<std::uint32_t>(value);
+  char reversed[8];
+  int n = 0;
+  do {
+    reversed[n++] = kDigits[v & 15];
+    v >>= 4;
+  } while (v != 0);
+  for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
+  return static_cast<std::size_t>(n);
+}
+
+std::string HexText(std::int32_t value) {
+  char text[8];
+  return std::string(text, HexText(value, text));
+}
+
+std::string HexByte(double x) {
+  std::int64_t whole = RoundHalfEven(x);
+  // Beyond the 32-bit range there is no whole number to write.
+  if (whole < INT32_MIN || whole > INT32_MAX) throw RunFailure("Overflow");
+  char text[8];
+  std::size_t n = HexText(static_cast<std::int32_t>(whole), text);
+  if (n == 1) return std::string{'0', text[0]};
+  return std::string(text, n);
+}
+
+std::int64_t RoundHalfEven(double x) {
+  constexpr double kInt64Limit = 9223372036854775808.0;
+  if (!(std::fabs(x) < kInt64Limit)) throw RunFailure("Overflow");
+  double floor = std::floor(x);
+  double rest = x - floor;  // exact for every double
+  auto whole = static_cast<std::int64_t>(floor);
+  if (rest > 0.5 || (rest == 0.5 && whole % 2 != 0)) ++whole;
+  return whole;
+}
+
+}  // namespace terravex

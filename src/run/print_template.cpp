@@ -1,0 +1,217 @@
+#include "run/print_template.h"
+
+#include <stdexcept>
+
+#include "run/number_text.h"
+
+namespace terravex {
+namespace {
+
+// A digit field this wide or wider is a programming error of the template.
+constexpr int kMaxFieldWidth = 25;
+// A field that needs more than this many characters beyond its width loses its layout.
+constexpr int kMaxMarkedExcess = 4;
+
+constexpr char kDigitMark = '#';
+constexpr char kGroupMark = ',';
+constexpr char kPoint = '.';
+constexpr char kStringMark = '\\';
+
+using Piece = PrintTemplate::Piece;
+
+// Reads a digit field starting at i (a '#', or a '.' followed by '#'); returns the index after.
+std::size_t ReadDigitField(std::string_view t, std::size_t i, Piece& field) {
+  field.type = Piece::Type::DigitField;
+  // Positions before the point: '#', and ',' standing among them (a run of commas counts only
+  // when another '#' follows it).
+  while (i < t.size()) {
+    if (t[i] == kDigitMark) {
+      ++field.positions;
+      ++i;
+      continue;
+    }
+    if (t[i] == kGroupMark && field.positions > 0) {
+      std::size_t j = i;
+      while (j < t.size() && t[j] == kGroupMark) ++j;
+      if (j < t.size() && t[j] == kDigitMark) {
+        field.groups = true;
+        field.positions += static_cast<int>(j - i);
+        i = j;
+        continue;
+      }
+    }
+    break;
+  }
+  if (i < t.size() && t[i] == kPoint) {
+    field.has_point = true;
+    ++i;
+    while (i < t.size() && t[i] == kDigitMark) {
+      ++field.decimals;
+      ++i;
+    }
+  }
+  if (field.positions + (field.has_point ? 1 : 0) + field.decimals >= kMaxFieldWidth) {
+    throw std::invalid_argument("digit field of 25 or more characters");
+  }
+  return i;
+}
+
+// The length of a string field starting at i ("\", spaces, "\"), or 0 when none starts there.
+std::size_t StringFieldLength(std::string_view t, std::size_t i) {
+  if (t[i] != kStringMark) return 0;
+  std::size_t j = i + 1;
+  while (j < t.size() && t[j] == ' ') ++j;
+  return j < t.size() && t[j] == kStringMark ? j - i + 1 : 0;
+}
+
+bool StartsDigitField(std::string_view t, std::size_t i) {
+  return t[i] == kDigitMark || (t[i] == kPoint && i + 1 < t.size() && t[i + 1] == kDigitMark);
+}
+
+void AppendRepeated(std::string& out, char c, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), c);
+}
+
+// The integer part: `whole` digits taken from the digit string, zeros after it runs out, with a
+// comma between groups of three counted from the point when the field groups.
+void AppendIntegerPart(const DecimalDigits& d, int whole, bool groups, std::string& out) {
+  for (int i = 0; i < whole; ++i) {
+    if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
+    out.push_back(i < d.count ? d.digits[i] : '0');
+  }
+}
+
+void FillStringField(std::string_view text, int width, std::string& out) {
+  auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) {
+    out.append(text.substr(0, w));
+  } else {
+    out.append(text);
+    out.append(w - text.size(), ' ');
+  }
+}
+
+}  // namespace
+
+PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
+  std::string_view t = text_;
+  std::size_t literal_start = 0;
+  auto close_literal = [&](std::size_t end) {
+    if (end > literal_start) {
+      Piece literal{Piece::Type::Literal, t.substr(literal_start, end - literal_start)};
+      pieces_.push_back(literal);
+    }
+  };
+  std::size_t i = 0;
+  while (i < t.size()) {
+    std::size_t string_length = StringFieldLength(t, i);
+    if (string_length == 0 && !StartsDigitField(t, i)) {
+      ++i;
+      continue;
+    }
+    close_literal(i);
+    Piece field{Piece::Type::StringField, {}};
+    if (string_length > 0) {
+      field.width = static_cast<int>(string_length);
+      i += string_length;
+    } else {
+      i = ReadDigitField(t, i, field);
+    }
+    pieces_.push_back(field);
+    ++field_count_;
+    literal_start = i;
+  }
+  close_literal(t.size());
+  if (field_count_ == 0) throw std::invalid_argument("template without a field");
+}
+
+void PrintTemplate::Fill(const TemplateValue* values, std::size_t count, std::string& out) const {
+  // The template is read from its start for the first value and again whenever a value finds
+  // the template read to its end; the literal text after a field goes out with that field's
+  // value, so each value is followed by the literal text up to the next field.
+  std::size_t next = pieces_.size();  // the piece after the pending field, or end
+  for (std::size_t v = 0; v < count; ++v) {
+    if (next == pieces_.size()) next = 0;
+    while (pieces_[next].type == Piece::Type::Literal) out.append(pieces_[next++].literal);
+    const Piece& field = pieces_[next++];
+    const TemplateValue& value = values[v];
+    if (field.type == Piece::Type::StringField) {
+      if (!value.is_text()) throw std::invalid_argument("number for a string field");
+      FillStringField(value.text(), field.width, out);
+    } else {
+      if (value.is_text()) throw std::invalid_argument("text for a digit field");
+      FillDigitField(value.number(), field.positions, field.has_point, field.decimals, field.groups,
+                     out);
+    }
+    while (next < pieces_.size() && pieces_[next].type == Piece::Type::Literal) {
+      out.append(pieces_[next++].literal);
+    }
+  }
+}
+
+void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                    std::string& out) {
+  DecimalDigits d = SixteenDigits(value);  // integers exact, reals unrounded 16 digits
+  const bool negative = d.negative;        // the sign before rounding
+  const int places = has_point ? decimals : 0;
+
+  // Round to the digits the field can show: the integer digits plus the decimals.
+  bool zero = d.count == 1 && d.digits[0] == '0';
+  if (!zero) {
+    int integer_digits = d.count + d.exponent;
+    int keep = integer_digits + places;
+    if (keep > 0) {
+      RoundDigitsHalfUp(d, keep);
+    } else if (keep == 0 && d.digits[0] >= '5') {
+      d.digits[0] = '1';  // a half or more of the last place rounds up to one unit of it
+      d.count = 1;
+      d.exponent = integer_digits;
+    } else {
+      zero = true;
+    }
+  }
+  const int lead = zero ? 0 : d.count + d.exponent;  // negative for values far below 1
+  const int whole = lead > 0 ? lead : 0;
+
+  int needed = whole + (negative ? 1 : 0);
+  if (groups && whole > 0) needed += (whole - 1) / 3;
+  const int excess = needed - positions;
+
+  if (excess > kMaxMarkedExcess) {
+    // No layout can hold it: the mark, then the value in exponent form.
+    out.push_back('%');
+    DecimalDigits plain = SixteenDigits(value);
+    RoundDigitsHalfUp(plain, PlainSignificantDigits(value.kind));
+    if (negative) out.push_back('-');
+    char text[kNumberTextMax];
+    char* end = WriteExponentForm(plain, ExponentLetter(value.kind), text);
+    out.append(text, static_cast<std::size_t>(end - text));
+    return;
+  }
+  if (excess > 0) {
+    out.push_back('%');
+    if (negative) out.push_back('-');
+    AppendIntegerPart(d, whole, groups, out);
+  } else if (whole == 0 && excess < 0) {
+    AppendRepeated(out, ' ', -excess - 1);
+    if (negative) out.push_back('-');
+    out.push_back('0');
+  } else {
+    AppendRepeated(out, ' ', -excess);
+    if (negative) out.push_back('-');
+    AppendIntegerPart(d, whole, groups, out);
+  }
+
+  if (!has_point) return;
+  out.push_back('.');
+  if (zero) {
+    AppendRepeated(out, '0', places);
+    return;
+  }
+  int written = 0;
+  for (; written < -lead && written < places; ++written) out.push_back('0');
+  for (int i = whole; i < d.count && written < places; ++i, ++written) out.push_back(d.digits[i]);
+  AppendRepeated(out, '0', places - written);
+}
+
+}  // namespace terravex
