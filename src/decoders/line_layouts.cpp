@@ -11,6 +11,10 @@ void WriteStandardLine(DecodeContext& ctx, std::string_view label) {
 
 void WriteTextFirstLine(DecodeContext& ctx, std::string_view label, int shown) {
   ctx.listing.WriteText(label);
+  FinishTextFirstLine(ctx, shown);
+}
+
+void FinishTextFirstLine(DecodeContext& ctx, int shown) {
   ctx.listing.TabTo(ctx.description_column);
   WriteRecordBytes(ctx, 1, shown);
 }
