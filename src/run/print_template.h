@@ -17,7 +17,7 @@ class TemplateValue {
  public:
   TemplateValue(Number number) : number_(number), is_text_(false) {}  // NOLINT: implicit on purpose
   TemplateValue(std::string_view text) : number_{}, text_(text), is_text_(true) {}  // NOLINT
-  TemplateValue(const char* text) : TemplateValue(std::string_view(text)) {}  // NOLINT
+  TemplateValue(const char* text) : TemplateValue(std::string_view(text)) {}        // NOLINT
 
   bool is_text() const { return is_text_; }
   Number number() const { return number_; }
@@ -33,12 +33,12 @@ class PrintTemplate {
  public:
   struct Piece {
     enum class Type : std::uint8_t { Literal, DigitField, StringField } type;
-    std::string_view literal;   // Literal: the text (points into the template's own copy)
-    int positions = 0;          // DigitField: positions before the point ('#' and ',')
-    int decimals = 0;           // DigitField: '#' after the point
-    bool has_point = false;     // DigitField
-    bool groups = false;        // DigitField: a ',' among the positions
-    int width = 0;              // StringField: backslash to backslash, both included
+    std::string_view literal;  // Literal: the text (points into the template's own copy)
+    int positions = 0;         // DigitField: positions before the point ('#' and ',')
+    int decimals = 0;          // DigitField: '#' after the point
+    bool has_point = false;    // DigitField
+    bool groups = false;       // DigitField: a ',' among the positions
+    int width = 0;             // StringField: backslash to backslash, both included
   };
 
   // Parses the template text; throws std::invalid_argument for a template without fields or a
