@@ -50,8 +50,11 @@ class PrintTemplate {
   const std::vector<Piece>& pieces() const { return pieces_; }
   int field_count() const { return field_count_; }
 
-  // Appends the template filled with the values (exactly field_count() of them, in field order)
-  // to out. Template output is never broken into lines.
+  // Appends the template filled with the values, in field order, to out: each value goes into
+  // the next field and is followed by the literal text up to the field after it; a value that
+  // finds the template read to its end starts it again from the beginning. With field_count()
+  // values the template is written once, whole. Template output is never broken into lines.
+  // Throws std::invalid_argument for a value of the wrong kind for its field.
   void Fill(const TemplateValue* values, std::size_t count, std::string& out) const;
 
  private:
@@ -60,8 +63,11 @@ class PrintTemplate {
   int field_count_ = 0;
 };
 
-// Writes one value into a digit field of the given shape, appending to out: the '%' mark when
-// the value needs more room than the field has.
+// Writes one value into a digit field of the given shape, appending to out. A value that needs
+// 1 to 4 characters more than the field has is written whole after a '%' mark; one that needs
+// more is written as '%', the minus sign of a negative value, and the value in the exponent form
+// of its plain text (7 digits and "E" for a single, 15 and "D" for a double, every digit and "E"
+// for an integer), with no decimals.
 void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                     std::string& out);
 
