@@ -1,0 +1,177 @@
+// Record framing: the dispatch table of all families, unrecognised bytes, the end-of-data
+// record and the shape of record lines.
+#include "run/record_framing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decoders/families.h"
+#include "support/decode_fixture.h"
+#include "support/listing_text.h"
+
+namespace terravex {
+namespace {
+
+using testing::DecodeFixture;
+using testing::HexBytes;
+using testing::PadTo;
+using testing::Repeat;
+
+const std::string kPrefix1 = "      1  $1      | ";
+
+struct FamilyCodes {
+  const char* family;
+  std::span<const DecoderEntry> entries;
+  std::set<int> codes;
+};
+
+std::vector<FamilyCodes> KnownFamilies() {
+  return {
+      {"plain tagged",
+       PlainTaggedDecoders(),
+       {0x0F, 0x10, 0x13, 0x16, 0x18, 0x1B, 0x1C, 0x1E, 0x1F, 0x26, 0x27, 0x28,
+        0x29, 0x2B, 0x2E, 0x2F, 0x32, 0x33, 0x3B, 0x3D, 0x42, 0x43, 0x50, 0x51,
+        0x5A, 0x75, 0x82, 0x84, 0x86, 0x8C, 0xAC, 0xC0, 0xC4, 0xD0, 0xD6, 0xF4}},
+      {"counted",
+       CountedDecoders(),
+       {0x06, 0x0C, 0x0E, 0x14, 0x35, 0x47, 0x49, 0x4B, 0x53, 0x5B, 0x64, 0x79, 0x8E}},
+      {"range and area",
+       RangeAreaDecoders(),
+       {0x00, 0x01, 0x02, 0x91, 0x92, 0x95, 0x96, 0x99, 0x9A, 0x9C, 0x9E, 0xA0}},
+      {"navigation aids", NavigationAidDecoders(), {0x05, 0x1D, 0x25, 0x3E, 0x4F}},
+      {"runway and section",
+       RunwaySectionDecoders(),
+       {0x03, 0x0B, 0x12, 0x19, 0x1A, 0x20, 0x21, 0x22, 0x23}},
+      {"geometry", GeometryDecoders(), {0x24, 0x2A, 0x31, 0x40, 0x41}},
+      {"end of data", EndOfDataDecoders(), {0xFF}},
+  };
+}
+
+TEST(DispatchTable, EachFamilyHoldsExactlyItsCodes) {
+  for (const FamilyCodes& f : KnownFamilies()) {
+    SCOPED_TRACE(f.family);
+    std::set<int> codes;
+    for (const DecoderEntry& e : f.entries) {
+      EXPECT_TRUE(codes.insert(e.code).second) << "code " << int(e.code) << " twice";
+      EXPECT_NE(e.decode, nullptr) << "code " << int(e.code);
+    }
+    EXPECT_EQ(codes, f.codes);
+  }
+}
+
+TEST(DispatchTable, KnownCodesMapToOneDecoderAndTheRestToNone) {
+  std::vector<std::uint8_t> duplicates;
+  std::vector<std::span<const DecoderEntry>> families = AllRecordFamilies();
+  DispatchTable table = BuildDispatchTable(families, &duplicates);
+  EXPECT_TRUE(duplicates.empty());
+
+  std::set<int> known;
+  for (const FamilyCodes& f : KnownFamilies()) {
+    for (const DecoderEntry& e : f.entries) {
+      EXPECT_EQ(table[e.code], e.decode) << "code " << int(e.code);
+      EXPECT_EQ(RecordDispatchTable()[e.code], e.decode) << "code " << int(e.code);
+    }
+    known.insert(f.codes.begin(), f.codes.end());
+  }
+  EXPECT_EQ(known.size(), 81u);  // 80 record types and the end of data
+  for (int code = 0; code < 256; ++code) {
+    if (known.contains(code)) {
+      EXPECT_NE(table[code], nullptr) << "code " << code;
+    } else {
+      EXPECT_EQ(table[code], nullptr) << "code " << code;
+    }
+  }
+}
+
+TEST(DispatchTable, ACodeInTwoFamiliesIsReportedAndTheFirstWins) {
+  const DecoderEntry first[] = {{0x0F, PlainTaggedDecoders()[0].decode}};
+  const DecoderEntry second[] = {{0x0F, EndOfDataDecoders()[0].decode}, {0x10, nullptr}};
+  const std::span<const DecoderEntry> families[] = {first, second};
+  std::vector<std::uint8_t> duplicates;
+  DispatchTable table = BuildDispatchTable(families, &duplicates);
+  EXPECT_EQ(duplicates, std::vector<std::uint8_t>{0x0F});
+  EXPECT_EQ(table[0x0F], first[0].decode);
+}
+
+TEST(RecordLine, UnrecognisedBytesFollowThePrefixBare) {
+  DecodeFixture fixture(HexBytes("04 07 08"));
+  EXPECT_EQ(fixture.Walk(), kPrefix1 + "04 07 08 ");
+  EXPECT_FALSE(fixture.ctx.previous_record_recognised);
+  EXPECT_EQ(fixture.ctx.position, 4);
+}
+
+TEST(RecordLine, UnrecognisedBytesBreakOnlyAtTheLineWidth) {
+  // After the prefix, 60 bytes end at column 199; the 61st no longer fits.
+  DecodeFixture fixture(std::string(70, '\x04'));
+  EXPECT_EQ(fixture.Walk(), kPrefix1 + Repeat("04 ", 60) + "\n" + Repeat("04 ", 10));
+}
+
+TEST(RecordLine, EndOfDataInTheMiddleOfAFileIsListedAndPassedOver) {
+  DecodeFixture fixture(HexBytes("0F 01 02 03 04 05 FF 32 01"));
+  std::string expected =
+      PadTo(kPrefix1 + "0F 01 02 03 04 05 ", 62) + "|  ?0F?\n" +
+      PadTo("      7  $7      | FF ", 62) + " ?FF?  ************ End of Data ***********\n" +
+      PadTo("      8  $8      | 32 01 ", 62) + "|  ?32?\n" + "     10  $A      | ";
+  EXPECT_EQ(fixture.Walk(), expected);
+}
+
+TEST(RecordLine, EndOfDataAfterUnrecognisedBytesStartsANewLine) {
+  DecodeFixture fixture(HexBytes("04 FF"));
+  std::string expected = kPrefix1 + "04 \n" + PadTo("FF ", 62) +
+                         " ?FF?  ************ End of Data ***********\n" + "      3  $3      | ";
+  EXPECT_EQ(fixture.Walk(), expected);
+}
+
+TEST(RecordLine, SeparatorMovesToTheNextLineOnceTheBytesReachIt) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"14 bytes after a prefix end at column 61: no blanks before the separator",
+       HexBytes("2B 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D"),
+       kPrefix1 + "2B 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D |  ?2B?\n" + "     15  $F      | "},
+      {"19 bytes after a prefix: the separator at column 62 of the next line",
+       HexBytes("3D 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12"),
+       PadTo(kPrefix1 + "3D 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 \n", 62) +
+           "|  ?3D?\n" + "     20  $14     | "},
+      {"19 bytes on a line without a prefix fit before column 62",
+       HexBytes("04 3D 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12"),
+       kPrefix1 + "04 \n" + PadTo("3D 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 ", 62) +
+           "|  ?3D?\n" + "     21  $15     | "},
+      {"20 bytes on a line without a prefix still fit",
+       HexBytes("04 53 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 19"),
+       kPrefix1 + "04 \n" +
+           "53 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13  |   ?53? Variable length "
+           "line\n" +
+           "     22  $16     | "},
+      {"21 bytes on a line without a prefix do not",
+       HexBytes("04 53 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 19"),
+       kPrefix1 + "04 \n" +
+           PadTo("53 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 \n", 62) +
+           "|   ?53? Variable length line\n" + "     23  $17     | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodeFixture fixture(c.file);
+    EXPECT_EQ(fixture.Walk(1, 2), c.expected);
+  }
+}
+
+TEST(RecordLine, LastLineStaysOpenAndLinesEndWithCarriageReturnAndLineFeed) {
+  DecodeFixture fixture(HexBytes("32 01 33 02"));
+  fixture.Walk();
+  fixture.listing.Flush();
+  std::string expected = PadTo(kPrefix1 + "32 01 ", 62) + "|  ?32?\r\n" +
+                         PadTo("      3  $3      | 33 02 ", 62) + "|  ?33?\r\n" +
+                         "      5  $5      | ";
+  EXPECT_EQ(fixture.listing_sink.bytes, expected);
+}
+
+}  // namespace
+}  // namespace terravex
