@@ -35,7 +35,6 @@ constexpr int kTerminatorClear = 300;
 constexpr int kTerminatorReach = 60;
 constexpr std::uint8_t kTerminator = 0x19;
 
-constexpr std::string_view kFramePositionLabel = " ?79?   P = ";
 constexpr std::string_view kFrameEdge =
     "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@";
 constexpr std::string_view kFrameSides =
@@ -53,7 +52,7 @@ constexpr CountedRecord kCountedRecords[] = {
     {0x53, LengthRule::Terminator, 0, 0, Layout::Standard, "  ?53? Variable length line"},
     {0x5B, LengthRule::Fixed, 6, 6, Layout::TextFirst, "  ?5B?"},
     {0x64, LengthRule::Fixed, 4, 4, Layout::TextFirst, "  ?64?"},
-    {0x79, LengthRule::Fixed, 1, 1, Layout::Frame, kFramePositionLabel},
+    {0x79, LengthRule::Fixed, 1, 1, Layout::Frame, " ?79?   P = "},
     {0x8E, LengthRule::CountByte, 0, 0, Layout::Standard, "  ?8E? Variable length line"},
 };
 
@@ -87,9 +86,9 @@ int RecordLengthOf(DecodeContext& ctx, const CountedRecord& row) {
 
 // The byte line with the record's position, then three lines of a frame whose "| " stands at
 // the description column; the last one stays open.
-void WriteFrame(DecodeContext& ctx) {
+void WriteFrame(DecodeContext& ctx, std::string_view label) {
   TextChannel& out = ctx.listing;
-  WriteStandardLine(ctx, kFramePositionLabel);
+  WriteStandardLine(ctx, label);
   out.WriteNumber(Number::single(static_cast<float>(ctx.position)));
   out.NextZone();
   out.WriteText("$");
@@ -117,7 +116,7 @@ void DecodeCounted(DecodeContext& ctx) {
       WriteBytesFirstLine(ctx, row.shown, row.label);
       break;
     case Layout::Frame:
-      WriteFrame(ctx);
+      WriteFrame(ctx, row.label);
       break;
   }
 }
