@@ -56,6 +56,11 @@ class TextChannel {
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false);
 
+  // Text written as it stands, outside the fit rule (a directory entry is never moved by it).
+  void WriteUnbroken(std::string_view text) { Append(text); }
+  // The line was ended outside the channel: the Enter of an answer moved the cursor.
+  void LineEndedOutside() { column_ = 0; }
+
   // Sends the buffered bytes to the sink.
   void Flush();
 
