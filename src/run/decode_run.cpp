@@ -236,11 +236,12 @@ void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double
 
 void Run::WriteProgress(double position) {
   // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
+  // A position beyond 32 bits ends the run before any of its line is written.
+  char hex[10] = {'$'};
+  std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
   screen_.WriteText("P = ");
   screen_.WriteNumber(Number::single(static_cast<float>(position)));
   screen_.NextZone();
-  char hex[10] = {'$'};
-  std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
   screen_.WriteText(std::string_view(hex, digits + 1));
   screen_.EndLine();
 }

@@ -1,0 +1,486 @@
+// Whole decode runs in memory: scripted answers, files in a map, a fixed clock. The expected
+// transcripts and listings are written out from the rules of the dialogue and the listing line.
+#include "run/decode_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run/memory_platform.h"
+#include "run/run_failure.h"
+#include "support/listing_text.h"
+
+namespace terravex {
+namespace {
+
+using testing::HexBytes;
+using testing::PadTo;
+
+// 5 January 2001, 9:04:59.50: the headers show 01-05-2001 and 09:05:00.
+constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
+
+const std::string kSpaces29(29, ' ');
+const std::string kBanner = kSpaces29 + "Terravex \n" + kSpaces29 + "     Version 1.0\n" +
+                            kSpaces29 + "Written by Varnholt\n" + kSpaces29 +
+                            "Send comments and findings to the Terravex team\n\n\n";
+const std::string kScnHead = "------------------------- SCN Files ------------------------------\n";
+const std::string kSc1Head = "------------------------ASD SC1 Files ----------------------------\n";
+const std::string kRule = std::string(66, '-') + "\n";
+const std::string kNamePrompt = "Enter Filename to decode (without extension) - ";
+// "\?" keeps the runs of question marks from being read as trigraphs.
+const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
+const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
+const std::string kBlocks(105, '\xDB');
+const std::string kEndOfData = " ?FF?  ************ End of Data ***********";
+
+// Line ends of the output files are 13 10; the expectations are written with "\n" alone.
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+::testing::AssertionResult EndsWith(const std::string& text, const std::string& tail) {
+  if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+    return ::testing::AssertionSuccess();
+  std::size_t shown = std::min(text.size(), tail.size() + 40);
+  return ::testing::AssertionFailure()
+         << "the text ends with\n[" << text.substr(text.size() - shown) << "]\nnot with\n[" << tail
+         << "]";
+}
+
+struct MemoryRun {
+  explicit MemoryRun(std::vector<std::string> answers, std::string folder = "/scenery",
+                     std::uint64_t free_bytes = 1'000'000)
+      : fs(std::move(folder), free_bytes), console(std::move(answers)) {}
+
+  int Go() { return DecodeRun(console, fs, clock); }
+  const std::string& transcript() const { return console.transcript(); }
+
+  MemoryFileSystem fs;
+  MemoryConsole console;
+  FixedClock clock{kClock};
+};
+
+// The headers of a listing for `name` of `length` bytes from `start`, up to the first prefix.
+std::string ListingHead(const std::string& name, const std::string& length_text,
+                        const std::string& start_text) {
+  std::string decode_for = "Decode for " + name;
+  std::string line = "01-05-2001    09:05:00      " + decode_for;
+  line = PadTo(line, 57) + "Length of File " + length_text + " \n";
+  return line + "Starting @ " + start_text + " \n\n" + kBlocks + "\n\n" + "\n\n" + kBlocks + "\n\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A whole run, every byte of the transcript, the listing and the map.
+
+TEST(DecodeRunTest, WholeRunWithBareBytesEndOfDataAndAnOpenLastLine) {
+  MemoryRun run({"SCN", "strip", "1", "100"});
+  run.fs.AddFile("strip.scn", HexBytes("04 07 08 FF 12 05 0A"));
+  ASSERT_EQ(run.Go(), 0);
+
+  EXPECT_EQ(run.transcript(), kBanner + "Scenery Type (SCN or SC1) ? SCN\n" + kScnHead +
+                                  "/scenery\n"
+                                  "strip   .scn      \n"
+                                  " 1000000 Bytes free\n" +
+                                  kRule + kNamePrompt +
+                                  "strip\n"
+                                  "\n"
+                                  "Input File Length =  7 \n"
+                                  "Decoded data will be written to - STRIP.COD\n"
+                                  "\n" +
+                                  kStartPrompt + "1\n" + kStopPrompt +
+                                  "100\n"
+                                  "P =  1        $1\n"
+                                  "P =  2        $2\n"
+                                  "P =  3        $3\n"
+                                  "P =  4        $4\n"
+                                  "P =  5        $5\n"
+                                  "P =  7        $7\n");
+  EXPECT_EQ(run.console.clears(), 1);
+
+  // Three bare bytes after the first prefix; FF closes their line and starts at column 1; the
+  // last byte is unrecognised, so the listing ends with it and no line end.
+  std::string body = "      1  $1      | 04 07 08 \n" + PadTo("FF ", 62) + kEndOfData + "\n" +
+                     PadTo("      5  $5      | 12 05 ", 62) + "| L I N E  Color = Light Grey\n" +
+                     "      7  $7      | 0A ";
+  EXPECT_EQ(run.fs.Contents("strip.cod"), Crlf(ListingHead("strip", " 7", " 1") + body));
+  EXPECT_EQ(run.fs.Contents("strip.map"),
+            Crlf("\n01-05-2001    09:05:00      Map for strip Length of File  7 \n"));
+}
+
+TEST(DecodeRunTest, ListingEndsWithTheNextPrefixAfterARecognisedLastRecord) {
+  MemoryRun run({"SCN", "strip", "4", "5"});
+  run.fs.AddFile("strip.scn", HexBytes("04 07 08 FF 12 05 0A"));
+  ASSERT_EQ(run.Go(), 0);
+  std::string body = PadTo("      4  $4      | FF ", 62) + kEndOfData + "\n" +
+                     PadTo("      5  $5      | 12 05 ", 62) + "| L I N E  Color = Light Grey\n" +
+                     "      7  $7      | ";
+  EXPECT_EQ(run.fs.Contents("strip.cod"), Crlf(ListingHead("strip", " 7", " 4") + body));
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "5\nP =  4        $4\nP =  5        $5\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dialogue.
+
+TEST(DecodeRunTest, TypeAnswerSelectsSc1OnlyForSc1InAnyCase) {
+  struct Case {
+    std::string answer;
+    bool sc1;
+  };
+  const Case cases[] = {{"SC1", true}, {"sc1", true},   {" Sc1\t", true},
+                        {"sC1", true}, {"SCN", false},  {"scn", false},
+                        {"", false},   {"SC 1", false}, {"SC1X", false}};
+  for (const Case& c : cases) {
+    MemoryRun run({c.answer});  // the input ends at the name prompt
+    run.fs.AddFile("a.scn", "x");
+    run.fs.AddFile("b.sc1", "x");
+    EXPECT_EQ(run.Go(), 1) << c.answer;
+    std::string listed = c.sc1 ? kSc1Head + "/scenery\nb       .sc1      \n"
+                               : kScnHead + "/scenery\na       .scn      \n";
+    EXPECT_EQ(run.transcript(), kBanner + "Scenery Type (SCN or SC1) ? " + c.answer + "\n" +
+                                    listed + " 1000000 Bytes free\n" + kRule + kNamePrompt +
+                                    "\nInput past end\n")
+        << c.answer;
+  }
+}
+
+TEST(DecodeRunTest, DirectoryListingShowsMatchingEntriesUnsortedFourToALine) {
+  MemoryRun run({"scn"}, "/home/pilot/scenery", 5'000'000'000ULL);
+  MemoryFileSystem& fs = run.fs;
+  fs.AddFile("b.scn", "x");
+  fs.AddFile("notes.txt", "x");
+  fs.AddFile("A.SCN", "x");
+  fs.AddFolder("maps.Scn");
+  fs.AddFile("x.sc1", "x");
+  fs.AddFile("averyveryverylongname.scn", "x");  // written whole, not moved by the fit rule
+  fs.AddFile("c.scn", "x");
+  EXPECT_EQ(run.Go(), 1);
+  std::string listing =
+      "/home/pilot/scenery\n"
+      "b       .scn      A       .SCN      maps    .Scn<DIR> "
+      "averyveryverylongname.scn      \n"
+      "c       .scn      \n"
+      " 5000000000 Bytes free\n";
+  EXPECT_EQ(run.transcript(), kBanner + "Scenery Type (SCN or SC1) ? scn\n" + kScnHead + listing +
+                                  kRule + kNamePrompt + "\nInput past end\n");
+}
+
+TEST(DecodeRunTest, FullLastRowOfTheDirectoryListingIsFollowedByAnEmptyLine) {
+  MemoryRun run({"SCN"});
+  for (const char* name : {"a.scn", "b.scn", "c.scn", "d.scn"}) run.fs.AddFile(name, "x");
+  EXPECT_EQ(run.Go(), 1);
+  EXPECT_NE(run.transcript().find("/scenery\na       .scn      b       .scn      c       .scn      "
+                                  "d       .scn      \n\n 1000000 Bytes free\n"),
+            std::string::npos);
+}
+
+TEST(DecodeRunTest, NoFileOfTheTypeEndsWithFileNotFound) {
+  MemoryRun run({"SC1", "never asked"});
+  run.fs.AddFile("only.scn", "x");
+  EXPECT_EQ(run.Go(), 1);
+  EXPECT_EQ(run.transcript(), kBanner + "Scenery Type (SCN or SC1) ? SC1\n" + kSc1Head +
+                                  "/scenery\nFile not found\n");
+  EXPECT_EQ(run.console.answers_left(), 1u);
+}
+
+TEST(DecodeRunTest, StartOfZeroOrBelowEndsAfterTheStopPromptWithEmptyFiles) {
+  for (std::string start : {"0", "-5", "", "  ", "-0"}) {
+    MemoryRun run({"SCN", "strip", start, "100"});
+    run.fs.AddFile("strip.scn", HexBytes("12 05"));
+    EXPECT_EQ(run.Go(), 0) << start;
+    EXPECT_TRUE(EndsWith(run.transcript(), "Decoded data will be written to - STRIP.COD\n\n" +
+                                               kStartPrompt + start + "\n" + kStopPrompt + "100\n"))
+        << start;
+    EXPECT_TRUE(run.fs.Exists("strip.cod"));
+    EXPECT_TRUE(run.fs.Exists("strip.map"));
+    EXPECT_EQ(run.fs.Contents("strip.cod"), "");
+    EXPECT_EQ(run.fs.Contents("strip.map"), "");
+  }
+}
+
+TEST(DecodeRunTest, StopAtOrBelowTheStartOrEmptyDecodesExactlyOneRecord) {
+  for (std::string stop : {"2", "3", "", "-1"}) {
+    MemoryRun run({"SCN", "strip", "3", stop});
+    run.fs.AddFile("strip.scn", HexBytes("04 04 12 05 04 04"));
+    EXPECT_EQ(run.Go(), 0) << stop;
+    EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + stop + "\nP =  3        $3\n")) << stop;
+    EXPECT_TRUE(EndsWith(run.fs.Contents("strip.cod"),
+                         Crlf(PadTo("      3  $3      | 12 05 ", 62) +
+                              "| L I N E  Color = Light Grey\n      5  $5      | ")))
+        << stop;
+  }
+}
+
+TEST(DecodeRunTest, StartBeyondTheEndDecodesOneRecordFromBeyondTheEnd) {
+  MemoryRun run({"SCN", "strip", "10", "100"});
+  run.fs.AddFile("strip.scn", HexBytes("12 05 04"));
+  EXPECT_EQ(run.Go(), 0);
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "100\nP =  10       $A\n"));
+  // Nothing was read, so the record is decoded from the bytes as they were at the start.
+  EXPECT_NE(run.fs.Contents("strip.cod").find("     10  $A      | 00 "), std::string::npos);
+}
+
+TEST(DecodeRunTest, RedoFromStartAsksTheStartWithTheMarkAloneAndTheStopWithItsPrompt) {
+  MemoryRun run({"SCN", "strip", "abc", "3.5", "1,5", "400"});
+  run.fs.AddFile("strip.scn", HexBytes("04 04 04 04 04"));
+  EXPECT_EQ(run.Go(), 0);
+  // 3.5 addresses byte 4 (ties to even), and the prefix rounds it half up to 4 as well.
+  EXPECT_TRUE(EndsWith(run.transcript(), kStartPrompt +
+                                             "abc\n"
+                                             "Redo from start\n"
+                                             "? 3.5\n" +
+                                             kStopPrompt +
+                                             "1,5\n"
+                                             "Redo from start\n" +
+                                             kStopPrompt +
+                                             "400\n"
+                                             "P =  3.5      $4\n"
+                                             "P =  4.5      $4\n"));
+  EXPECT_TRUE(
+      EndsWith(run.fs.Contents("strip.cod"), Crlf("Starting @  3.5 \n\n" + kBlocks + "\n\n\n\n" +
+                                                  kBlocks + "\n\n      4  $4      | 04 04 ")));
+}
+
+TEST(DecodeRunTest, StartThatRoundsToZeroEndsWithBadRecordNumberKeepingTheHeaders) {
+  MemoryRun run({"SCN", "strip", ".5", "9"});
+  run.fs.AddFile("strip.scn", HexBytes("04 04"));
+  EXPECT_EQ(run.Go(), 1);
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "9\nP =  .5       $0\nBad record number\n"));
+  // The prefix rounds .5 half up to 1; the hexadecimal text rounds it to the even 0.
+  EXPECT_EQ(run.fs.Contents("strip.cod"),
+            Crlf(ListingHead("strip", " 2", " .5") + "      1  $0      | "));
+}
+
+TEST(DecodeRunTest, PositionBeyondThirtyTwoBitsEndsWithOverflow) {
+  MemoryRun run({"SCN", "strip", "2147483648", "9"});
+  run.fs.AddFile("strip.scn", HexBytes("04 04"));
+  EXPECT_EQ(run.Go(), 1);
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "9\nOverflow\n"));
+}
+
+TEST(ParseNumberAnswerTest, AcceptsSignDigitsPointAndExponent) {
+  struct Case {
+    const char* answer;
+    float value;
+  };
+  const Case cases[] = {
+      {"", 0.0f},          {"   ", 0.0f},
+      {"12", 12.0f},       {"  12 \t", 12.0f},
+      {"+3", 3.0f},        {"-2.5", -2.5f},
+      {".5", 0.5f},        {"5.", 5.0f},
+      {"1E3", 1000.0f},    {"1d2", 100.0f},
+      {"2e-1", 0.2f},      {"1.5D+1", 15.0f},
+      {"0.1", 0.1f},       {"16777217", 16777216.0f},  // rounded to single precision
+      {"3.4e38", 3.4e38f}, {"1e-50", 0.0f},
+  };
+  for (const Case& c : cases) {
+    std::optional<float> value = ParseNumberAnswer(c.answer);
+    ASSERT_TRUE(value.has_value()) << '"' << c.answer << '"';
+    EXPECT_EQ(*value, c.value) << '"' << c.answer << '"';
+  }
+}
+
+TEST(ParseNumberAnswerTest, RefusesEverythingElse) {
+  for (const char* answer : {"abc", ".", "-", "+", "1,5", "1e", "1e+", "1 2", "0x10", "inf", "nan",
+                             "1e39", "-1e39", "++1", "1.2.3", "E5", "5$", "1e5.5",
+                             "\xC2\xA0"
+                             "1"}) {
+    EXPECT_FALSE(ParseNumberAnswer(answer).has_value()) << '"' << answer << '"';
+  }
+}
+
+TEST(DecodeRunTest, EndOfInputAtEachAnswerEndsWithInputPastEnd) {
+  struct Case {
+    std::vector<std::string> answers;
+    std::string tail;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Scenery Type (SCN or SC1) ? \nInput past end\n"},
+      {{"SCN"}, kNamePrompt + "\nInput past end\n"},
+      {{"SCN", "strip"}, kStartPrompt + "\nInput past end\n"},
+      {{"SCN", "strip", "1"}, kStopPrompt + "\nInput past end\n"},
+      {{"SCN", "strip", "x"}, "Redo from start\n? \nInput past end\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryRun run(c.answers);
+    run.fs.AddFile("strip.scn", HexBytes("12 05"));
+    EXPECT_EQ(run.Go(), 1) << c.tail;
+    EXPECT_TRUE(EndsWith(run.transcript(), c.tail)) << run.transcript();
+    EXPECT_EQ(run.fs.Contents("strip.scn"), HexBytes("12 05"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scenery file: found, not found, never changed.
+
+TEST(DecodeRunTest, MissingEmptyOrFolderSceneryIsNotFoundAndNothingIsCreatedOrRemoved) {
+  for (std::string name : {"nothere", "empty", "folder"}) {
+    MemoryRun run({"SCN", name, "1", "9"});
+    run.fs.AddFile("here.scn", "x");
+    run.fs.AddFile("empty.scn", "");
+    run.fs.AddFolder("folder.scn");
+    EXPECT_EQ(run.Go(), 1) << name;
+    EXPECT_TRUE(EndsWith(run.transcript(), kNamePrompt + name + "\n *** File name not found ***\n"))
+        << name;
+    EXPECT_EQ(run.fs.names(), (std::vector<std::string>{"here.scn", "empty.scn", "folder.scn"}));
+    EXPECT_EQ(run.console.answers_left(), 2u);
+  }
+}
+
+TEST(DecodeRunTest, NameInAnotherLetterCaseOpensTheFirstMatchInNameOrder) {
+  MemoryRun run({"SCN", "Chicago", "1", "1"});
+  run.fs.AddFile("chicago.SCN", "\x04\x04");
+  run.fs.AddFile("CHICAGO.scn", "\x04\x04\x04");  // first in byte order
+  EXPECT_EQ(run.Go(), 0);
+  EXPECT_NE(run.transcript().find("Input File Length =  3 \n"
+                                  "Decoded data will be written to - CHICAGO.COD\n"),
+            std::string::npos);
+  // The output files take the name as typed.
+  EXPECT_TRUE(run.fs.Exists("Chicago.cod"));
+  EXPECT_TRUE(run.fs.Exists("Chicago.map"));
+}
+
+TEST(DecodeRunTest, OutputNameLeadingToTheSceneryFileIsRefusedBeforeAnythingIsTruncated) {
+  MemoryRun run({"SCN", "base", "1", "9"});
+  run.fs.AddFile("base.scn", HexBytes("12 05"));
+  run.fs.AddLink("base.cod", "base.scn");
+  EXPECT_EQ(run.Go(), 1);
+  EXPECT_TRUE(EndsWith(run.transcript(),
+                       "Decoded data will be written to - BASE.COD\n"
+                       "Cannot create base.cod: it leads to the scenery file\n"));
+  EXPECT_EQ(run.fs.Contents("base.scn"), HexBytes("12 05"));
+  EXPECT_FALSE(run.fs.Exists("base.map"));
+}
+
+TEST(DecodeRunTest, FolderInPlaceOfAnOutputFileEndsTheRunWithTheSystemsText) {
+  MemoryRun run({"SCN", "base", "1", "9"});
+  run.fs.AddFile("base.scn", HexBytes("12 05"));
+  run.fs.AddFolder("base.map");
+  EXPECT_EQ(run.Go(), 1);
+  EXPECT_TRUE(EndsWith(run.transcript(), "Cannot create base.map: Is a directory\n"));
+  EXPECT_EQ(run.fs.Contents("base.cod"), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positions held exactly past 16,777,216, and the file length asked afresh.
+
+TEST(DecodeRunTest, WalkAcrossTwoToTheTwentyFourEndsAtTheEndOfTheFile) {
+  constexpr std::size_t kLength = 16'777'218;
+  std::string bytes(kLength, '\0');
+  bytes.replace(kLength - 5, 5, HexBytes("04 04 04 04 04"));  // positions 16,777,214 to 218
+  MemoryRun run({"SCN", "big", "16777214", "20000000"});
+  run.fs.AddFile("big.scn", std::move(bytes));
+  ASSERT_EQ(run.Go(), 0);
+  // The position is shown in single precision (16,777,217 is held as 16,777,216 there), its
+  // hexadecimal text exactly.
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "20000000\n"
+                                                       "P =  1.677721E+07           $FFFFFE\n"
+                                                       "P =  1.677722E+07           $FFFFFF\n"
+                                                       "P =  1.677722E+07           $1000000\n"
+                                                       "P =  1.677722E+07           $1000001\n"
+                                                       "P =  1.677722E+07           $1000002\n"));
+  EXPECT_TRUE(EndsWith(run.fs.Contents("big.cod"),
+                       Crlf("Starting @  1.677721E+07 \n\n" + kBlocks + "\n\n\n\n" + kBlocks +
+                            "\n\n%16,777,214  $FFFFFE | 04 04 04 04 04 ")));
+}
+
+TEST(DecodeRunTest, TypedStopIsRoundedToSinglePrecision) {
+  constexpr std::size_t kLength = 16'777'218;
+  std::string bytes(kLength, '\x04');
+  MemoryRun run({"SCN", "big", "16777215", "16777217"});  // the stop is held as 16,777,216
+  run.fs.AddFile("big.scn", std::move(bytes));
+  ASSERT_EQ(run.Go(), 0);
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "16777217\n"
+                                                       "P =  1.677722E+07           $FFFFFF\n"
+                                                       "P =  1.677722E+07           $1000000\n"));
+}
+
+// A file system whose one scenery file grows after its length was first asked.
+class GrowingFileSystem : public MemoryFileSystem {
+ public:
+  class GrowingFile : public RandomAccessFile {
+   public:
+    explicit GrowingFile(int& size_calls) : size_calls_(size_calls) {}
+    std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+      MemoryFile grown(HexBytes("04 04 04 04 04 04"));
+      return grown.ReadAt(offset, buffer, size);
+    }
+    std::int64_t Size() override { return ++size_calls_ == 1 ? 3 : 6; }
+
+   private:
+    int& size_calls_;
+  };
+
+  SceneryOpening OpenScenery(const std::string& name) override {
+    SceneryOpening opening;
+    opening.name = name;
+    opening.file = std::make_unique<GrowingFile>(size_calls);
+    return opening;
+  }
+
+  int size_calls = 0;
+};
+
+TEST(DecodeRunTest, FileLengthIsAskedAgainOnlyWhenThePositionPassesIt) {
+  GrowingFileSystem fs;
+  MemoryConsole console({"SCN", "grow", "1", "100"});
+  fs.AddFile("grow.scn", "");
+  FixedClock clock(kClock);
+  ASSERT_EQ(DecodeRun(console, fs, clock), 0);
+  EXPECT_TRUE(EndsWith(console.transcript(),
+                       "P =  3        $3\nP =  4        $4\n"
+                       "P =  5        $5\nP =  6        $6\n"));
+  // Once when opened, once when the walk passed 3, once when it passed 6.
+  EXPECT_EQ(fs.size_calls, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The console.
+
+TEST(DecodeRunTest, ProgressLinesReachTheConsoleInOneWriteAtTheEnd) {
+  // Counts the writes that reach the console.
+  class CountingConsole : public MemoryConsole {
+   public:
+    using MemoryConsole::MemoryConsole;
+    void Write(const char* data, std::size_t size) override {
+      ++writes;
+      last_write.assign(data, size);
+      MemoryConsole::Write(data, size);
+    }
+    int writes = 0;
+    std::string last_write;
+  };
+  CountingConsole console({"SCN", "strip", "1", "300"});
+  MemoryFileSystem fs;
+  fs.AddFile("strip.scn", std::string(300, '\x04'));
+  FixedClock clock(kClock);
+  ASSERT_EQ(DecodeRun(console, fs, clock), 0);
+  // One flush before each of the four prompts, and one at the end for all 300 progress lines.
+  EXPECT_EQ(console.writes, 5);
+  EXPECT_EQ(console.last_write.rfind("P =  1        $1\n", 0), 0u);
+  EXPECT_TRUE(EndsWith(console.last_write, "P =  300      $12C\n"));
+}
+
+TEST(DecodeRunTest, FailedConsoleShowsTheMessageOnStandardError) {
+  class BrokenConsole : public MemoryConsole {
+   public:
+    using MemoryConsole::MemoryConsole;
+    void Write(const char*, std::size_t) override {
+      throw RunFailure("Cannot write to the console: Broken pipe");
+    }
+  };
+  BrokenConsole console({"SCN"});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  EXPECT_EQ(DecodeRun(console, fs, clock), 1);
+  EXPECT_EQ(console.errors(), "Cannot write to the console: Broken pipe\n");
+}
+
+}  // namespace
+}  // namespace terravex
