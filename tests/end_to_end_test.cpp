@@ -1,0 +1,309 @@
+// Runs the built tool in a temporary folder with the answers piped in, as a user's script
+// would, and checks its console, its exit status and the files it leaves behind. The scenery
+// file's bytes and modification time are checked after every run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNamePrompt = "Enter Filename to decode (without extension) - ";
+// "\?" keeps the runs of question marks from being read as trigraphs.
+const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
+const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
+const std::string kBlocks(105, '\xDB');
+
+::testing::AssertionResult EndsWith(const std::string& text, const std::string& tail) {
+  if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
+    return ::testing::AssertionSuccess();
+  std::size_t shown = std::min(text.size(), tail.size() + 40);
+  return ::testing::AssertionFailure()
+         << "the text ends with\n[" << text.substr(text.size() - shown) << "]\nnot with\n[" << tail
+         << "]";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+  std::string errors;
+};
+
+// A scenery file's bytes and modification time, to show that a run left it alone.
+struct Stamp {
+  std::string bytes;
+  timespec mtime{};
+  bool operator==(const Stamp& o) const {
+    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/terravex-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = fs::canonical(pattern);
+    work_ = root_ / "work";
+    fs::create_directory(work_);
+  }
+  void TearDown() override {
+    if (!scenery_.empty()) {
+      EXPECT_TRUE(StampOf(scenery_) == stamp_) << scenery_ << " was changed by the run";
+    }
+    fs::remove_all(root_);
+  }
+
+  // Puts the scenery file in place with a modification time in the past, so that a write by
+  // the run would show.
+  void AddScenery(const std::string& name, const std::string& bytes) {
+    scenery_ = work_ / name;
+    WriteFile(scenery_, bytes);
+    timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, scenery_.c_str(), times, 0), 0);
+    stamp_ = StampOf(scenery_);
+  }
+
+  static Stamp StampOf(const fs::path& path) {
+    Stamp stamp{ReadFile(path), {}};
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) stamp.mtime = st.st_mtim;
+    return stamp;
+  }
+
+  Outcome Run(const std::string& answers) {
+    WriteFile(root_ / "answers", answers);
+    std::string command =
+        "cd '" + work_.string() + "' && '" TERRAVEX_BINARY "' < ../answers > ../out 2> ../err";
+    int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.console = ReadFile(root_ / "out");
+    outcome.errors = ReadFile(root_ / "err");
+    return outcome;
+  }
+
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  fs::path work_;
+  fs::path scenery_;
+  Stamp stamp_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(EndToEndTest, ScriptedRunEchoesEachAnswerAndWritesTheListing) {
+  AddScenery("valley.scn", "\x12\x05\x04");
+  Outcome out = Run("scn\nVALLEY\n1\n9\n");
+  EXPECT_EQ(out.status, 0);
+  // The banner, the type answer echoed, and the folder's path as the directory listing's head.
+  std::string head = std::string(29, ' ') + "Terravex \n" + std::string(34, ' ') + "Version 1.0\n";
+  EXPECT_EQ(out.console.rfind(head, 0), 0u) << out.console;
+  EXPECT_NE(
+      out.console.find("\n\n\nScenery Type (SCN or SC1) ? scn\n"
+                       "------------------------- SCN Files ------------------------------\n" +
+                       work_.string() + "\nvalley  .scn      \n"),
+      std::string::npos)
+      << out.console;
+  EXPECT_TRUE(EndsWith(out.console, " Bytes free\n" + std::string(66, '-') + "\n" + kNamePrompt +
+                                        "VALLEY\n"
+                                        "\n"
+                                        "Input File Length =  3 \n"
+                                        "Decoded data will be written to - VALLEY.COD\n"
+                                        "\n" +
+                                        kStartPrompt + "1\n" + kStopPrompt +
+                                        "9\n"
+                                        "P =  1        $1\n"
+                                        "P =  3        $3\n"));
+  // The typed name opened "valley.scn"; the listing and map take the name as typed.
+  EXPECT_EQ(FolderNames(), (Names{"VALLEY.cod", "VALLEY.map", "valley.scn"}));
+  std::string listing = ReadFile(work_ / "VALLEY.cod");
+  ASSERT_GT(listing.size(), 22u);
+  EXPECT_EQ(listing.substr(22),
+            "      Decode for VALLEY           Length of File  3 \r\n"
+            "Starting @  1 \r\n\r\n" +
+                kBlocks + "\r\n\r\n\r\n\r\n" + kBlocks + "\r\n\r\n" + "      1  $1      | 12 05 " +
+                std::string(36, ' ') +
+                "| L I N E  Color = Light Grey\r\n"
+                "      3  $3      | 04 ");
+}
+
+TEST_F(EndToEndTest, MissingFileIsNotFoundAndCreatesNothing) {
+  AddScenery("here.scn", "\x12\x05");
+  Outcome out = Run("SCN\nnothere\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, kNamePrompt + "nothere\n *** File name not found ***\n"));
+  EXPECT_EQ(FolderNames(), (Names{"here.scn"}));
+}
+
+TEST_F(EndToEndTest, EmptySceneryFileIsNotFoundAndLeftInPlace) {
+  AddScenery("empty.scn", "");
+  Outcome out = Run("SCN\nempty\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "empty\n *** File name not found ***\n"));
+  EXPECT_EQ(FolderNames(), (Names{"empty.scn"}));
+}
+
+TEST_F(EndToEndTest, SceneryNameThatIsAFolderIsNotFound) {
+  AddScenery("other.scn", "\x12\x05");
+  fs::create_directory(work_ / "folder.scn");
+  Outcome out = Run("SCN\nfolder\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "folder\n *** File name not found ***\n"));
+  EXPECT_EQ(FolderNames(), (Names{"folder.scn", "other.scn"}));
+}
+
+TEST_F(EndToEndTest, MissingFolderInTheNameEndsWithTheSystemsText) {
+  AddScenery("other.scn", "\x12\x05");
+  Outcome out = Run("SCN\nnodir/x\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(
+      EndsWith(out.console, "nodir/x\nCannot open nodir/x.SCN: No such file or directory\n"));
+}
+
+TEST_F(EndToEndTest, StartZeroLeavesEmptyListingAndMap) {
+  AddScenery("zero.scn", std::string(300, '\x04'));
+  Outcome out = Run("SCN\nzero\n0\n100\n");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_TRUE(EndsWith(out.console, kStartPrompt + "0\n" + kStopPrompt + "100\n"));
+  EXPECT_EQ(FolderNames(), (Names{"zero.cod", "zero.map", "zero.scn"}));
+  EXPECT_EQ(fs::file_size(work_ / "zero.cod"), 0u);
+  EXPECT_EQ(fs::file_size(work_ / "zero.map"), 0u);
+}
+
+TEST_F(EndToEndTest, TypeInAnyCaseRedoFromStartAndAFractionalStart) {
+  AddScenery("ridge.sc1", "\x04\x04\x04\x04");
+  Outcome out = Run("sC1\nridge\nabc\n2.5\n\n");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_NE(out.console.find("ASD SC1 Files"), std::string::npos);
+  // 2.5 addresses byte 2 (ties to even); the prefix rounds it half up to 3. An empty stop is 0.
+  EXPECT_TRUE(EndsWith(out.console, kStartPrompt + "abc\nRedo from start\n? 2.5\n" + kStopPrompt +
+                                        "\nP =  2.5      $2\n"));
+  EXPECT_TRUE(EndsWith(ReadFile(work_ / "ridge.cod"), "\r\n      3  $2      | 04 "));
+}
+
+TEST_F(EndToEndTest, EndOfInputAtEachAnswerEndsWithInputPastEnd) {
+  AddScenery("strip.scn", "\x12\x05");
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "Scenery Type (SCN or SC1) ? \nInput past end\n"},
+      {"SCN\n", kNamePrompt + "\nInput past end\n"},
+      {"SCN\nstrip\n", kStartPrompt + "\nInput past end\n"},
+      {"SCN\nstrip\n1", kStartPrompt + "1\n" + kStopPrompt + "\nInput past end\n"},
+  };
+  for (const auto& [answers, tail] : cases) {
+    Outcome out = Run(answers);
+    EXPECT_EQ(out.status, 1) << answers;
+    EXPECT_TRUE(EndsWith(out.console, tail)) << answers;
+  }
+}
+
+TEST_F(EndToEndTest, ListingNameLinkedToTheSceneryIsRefusedBeforeAnythingIsTruncated) {
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  fs::create_symlink("BASE.scn", work_ / "BASE.cod");
+  Outcome out = Run("SCN\nBASE\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console,
+                       "Decoded data will be written to - BASE.COD\n"
+                       "Cannot create BASE.cod: it leads to the scenery file\n"));
+  EXPECT_EQ(FolderNames(), (Names{"BASE.cod", "BASE.scn"}));
+}
+
+TEST_F(EndToEndTest, MapNameLinkedToTheSceneryIsRefused) {
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  fs::create_symlink("BASE.scn", work_ / "BASE.map");
+  Outcome out = Run("SCN\nBASE\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "Cannot create BASE.map: it leads to the scenery file\n"));
+}
+
+TEST_F(EndToEndTest, FullDiskEndsWithAMessage) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  fs::create_symlink("/dev/full", work_ / "BASE.cod");
+  Outcome out = Run("SCN\nBASE\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console,
+                       "P =  3        $3\n"
+                       "Cannot write BASE.cod: No space left on device\n"));
+}
+
+TEST_F(EndToEndTest, FolderInPlaceOfTheListingOrTheMap) {
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  fs::create_directory(work_ / "BASE.cod");
+  Outcome out = Run("SCN\nBASE\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "Cannot create BASE.cod: Is a directory\n"));
+  EXPECT_EQ(FolderNames(), (Names{"BASE.cod", "BASE.scn"}));
+
+  fs::remove(work_ / "BASE.cod");
+  fs::create_directory(work_ / "BASE.map");
+  out = Run("SCN\nBASE\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "Cannot create BASE.map: Is a directory\n"));
+}
+
+TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
+  // A sparse file of 16,777,218 bytes whose last five bytes are unknown record types.
+  constexpr off_t kLength = 16'777'218;
+  fs::path path = work_ / "big.scn";
+  {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "\x04\x04\x04\x04\x04", 5, kLength - 5), 5);
+    ::close(fd);
+  }
+  AddScenery("big.scn", ReadFile(path));
+  Outcome out = Run("SCN\nbig\n16777214\n20000000\n");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "20000000\n"
+                                                  "P =  1.677721E+07           $FFFFFE\n"
+                                                  "P =  1.677722E+07           $FFFFFF\n"
+                                                  "P =  1.677722E+07           $1000000\n"
+                                                  "P =  1.677722E+07           $1000001\n"
+                                                  "P =  1.677722E+07           $1000002\n"));
+  EXPECT_TRUE(EndsWith(ReadFile(work_ / "big.cod"), "\r\n%16,777,214  $FFFFFE | 04 04 04 04 04 "));
+}
+
+TEST_F(EndToEndTest, ClosedConsoleEndsWithTheMessageOnStandardError) {
+  AddScenery("strip.scn", std::string(20000, '\x04'));
+  WriteFile(root_ / "answers", "SCN\nstrip\n1\n20000\n");
+  // The reader of the tool's output goes away after its first byte.
+  std::string command = "cd '" + work_.string() +
+                        "' && ('" TERRAVEX_BINARY
+                        "' < ../answers 2> ../err; echo $? > ../status) | head -c 1 > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(root_ / "status"), "1\n");
+  EXPECT_EQ(ReadFile(root_ / "err"), "Cannot write to the console: Broken pipe\n");
+}
+
+}  // namespace
