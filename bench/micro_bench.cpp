@@ -1,0 +1,128 @@
+// Micro-benchmarks of the hot pieces of a decode: the number text of a position, the position
+// prefix, a template of four reals, a whole record line, and a walk over a mixed stream.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/scenery_generator.h"
+#include "run/decode_context.h"
+#include "run/number_text.h"
+#include "run/print_template.h"
+#include "run/record_framing.h"
+#include "run/scenery_reader.h"
+#include "run/text_channel.h"
+
+namespace {
+
+using namespace terravex;
+
+// A sink that drops the bytes, so only the formatting is timed.
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override {
+    benchmark::DoNotOptimize(data);
+    bytes += size;
+  }
+  std::size_t bytes = 0;
+};
+
+constexpr int kListingWidth = 200;
+// Positions cycle through the first 16 MiB, the size of the benchmark's files.
+constexpr std::uint32_t kPositionMask = (1u << 24) - 1;
+// An odd step, so consecutive positions differ in many digits.
+constexpr std::uint32_t kPositionStep = 7919;
+
+void BM_PositionNumberText(benchmark::State& state) {
+  char text[kNumberTextMax];
+  std::uint32_t position = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(NumberText(Number::single(static_cast<float>(position)), text));
+    position = ((position + kPositionStep) & kPositionMask) + 1;
+  }
+}
+BENCHMARK(BM_PositionNumberText);
+
+void BM_PositionPrefix(benchmark::State& state) {
+  DiscardSink sink;
+  TextChannel listing(sink, kListingWidth, TextChannel::kFileLineEnd);
+  std::uint32_t position = 1;
+  for (auto _ : state) {
+    WritePositionPrefix(listing, position);
+    listing.EndLine();
+    position = ((position + kPositionStep) & kPositionMask) + 1;
+  }
+  listing.Flush();
+}
+BENCHMARK(BM_PositionPrefix);
+
+void BM_TemplateFourReals(benchmark::State& state) {
+  const PrintTemplate tpl("#####.####N #####.####E   ####.####N ####.####E");
+  std::string out;
+  float north = 16384.5f, east = 1000.25f;
+  for (auto _ : state) {
+    out.clear();
+    TemplateValue values[] = {Number::single(north), Number::single(east),
+                              Number::single(-12.0625f), Number::single(0.5f)};
+    tpl.Fill(values, 4, out);
+    benchmark::DoNotOptimize(out.data());
+    north += 0.0625f;
+    east -= 0.125f;
+  }
+}
+BENCHMARK(BM_TemplateFourReals);
+
+// Walks the bytes record by record as the record loop does, starting again at the end, and
+// reports the scenery bytes decoded per second.
+void WalkRecords(benchmark::State& state, std::string bytes) {
+  MemoryFile file(std::move(bytes));
+  SceneryReader reader(file);
+  DiscardSink listing_sink, console_sink;
+  TextChannel listing(listing_sink, kListingWidth, TextChannel::kFileLineEnd);
+  TextChannel console(console_sink, 80, TextChannel::kConsoleLineEnd);
+  DecodeContext ctx(reader, listing, console, SceneryKind::Scn);
+  const double end = static_cast<double>(file.Size());
+  double decoded = 0;
+  for (auto _ : state) {
+    double from = ctx.position;
+    DispatchRecord(ctx);
+    decoded += ctx.position - from;
+    if (ctx.position > end) ctx.position = 1;
+  }
+  listing.Flush();
+  state.SetBytesProcessed(static_cast<std::int64_t>(decoded));
+}
+
+// One record line: a point record 24, its bytes, the separator and the point template.
+void BM_PointRecordLine(benchmark::State& state) {
+  const std::string point = "\x24\x01\x02\x03\x00\xC0\x04\x05\x06\x07\x08\x09\x01\x00";
+  std::string bytes;
+  for (int i = 0; i < 1024; ++i) bytes += point;
+  WalkRecords(state, bytes);
+}
+BENCHMARK(BM_PointRecordLine);
+
+// The mix of the benchmark's valid stream: every type, groups, blocks and a few unknown bytes.
+void BM_MixedStream(benchmark::State& state) {
+  constexpr std::size_t kStreamBytes = 1 << 20;
+  bench::SceneryOptions options;
+  options.size = kStreamBytes;
+  options.seed = 16;
+  WalkRecords(state, bench::GenerateScenery(options));
+}
+BENCHMARK(BM_MixedStream);
+
+// Random bytes: mostly unrecognised bytes and short lines.
+void BM_RandomBytes(benchmark::State& state) {
+  constexpr std::size_t kStreamBytes = 1 << 20;
+  bench::SceneryOptions options;
+  options.kind = bench::SceneryFileKind::Random;
+  options.size = kStreamBytes;
+  options.seed = 17;
+  WalkRecords(state, bench::GenerateScenery(options));
+}
+BENCHMARK(BM_RandomBytes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

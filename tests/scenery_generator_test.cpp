@@ -1,0 +1,237 @@
+// The synthetic scenery generator: the same seed gives the same bytes, files have the size asked
+// for, and a valid stream is walked by the decoders record by record exactly where the generator
+// placed its records, with an unrecognised byte only where one was planted.
+#include "bench/scenery_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/decode_fixture.h"
+
+namespace terravex {
+namespace {
+
+using bench::GenerateScenery;
+using bench::kSc1HeaderBytes;
+using bench::PlannedRecord;
+using bench::SceneryFileKind;
+using bench::SceneryOptions;
+using testing::DecodeFixture;
+
+SceneryOptions Options(SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
+  SceneryOptions options;
+  options.kind = kind;
+  options.size = size;
+  options.seed = seed;
+  return options;
+}
+
+constexpr std::array kKinds = {SceneryFileKind::Valid, SceneryFileKind::Random,
+                               SceneryFileKind::Sc1};
+
+std::size_t HeaderBytes(SceneryFileKind kind) {
+  return kind == SceneryFileKind::Sc1 ? kSc1HeaderBytes : 0;
+}
+
+TEST(SceneryGenerator, SameSeedGivesSameBytesAndOtherSeedsOthers) {
+  for (SceneryFileKind kind : kKinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    std::string first = GenerateScenery(Options(kind, 20000, 5));
+    EXPECT_EQ(first, GenerateScenery(Options(kind, 20000, 5)));
+    EXPECT_NE(first, GenerateScenery(Options(kind, 20000, 6)));
+  }
+}
+
+// The generator is splitmix64, whose published sequence from the state 0 begins E220A8397B1DCDAF,
+// 6E789E6AA1B965F4, 06C45D188009454F; a random file takes the top byte of each value. Pinning
+// them keeps the samples and the benchmark's files the same across compilers and libraries.
+TEST(SceneryGenerator, RandomFileFollowsThePublishedSequence) {
+  bench::SplitMix64 rng(0);
+  EXPECT_EQ(rng.Next(), 0xE220A8397B1DCDAFull);
+  EXPECT_EQ(rng.Next(), 0x6E789E6AA1B965F4ull);
+  EXPECT_EQ(rng.Next(), 0x06C45D188009454Full);
+  EXPECT_EQ(GenerateScenery(Options(SceneryFileKind::Random, 3, 0)), "\xE2\x6E\x06");
+}
+
+TEST(SceneryGenerator, WritesExactlyTheSizeAskedFor) {
+  // Sizes around the lengths where the filling of the last bytes changes its shape.
+  const std::size_t sizes[] = {73, 74, 75, 200, 255, 256, 257, 258, 511, 4096, 65537, 100003};
+  for (SceneryFileKind kind : kKinds) {
+    for (std::size_t size : sizes) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " size " + std::to_string(size));
+      std::vector<PlannedRecord> plan;
+      std::string bytes = GenerateScenery(Options(kind, size, size), &plan);
+      EXPECT_EQ(bytes.size(), size);
+      std::size_t covered = HeaderBytes(kind);
+      for (const PlannedRecord& record : plan) {
+        ASSERT_EQ(record.offset, covered) << "records follow one another without a gap";
+        covered += record.length;
+      }
+      if (kind == SceneryFileKind::Random) {
+        EXPECT_TRUE(plan.empty());
+      } else {
+        EXPECT_EQ(covered, size);
+      }
+    }
+  }
+  for (std::size_t size : {0, 1, 2, 3}) {
+    EXPECT_EQ(GenerateScenery(Options(SceneryFileKind::Valid, size, 1)).size(), size);
+  }
+  EXPECT_THROW(GenerateScenery(Options(SceneryFileKind::Sc1, 72, 1)), std::invalid_argument);
+}
+
+// The generator's table of types is the decoders' table: the same 81 codes.
+TEST(SceneryGenerator, KnownTypesAreTheDecodersTypes) {
+  std::array<bool, 256> in_shapes{};
+  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) in_shapes[shape.code] = true;
+  EXPECT_EQ(bench::KnownRecordShapes().size(), 81u);
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    bool decoded = RecordDispatchTable()[static_cast<std::size_t>(code)] != nullptr;
+    EXPECT_EQ(in_shapes[static_cast<std::size_t>(code)], decoded);
+    EXPECT_EQ(bench::IsKnownRecordType(static_cast<std::uint8_t>(code)), decoded);
+  }
+}
+
+// Each planned record has the length its type gives: the fixed length, the count byte, or the
+// bytes up to the 0x19 that follows.
+TEST(SceneryGenerator, PlannedLengthsAreTheLengthsTheRecordsGive) {
+  std::array<int, 256> fixed{};
+  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) {
+    fixed[shape.code] = shape.length;
+  }
+  std::vector<PlannedRecord> plan;
+  std::string bytes = GenerateScenery(Options(SceneryFileKind::Valid, 1 << 18, 3), &plan);
+  for (const PlannedRecord& record : plan) {
+    auto code = static_cast<std::uint8_t>(bytes[record.offset]);
+    SCOPED_TRACE("record at offset " + std::to_string(record.offset));
+    if (record.unknown) {
+      EXPECT_FALSE(bench::IsKnownRecordType(code));
+      EXPECT_EQ(record.length, 1);
+    } else if (code == 0x0E || code == 0x8E) {
+      EXPECT_EQ(record.length, static_cast<std::uint8_t>(bytes[record.offset + 1]));
+      EXPECT_GE(record.length, 2);
+    } else if (code == 0x53) {
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[record.offset + record.length]), 0x19);
+      EXPECT_EQ(bytes.substr(record.offset, record.length).find('\x19'), std::string::npos);
+      EXPECT_LE(record.length, 59);
+    } else {
+      ASSERT_TRUE(bench::IsKnownRecordType(code));
+      EXPECT_EQ(record.length, fixed[code]);
+    }
+  }
+}
+
+// What the stream holds: all 81 types, relative records only after a point, blocks that nest
+// and are all closed, and the sub-type and frequency bytes their decoders check.
+TEST(SceneryGenerator, ValidStreamHoldsEveryTypeInPlausibleOrder) {
+  std::vector<PlannedRecord> plan;
+  std::string bytes = GenerateScenery(Options(SceneryFileKind::Valid, 1 << 20, 11), &plan);
+  std::array<int, 256> seen{};
+  int depth = 0, deepest = 0, unknown = 0;
+  bool after_point = false;
+  for (const PlannedRecord& record : plan) {
+    auto code = static_cast<std::uint8_t>(bytes[record.offset]);
+    auto byte = [&](int k) { return static_cast<std::uint8_t>(bytes[record.offset + k - 1]); };
+    if (record.unknown) {
+      ++unknown;
+      after_point = false;
+      continue;
+    }
+    ++seen[code];
+    switch (code) {
+      case 0x24:
+      case 0x3E:
+        after_point = true;
+        break;
+      case 0x2A:
+      case 0x31:
+      case 0x40:
+      case 0x41:
+        EXPECT_TRUE(after_point) << "relative record at " << record.offset;
+        break;
+      default:
+        after_point = false;
+    }
+    if (code == 0x1B || code == 0x2F) deepest = std::max(deepest, ++depth);
+    if (code == 0x1C || code == 0x29) {
+      EXPECT_GE(--depth, 0);
+    }
+    if (code >= 0x91 && code <= 0xA0) {
+      EXPECT_EQ(byte(2), 0x02);
+    }
+    if (code == 0x05) {
+      for (int k : {2, 3}) {
+        EXPECT_LE(byte(k) >> 4, 9);
+        EXPECT_LE(byte(k) & 15, 9);
+      }
+    }
+  }
+  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) {
+    EXPECT_GT(seen[shape.code], 0) << "type " << int(shape.code) << " never written";
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_GE(deepest, 2);
+  EXPECT_GT(unknown, 0);
+}
+
+// Walks the stream with the decoders one record per turn; every turn must start where the plan
+// put a record and be recognised unless the plan planted an unknown byte there.
+void ExpectWalkFollowsPlan(SceneryFileKind kind, SceneryKind scenery_kind, std::size_t size,
+                           int records_per_unknown) {
+  SceneryOptions options = Options(kind, size, 21);
+  options.records_per_unknown_byte = records_per_unknown;
+  std::vector<PlannedRecord> plan;
+  DecodeFixture fixture(GenerateScenery(options, &plan), scenery_kind);
+  fixture.ctx.position = static_cast<double>(HeaderBytes(kind) + 1);
+  WritePositionPrefix(fixture.listing, fixture.ctx.position);
+  std::size_t turn = 0;
+  for (; fixture.ctx.position <= static_cast<double>(size); ++turn) {
+    ASSERT_LT(turn, plan.size()) << "more records walked than planned";
+    const PlannedRecord& record = plan[turn];
+    ASSERT_EQ(fixture.ctx.position, record.offset + 1.0) << "turn " << turn;
+    DispatchRecord(fixture.ctx);
+    ASSERT_EQ(fixture.ctx.record_recognised, !record.unknown) << "position " << record.offset + 1;
+    ASSERT_EQ(fixture.ctx.record_length, record.length) << "position " << record.offset + 1;
+  }
+  EXPECT_EQ(turn, plan.size());
+  if (records_per_unknown == 0) {
+    for (const PlannedRecord& record : plan) EXPECT_FALSE(record.unknown);
+  }
+}
+
+TEST(SceneryGenerator, DecodersWalkValidStreamAsPlanned) {
+  ExpectWalkFollowsPlan(SceneryFileKind::Valid, SceneryKind::Scn, 1 << 18, 0);
+  ExpectWalkFollowsPlan(SceneryFileKind::Valid, SceneryKind::Scn, 1 << 18, 50);
+}
+
+TEST(SceneryGenerator, DecodersWalkSc1RecordsAfterTheHeaderAsPlanned) {
+  ExpectWalkFollowsPlan(SceneryFileKind::Sc1, SceneryKind::Sc1, 1 << 16, 0);
+  ExpectWalkFollowsPlan(SceneryFileKind::Sc1, SceneryKind::Sc1, 1 << 16, 50);
+}
+
+TEST(SceneryGenerator, Sc1HeaderHoldsSizeIndexAndDescription) {
+  const std::size_t size = 40000;
+  std::string bytes = GenerateScenery(Options(SceneryFileKind::Sc1, size, 9));
+  auto word = [&](std::size_t position) {
+    return static_cast<std::uint8_t>(bytes[position - 1]) +
+           256 * static_cast<std::uint8_t>(bytes[position]);
+  };
+  EXPECT_EQ(word(1), static_cast<int>(size));
+  int previous = 0;
+  for (std::size_t entry = 3; entry <= 12; ++entry) {
+    int at = word(1 + 2 * entry);
+    EXPECT_GT(at, previous) << "index entry " << entry;
+    EXPECT_LE(at, static_cast<int>(size));
+    previous = at;
+  }
+  std::string description = bytes.substr(42, 31);
+  EXPECT_EQ(description, "Synthetic valley               ");
+}
+
+}  // namespace
+}  // namespace terravex
