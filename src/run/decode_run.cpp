@@ -8,6 +8,7 @@
 #include "run/decode_context.h"
 #include "run/directory_listing.h"
 #include "run/number_text.h"
+#include "run/progress_line.h"
 #include "run/record_framing.h"
 #include "run/run_failure.h"
 #include "sc1/sc1_header.h"
@@ -81,10 +82,11 @@ struct OutputChannel {
 
 class Run {
  public:
-  Run(Console& console, FileSystem& file_system, Clock& clock)
+  Run(Console& console, FileSystem& file_system, Clock& clock, const TurnObserver& observe_turn)
       : console_(console),
         file_system_(file_system),
         clock_(clock),
+        observe_turn_(observe_turn),
         screen_(console, Console::kWidth, TextChannel::kConsoleLineEnd) {}
 
   // The whole run; every early end that is not a normal one throws RunFailure.
@@ -108,6 +110,7 @@ class Run {
   Console& console_;
   FileSystem& file_system_;
   Clock& clock_;
+  const TurnObserver& observe_turn_;
   TextChannel screen_;
   SceneryOpening scenery_;
   std::unique_ptr<OutputChannel> listing_;
@@ -234,22 +237,14 @@ void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double
   write_head(map_->channel, "Map for ");
 }
 
-void Run::WriteProgress(double position) {
-  // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
-  // A position beyond 32 bits ends the run before any of its line is written.
-  char hex[10] = {'$'};
-  std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
-  screen_.WriteText("P = ");
-  screen_.WriteNumber(Number::single(static_cast<float>(position)));
-  screen_.NextZone();
-  screen_.WriteText(std::string_view(hex, digits + 1));
-  screen_.EndLine();
-}
+void Run::WriteProgress(double position) { WriteProgressLine(screen_, position); }
 
 void Run::RecordLoop(DecodeContext& ctx, std::int64_t known_length) {
   for (;;) {
     WriteProgress(ctx.position);
+    double from = ctx.position;
     DispatchRecord(ctx);
+    if (observe_turn_) observe_turn_(from, ctx.position);
     if (ctx.position > ctx.stop_position) return;
     if (ctx.position > static_cast<double>(known_length)) {
       // Asked again only here: the file may have grown since the length was last known.
@@ -320,8 +315,9 @@ std::optional<float> ParseNumberAnswer(std::string_view answer) {
   return value;
 }
 
-int DecodeRun(Console& console, FileSystem& file_system, Clock& clock) {
-  Run run(console, file_system, clock);
+int DecodeRun(Console& console, FileSystem& file_system, Clock& clock,
+              const TurnObserver& observe_turn) {
+  Run run(console, file_system, clock, observe_turn);
   try {
     run.Execute();
     run.Finish();

@@ -24,6 +24,25 @@ constexpr int kWholeDigits = 20;
 // starting digits and no rounding is needed.
 constexpr double kWholeFastLimit = 1e16;
 
+// Whole values below these magnitudes are written as plain digits by NumberText: 7 digits for
+// a single, 15 for a double; integers keep every digit.
+constexpr double kSingleWholeLimit = 1e7;
+constexpr double kDoubleWholeLimit = 1e15;
+constexpr double kIntegerWholeLimit = 1e18;
+
+constexpr double PlainWholeLimit(NumberKind kind) {
+  return kind == NumberKind::Single   ? kSingleWholeLimit
+         : kind == NumberKind::Double ? kDoubleWholeLimit
+                                      : kIntegerWholeLimit;
+}
+
+// True when v is a whole number of magnitude below limit (at most 2^62), given in whole.
+inline bool WholeBelow(double v, double limit, std::int64_t& whole) {
+  if (!(v > -limit && v < limit)) return false;
+  whole = static_cast<std::int64_t>(v);
+  return static_cast<double>(whole) == v;
+}
+
 // Digits asked of the first decimal expansion (after the leading digit). The correctly rounded
 // 31 digits hold the exact first 17 unless rounding carried into them.
 constexpr int kFirstPrecision = 30;
@@ -49,24 +68,10 @@ void DropTrailingZeros(DecimalDigits& d) {
 
 // Exact digits of a whole number, written straight from the integer.
 void WholeDigits(std::uint64_t v, DecimalDigits& d) {
-  if (v == 0) {
-    SetZero(d);
-    return;
-  }
-  int zeros = 0;
-  while (v % 10 == 0) {
-    v /= 10;
-    ++zeros;
-  }
-  char reversed[20];
-  int n = 0;
-  while (v != 0) {
-    reversed[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  for (int i = 0; i < n; ++i) d.digits[i] = reversed[n - 1 - i];
-  d.count = n;
-  d.exponent = zeros;
+  std::to_chars_result r = std::to_chars(d.digits, d.digits + sizeof d.digits, v);
+  d.count = static_cast<int>(r.ptr - d.digits);
+  d.exponent = 0;
+  DropTrailingZeros(d);
 }
 
 // Significant digits after the leading one that the exact decimal expansion of a positive
@@ -165,12 +170,12 @@ DecimalDigits SixteenDigitsByExpansion(double value) {
 
 DecimalDigits SixteenDigits(Number n) {
   double value = n.value;
-  if (n.is_integer_kind()) value = std::nearbyint(value);
-  double magnitude = std::fabs(value);
-  if (magnitude < kWholeFastLimit && magnitude == std::floor(magnitude)) {
+  if (n.is_integer_kind()) value = static_cast<double>(RoundHalfEven(value));
+  std::int64_t whole = 0;
+  if (WholeBelow(value, kWholeFastLimit, whole)) {
     DecimalDigits d;
-    WholeDigits(static_cast<std::uint64_t>(magnitude), d);
-    d.negative = value < 0;
+    WholeDigits(static_cast<std::uint64_t>(whole < 0 ? -whole : whole), d);
+    d.negative = whole < 0;
     return d;
   }
   return SixteenDigitsByExpansion(value);
@@ -226,6 +231,15 @@ char* WriteExponentForm(const DecimalDigits& d, char letter, char* out) {
 }
 
 std::size_t NumberText(Number n, char* out) {
+  // Whole values that every kind writes as plain digits skip the digit rounding: a single
+  // shows up to 7 digits and a double up to 15 without rounding or exponent form.
+  std::int64_t whole = 0;
+  if (WholeBelow(n.value, PlainWholeLimit(n.kind), whole)) {
+    out[0] = whole < 0 ? '-' : ' ';
+    std::uint64_t magnitude = static_cast<std::uint64_t>(whole < 0 ? -whole : whole);
+    std::to_chars_result r = std::to_chars(out + 1, out + kNumberTextMax, magnitude);
+    return static_cast<std::size_t>(r.ptr - out);
+  }
   DecimalDigits d = SixteenDigits(n);
   char* p = out;
   *p++ = d.negative ? '-' : ' ';
@@ -289,7 +303,7 @@ std::string HexByte(double x) {
   return std::string(text, n);
 }
 
-std::int64_t RoundHalfEven(double x) {
+std::int64_t RoundHalfEvenSlow(double x) {
   constexpr double kInt64Limit = 9223372036854775808.0;
   if (!(std::fabs(x) < kInt64Limit)) throw RunFailure("Overflow");
   double floor = std::floor(x);

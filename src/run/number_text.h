@@ -66,7 +66,17 @@ inline void HexByteDigits(std::uint8_t byte, char out[2]) {
   out[1] = kDigits[byte & 15];
 }
 
-// Rounds to the nearest whole number, ties to the even neighbour.
-std::int64_t RoundHalfEven(double x);
+// Rounds to the nearest whole number, ties to the even neighbour. Throws RunFailure "Overflow"
+// beyond the 64-bit range.
+std::int64_t RoundHalfEvenSlow(double x);
+inline std::int64_t RoundHalfEven(double x) {
+  // Whole values, by far the most common, need no rounding.
+  constexpr double kFastLimit = 4611686018427387904.0;  // 2^62
+  if (x > -kFastLimit && x < kFastLimit) {
+    auto truncated = static_cast<std::int64_t>(x);
+    if (static_cast<double>(truncated) == x) return truncated;
+  }
+  return RoundHalfEvenSlow(x);
+}
 
 }  // namespace terravex

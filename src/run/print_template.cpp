@@ -11,6 +11,9 @@ namespace {
 constexpr int kMaxFieldWidth = 25;
 // A field that needs more than this many characters beyond its width loses its layout.
 constexpr int kMaxMarkedExcess = 4;
+// Room beyond a digit field's own positions and decimals that its text may take: the point,
+// the mark, the sign, the excess, or the exponent form of a value that is far too wide.
+constexpr std::size_t kDigitFieldSlack = 40;
 
 constexpr char kDigitMark = '#';
 constexpr char kGroupMark = ',';
@@ -68,20 +71,23 @@ bool StartsDigitField(std::string_view t, std::size_t i) {
   return t[i] == kDigitMark || (t[i] == kPoint && i + 1 < t.size() && t[i + 1] == kDigitMark);
 }
 
-void AppendRepeated(std::string& out, char c, int count) {
+template <class Out>
+void AppendRepeated(Out& out, char c, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), c);
 }
 
 // The integer part: `whole` digits taken from the digit string, zeros after it runs out, with a
 // comma between groups of three counted from the point when the field groups.
-void AppendIntegerPart(const DecimalDigits& d, int whole, bool groups, std::string& out) {
+template <class Out>
+void AppendIntegerPart(const DecimalDigits& d, int whole, bool groups, Out& out) {
   for (int i = 0; i < whole; ++i) {
     if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
     out.push_back(i < d.count ? d.digits[i] : '0');
   }
 }
 
-void FillStringField(std::string_view text, int width, std::string& out) {
+template <class Out>
+void FillStringField(std::string_view text, int width, Out& out) {
   auto w = static_cast<std::size_t>(width);
   if (text.size() >= w) {
     out.append(text.substr(0, w));
@@ -91,66 +97,9 @@ void FillStringField(std::string_view text, int width, std::string& out) {
   }
 }
 
-}  // namespace
-
-PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
-  std::string_view t = text_;
-  std::size_t literal_start = 0;
-  auto close_literal = [&](std::size_t end) {
-    if (end > literal_start) {
-      Piece literal{Piece::Type::Literal, t.substr(literal_start, end - literal_start)};
-      pieces_.push_back(literal);
-    }
-  };
-  std::size_t i = 0;
-  while (i < t.size()) {
-    std::size_t string_length = StringFieldLength(t, i);
-    if (string_length == 0 && !StartsDigitField(t, i)) {
-      ++i;
-      continue;
-    }
-    close_literal(i);
-    Piece field{Piece::Type::StringField, {}};
-    if (string_length > 0) {
-      field.width = static_cast<int>(string_length);
-      i += string_length;
-    } else {
-      i = ReadDigitField(t, i, field);
-    }
-    pieces_.push_back(field);
-    ++field_count_;
-    literal_start = i;
-  }
-  close_literal(t.size());
-  if (field_count_ == 0) throw std::invalid_argument("template without a field");
-}
-
-void PrintTemplate::Fill(const TemplateValue* values, std::size_t count, std::string& out) const {
-  // The template is read from its start for the first value and again whenever a value finds
-  // the template read to its end; the literal text after a field goes out with that field's
-  // value, so each value is followed by the literal text up to the next field.
-  std::size_t next = pieces_.size();  // the piece after the pending field, or end
-  for (std::size_t v = 0; v < count; ++v) {
-    if (next == pieces_.size()) next = 0;
-    while (pieces_[next].type == Piece::Type::Literal) out.append(pieces_[next++].literal);
-    const Piece& field = pieces_[next++];
-    const TemplateValue& value = values[v];
-    if (field.type == Piece::Type::StringField) {
-      if (!value.is_text()) throw std::invalid_argument("number for a string field");
-      FillStringField(value.text(), field.width, out);
-    } else {
-      if (value.is_text()) throw std::invalid_argument("text for a digit field");
-      FillDigitField(value.number(), field.positions, field.has_point, field.decimals, field.groups,
-                     out);
-    }
-    while (next < pieces_.size() && pieces_[next].type == Piece::Type::Literal) {
-      out.append(pieces_[next++].literal);
-    }
-  }
-}
-
-void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
-                    std::string& out) {
+template <class Out>
+void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals, bool groups,
+                      Out& out) {
   DecimalDigits d = SixteenDigits(value);  // integers exact, reals unrounded 16 digits
   const bool negative = d.negative;        // the sign before rounding
   const int places = has_point ? decimals : 0;
@@ -212,6 +161,94 @@ void FillDigitField(Number value, int positions, bool has_point, int decimals, b
   for (; written < -lead && written < places; ++written) out.push_back('0');
   for (int i = whole; i < d.count && written < places; ++i, ++written) out.push_back(d.digits[i]);
   AppendRepeated(out, '0', places - written);
+}
+
+}  // namespace
+
+PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
+  std::string_view t = text_;
+  std::size_t literal_start = 0;
+  auto close_literal = [&](std::size_t end) {
+    if (end > literal_start) {
+      Piece literal{Piece::Type::Literal, t.substr(literal_start, end - literal_start)};
+      pieces_.push_back(literal);
+    }
+  };
+  std::size_t i = 0;
+  while (i < t.size()) {
+    std::size_t string_length = StringFieldLength(t, i);
+    if (string_length == 0 && !StartsDigitField(t, i)) {
+      ++i;
+      continue;
+    }
+    close_literal(i);
+    Piece field{Piece::Type::StringField, {}};
+    if (string_length > 0) {
+      field.width = static_cast<int>(string_length);
+      i += string_length;
+    } else {
+      i = ReadDigitField(t, i, field);
+    }
+    pieces_.push_back(field);
+    ++field_count_;
+    literal_start = i;
+  }
+  close_literal(t.size());
+  if (field_count_ == 0) throw std::invalid_argument("template without a field");
+  for (const Piece& piece : pieces_) {
+    switch (piece.type) {
+      case Piece::Type::Literal:
+        max_length_ += piece.literal.size();
+        break;
+      case Piece::Type::StringField:
+        max_length_ += static_cast<std::size_t>(piece.width);
+        break;
+      case Piece::Type::DigitField:
+        max_length_ +=
+            static_cast<std::size_t>(piece.positions + piece.decimals) + kDigitFieldSlack;
+        break;
+    }
+  }
+}
+
+template <class Out>
+void PrintTemplate::FillTo(const TemplateValue* values, std::size_t count, Out& out) const {
+  // The template is read from its start for the first value and again whenever a value finds
+  // the template read to its end; the literal text after a field goes out with that field's
+  // value, so each value is followed by the literal text up to the next field.
+  std::size_t next = pieces_.size();  // the piece after the pending field, or end
+  for (std::size_t v = 0; v < count; ++v) {
+    if (next == pieces_.size()) next = 0;
+    while (pieces_[next].type == Piece::Type::Literal) out.append(pieces_[next++].literal);
+    const Piece& field = pieces_[next++];
+    const TemplateValue& value = values[v];
+    if (field.type == Piece::Type::StringField) {
+      if (!value.is_text()) throw std::invalid_argument("number for a string field");
+      FillStringField(value.text(), field.width, out);
+    } else {
+      if (value.is_text()) throw std::invalid_argument("text for a digit field");
+      FillDigitFieldTo(value.number(), field.positions, field.has_point, field.decimals,
+                       field.groups, out);
+    }
+    while (next < pieces_.size() && pieces_[next].type == Piece::Type::Literal) {
+      out.append(pieces_[next++].literal);
+    }
+  }
+}
+
+void PrintTemplate::Fill(const TemplateValue* values, std::size_t count, std::string& out) const {
+  FillTo(values, count, out);
+}
+
+char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* out) const {
+  CharOutput output{out};
+  FillTo(values, count, output);
+  return output.end;
+}
+
+void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                    std::string& out) {
+  FillDigitFieldTo(value, positions, has_point, decimals, groups, out);
 }
 
 }  // namespace terravex

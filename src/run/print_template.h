@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,11 +57,35 @@ class PrintTemplate {
   // values the template is written once, whole. Template output is never broken into lines.
   // Throws std::invalid_argument for a value of the wrong kind for its field.
   void Fill(const TemplateValue* values, std::size_t count, std::string& out) const;
+  // The same into a character buffer with room for max_length() bytes per template written
+  // (values beyond field_count() need that room again); returns the end of what was written.
+  char* Fill(const TemplateValue* values, std::size_t count, char* out) const;
+  // The most bytes one pass over the template can write.
+  std::size_t max_length() const { return max_length_; }
 
  private:
   std::string text_;
   std::vector<Piece> pieces_;
   int field_count_ = 0;
+  std::size_t max_length_ = 0;
+
+  template <class Out>
+  void FillTo(const TemplateValue* values, std::size_t count, Out& out) const;
+};
+
+// Writes into a character buffer with the few calls the template output makes of a string.
+struct CharOutput {
+  char* end;
+  void push_back(char c) { *end++ = c; }
+  void append(std::string_view text) {
+    std::memcpy(end, text.data(), text.size());
+    end += text.size();
+  }
+  void append(const char* text, std::size_t size) { append(std::string_view(text, size)); }
+  void append(std::size_t count, char c) {
+    std::memset(end, c, count);
+    end += count;
+  }
 };
 
 // Writes one value into a digit field of the given shape, appending to out. A value that needs

@@ -1,6 +1,7 @@
 #include "run/record_framing.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "decoders/families.h"
 #include "run/number_text.h"
@@ -30,7 +31,9 @@ constexpr DecoderEntry kEndOfDataEntries[] = {{kEndOfData, DecodeEndOfData}};
 
 }  // namespace
 
-std::span<const DecoderEntry> EndOfDataDecoders() { return kEndOfDataEntries; }
+std::span<const DecoderEntry> EndOfDataDecoders() {
+  return kEndOfDataEntries;
+}
 
 DispatchTable BuildDispatchTable(std::span<const std::span<const DecoderEntry>> families,
                                  std::vector<std::uint8_t>* duplicates) {
@@ -48,9 +51,8 @@ DispatchTable BuildDispatchTable(std::span<const std::span<const DecoderEntry>> 
 }
 
 std::vector<std::span<const DecoderEntry>> AllRecordFamilies() {
-  return {PlainTaggedDecoders(),   CountedDecoders(),       RangeAreaDecoders(),
-          NavigationAidDecoders(), RunwaySectionDecoders(), GeometryDecoders(),
-          EndOfDataDecoders()};
+  return {PlainTaggedDecoders(),   CountedDecoders(),  RangeAreaDecoders(), NavigationAidDecoders(),
+          RunwaySectionDecoders(), GeometryDecoders(), EndOfDataDecoders()};
 }
 
 const DispatchTable& RecordDispatchTable() {
@@ -88,12 +90,9 @@ void LineStart(DecodeContext& ctx) {
 }
 
 void WriteRecordBytes(DecodeContext& ctx, int first, int last) {
-  char digits[2];
-  for (int k = first; k <= last; ++k) {
-    HexByteDigits(ctx.byte(k), digits);
-    ctx.listing.WriteText(std::string_view(digits, 2));
-    ctx.listing.WriteText(" ");
-  }
+  if (last < first) return;
+  ctx.listing.WriteByteItems(&ctx.record_bytes[static_cast<std::size_t>(first)],
+                             static_cast<std::size_t>(last - first + 1));
 }
 
 void PrintRecordBytes(DecodeContext& ctx) {
@@ -102,11 +101,46 @@ void PrintRecordBytes(DecodeContext& ctx) {
   ctx.listing.WriteText("| ");
 }
 
+namespace {
+
+// Below a million a whole position fits the prefix's digit field, so the prefix is always
+// kPrefixLength characters: the position right-aligned in 7 with its thousands comma, a blank,
+// " $" and the hexadecimal digits left-aligned in 8, and " | ".
+constexpr std::int64_t kFastPrefixLimit = 1000000;
+constexpr std::size_t kPrefixLength = 19;
+constexpr std::size_t kPrefixDigitsWidth = 7;
+constexpr std::size_t kPrefixTextWidth = 8;
+
+void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
+  char text[kPrefixLength];
+  std::memset(text, ' ', sizeof text);
+  char* end = text + kPrefixDigitsWidth;
+  std::int64_t rest = position;
+  for (int digit = 0; rest != 0 || digit == 0; ++digit) {
+    if (digit == 3) *--end = ',';
+    *--end = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  char* hex = text + kPrefixDigitsWidth + 1;
+  hex[0] = ' ';
+  hex[1] = '$';
+  HexText(static_cast<std::int32_t>(position), hex + 2);
+  char* separator = hex + kPrefixTextWidth;
+  separator[1] = '|';
+  channel.WriteUnbroken(std::string_view(text, sizeof text));
+}
+
+}  // namespace
+
 void WritePositionPrefix(TextChannel& channel, double position) {
+  std::int64_t whole = RoundHalfEven(position);
+  if (static_cast<double>(whole) == position && whole >= 1 && whole < kFastPrefixLimit) {
+    WriteWholePrefix(channel, whole);
+    return;
+  }
   char hex[10] = {' ', '$'};
   std::size_t length = 2 + HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 2);
-  channel.WriteTemplate(PrefixTemplate(),
-                        {Number::real(position), std::string_view(hex, length)});
+  channel.WriteTemplate(PrefixTemplate(), {Number::real(position), std::string_view(hex, length)});
 }
 
 void DispatchRecord(DecodeContext& ctx) {

@@ -1,12 +1,12 @@
 #include "run/text_channel.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "run/number_text.h"
 
 namespace terravex {
 namespace {
-
-// The buffer goes to the sink once it holds this much, so a sink sees few large writes.
-constexpr std::size_t kFlushThreshold = 64 * 1024;
 
 constexpr unsigned char kFirstCountedCode = 32;
 constexpr char kCarriageReturn = '\r';
@@ -14,21 +14,31 @@ constexpr char kCarriageReturn = '\r';
 }  // namespace
 
 TextChannel::TextChannel(ByteSink& sink, int width, std::string_view line_end)
-    : sink_(sink), width_(width), line_end_(line_end) {
-  buffer_.reserve(kFlushThreshold + kFlushThreshold / 4);
-}
+    : sink_(sink), width_(width), line_end_(line_end), buffer_(new char[kCapacity]) {}
 
 TextChannel::~TextChannel() = default;
 
 void TextChannel::Append(std::string_view bytes) {
-  buffer_.append(bytes);
   CountColumns(bytes);
-  if (buffer_.size() >= kFlushThreshold) Flush();
+  if (bytes.size() > kCapacity - kFlushThreshold) {
+    // Larger than any buffered item: straight to the sink, after what is buffered.
+    Flush();
+    sink_.Write(bytes.data(), bytes.size());
+    return;
+  }
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  Commit(bytes.size());
 }
 
 void TextChannel::CountColumns(std::string_view bytes) {
   // Codes of 32 and more take a column, other control codes none; a carriage return goes back
-  // to the line's start.
+  // to the line's start. Nearly every text is printable, so that case is counted at once.
+  bool printable = true;
+  for (char c : bytes) printable &= static_cast<unsigned char>(c) >= kFirstCountedCode;
+  if (printable) {
+    column_ += static_cast<int>(bytes.size());
+    return;
+  }
   for (char c : bytes) {
     if (static_cast<unsigned char>(c) >= kFirstCountedCode) {
       ++column_;
@@ -38,11 +48,39 @@ void TextChannel::CountColumns(std::string_view bytes) {
   }
 }
 
+void TextChannel::WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
+  constexpr std::size_t kItemsLength = 3;  // two digits, then the blank
+  // When every item fits in the rest of the line, no fit test can break it: write them at once.
+  if (column_ <= width_ &&
+      static_cast<std::int64_t>(count * kItemsLength) <= std::int64_t{width_} - column_) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char* out = Room(count * kItemsLength);
+    for (std::size_t i = 0; i < count; ++i) {
+      *out++ = kDigits[bytes[i] >> 4];
+      *out++ = kDigits[bytes[i] & 15];
+      *out++ = ' ';
+    }
+    column_ += static_cast<int>(count * kItemsLength);
+    Commit(count * kItemsLength);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    char digits[2];
+    HexByteDigits(bytes[i], digits);
+    WriteText(std::string_view(digits, 2));
+    WriteText(" ");
+  }
+}
+
 void TextChannel::AppendSpaces(std::int64_t count) {
-  if (count <= 0) return;
-  buffer_.append(static_cast<std::size_t>(count), ' ');
-  column_ += static_cast<int>(count);
-  if (buffer_.size() >= kFlushThreshold) Flush();
+  // Spaces come in runs shorter than a line; longer ones (a tab to a column far out) in pieces.
+  while (count > 0) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count, kFlushThreshold));
+    std::memset(Room(n), ' ', n);
+    column_ += static_cast<int>(n);
+    Commit(n);
+    count -= static_cast<std::int64_t>(n);
+  }
 }
 
 void TextChannel::FitItem(std::size_t length) {
@@ -76,10 +114,10 @@ void TextChannel::NextZone() {
 }
 
 void TextChannel::EndLine() {
-  buffer_.append(line_end_);
+  std::memcpy(Room(line_end_.size()), line_end_.data(), line_end_.size());
   // The console's line end is a bare line feed; either way the next line starts at column 0.
   column_ = 0;
-  if (buffer_.size() >= kFlushThreshold) Flush();
+  Commit(line_end_.size());
 }
 
 void TextChannel::TabTo(std::int64_t n) {
@@ -98,17 +136,21 @@ void TextChannel::WriteTemplate(const PrintTemplate& tpl,
                                 std::initializer_list<TemplateValue> values, bool line_end) {
   // Filled straight into the buffer; template output is never broken, so only the column
   // needs counting afterwards.
-  std::size_t start = buffer_.size();
-  tpl.Fill(values.begin(), values.size(), buffer_);
-  CountColumns(std::string_view(buffer_).substr(start));
+  std::size_t passes = (values.size() + static_cast<std::size_t>(tpl.field_count()) - 1) /
+                       static_cast<std::size_t>(tpl.field_count());
+  char* start = Room(passes * tpl.max_length());
+  char* end = tpl.Fill(values.begin(), values.size(), start);
+  auto length = static_cast<std::size_t>(end - start);
+  CountColumns(std::string_view(start, length));
+  Commit(length);
   if (line_end) EndLine();
-  if (buffer_.size() >= kFlushThreshold) Flush();
 }
 
 void TextChannel::Flush() {
-  if (buffer_.empty()) return;
-  sink_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (size_ == 0) return;
+  std::size_t size = size_;
+  size_ = 0;  // what fails to be written is not tried again
+  sink_.Write(buffer_.get(), size);
 }
 
 }  // namespace terravex

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ class TextChannel {
   void WriteText(std::string_view text);
   // A plain item: NumberText of the value and one space, under the fit rule.
   void WriteNumber(Number value);
+  // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
+  // item of its own (so a long run of bytes breaks by the fit rule, even before a blank).
+  void WriteByteItems(const std::uint8_t* bytes, std::size_t count);
   // Advance to the next print zone, or end the line when that zone would not fit.
   void NextZone();
   void EndLine();
@@ -70,11 +74,28 @@ class TextChannel {
   void AppendSpaces(std::int64_t count);
   void FitItem(std::size_t length);
 
+  // Room for n more bytes in the buffer, flushing it first when they would not fit.
+  char* Room(std::size_t n) {
+    if (size_ + n > kCapacity) Flush();
+    return buffer_.get() + size_;
+  }
+  // The n bytes written at Room() belong to the buffer now.
+  void Commit(std::size_t n) {
+    size_ += n;
+    if (size_ >= kFlushThreshold) Flush();
+  }
+
+  // The buffer goes to the sink once it holds kFlushThreshold bytes, so a sink sees few large
+  // writes; the capacity above that leaves room for the largest single item of a listing.
+  static constexpr std::size_t kFlushThreshold = 64 * 1024;
+  static constexpr std::size_t kCapacity = 2 * kFlushThreshold;
+
   ByteSink& sink_;
   int width_;
   std::string_view line_end_;
   int column_ = 0;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace terravex

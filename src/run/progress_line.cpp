@@ -1,0 +1,55 @@
+#include "run/progress_line.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "run/number_text.h"
+#include "run/record_framing.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::string_view kLabel = "P = ";
+constexpr std::string_view kHexMark = "$";
+
+// A whole position below ten million is written by a single with all its digits, and the
+// whole line then fits the first two print zones of the console: the line is known in advance.
+constexpr std::int64_t kFastLimit = 10000000;
+constexpr int kFastMinWidth = 2 * TextChannel::kZoneWidth + 14;
+
+void WriteGeneral(TextChannel& screen, double position) {
+  // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
+  screen.WriteText(kLabel);
+  screen.WriteNumber(Number::single(static_cast<float>(position)));
+  screen.NextZone();
+  char hex[10] = {'$'};
+  std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
+  screen.WriteText(std::string_view(hex, digits + 1));
+  screen.EndLine();
+}
+
+}  // namespace
+
+void WriteProgressLine(TextChannel& screen, double position) {
+  std::int64_t whole = RoundHalfEven(position);
+  if (static_cast<double>(whole) != position || whole < 1 || whole >= kFastLimit ||
+      screen.column() != 0 || screen.width() < kFastMinWidth) {
+    WriteGeneral(screen, position);
+    return;
+  }
+  char line[2 * TextChannel::kZoneWidth];
+  char* p = line;
+  std::memcpy(p, kLabel.data(), kLabel.size());
+  p += kLabel.size();
+  *p++ = ' ';  // the sign position
+  p = std::to_chars(p, line + sizeof line, whole).ptr;
+  *p++ = ' ';
+  std::memset(p, ' ', static_cast<std::size_t>(line + TextChannel::kZoneWidth - p));
+  p = line + TextChannel::kZoneWidth;
+  *p++ = kHexMark[0];
+  p += HexText(static_cast<std::int32_t>(whole), p);
+  screen.WriteUnbroken(std::string_view(line, static_cast<std::size_t>(p - line)));
+  screen.EndLine();
+}
+
+}  // namespace terravex

@@ -1,0 +1,122 @@
+// The fast paths of the hot listing pieces write exactly what the general rules write.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "run/number_text.h"
+#include "run/print_template.h"
+#include "run/progress_line.h"
+#include "run/record_framing.h"
+#include "run/text_channel.h"
+
+namespace terravex {
+namespace {
+
+// A channel over a string, read back after every piece.
+struct Channel {
+  explicit Channel(int width, std::string_view line_end = TextChannel::kFileLineEnd)
+      : channel(sink, width, line_end) {}
+  std::string Take() {
+    channel.Flush();
+    std::string bytes = std::move(sink.bytes);
+    sink.bytes.clear();
+    return bytes;
+  }
+  StringSink sink;
+  TextChannel channel;
+};
+
+// The prefix as the template engine writes it from the position and its hexadecimal text.
+std::string GeneralPrefix(double position) {
+  static const PrintTemplate tpl("###,### \\      \\ | ");
+  std::string hex = " $" + HexText(static_cast<std::int32_t>(RoundHalfEven(position)));
+  std::string out;
+  TemplateValue values[] = {Number::real(position), std::string_view(hex)};
+  tpl.Fill(values, 2, out);
+  return out;
+}
+
+std::vector<double> SamplePositions() {
+  std::vector<double> positions;
+  for (int p = 1; p <= 1100000; ++p) positions.push_back(p);
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 200000; ++i) {
+    positions.push_back(static_cast<double>(random() % 2147483647u) + 1);
+    positions.push_back(static_cast<float>(random() % 20000000u) / 4.0f + 0.5);
+  }
+  for (double p : {0.5, 1.5, 2.5, 3.25, 999999.5, 9999999.0, 10000000.0, 16777216.0, 16777217.0})
+    positions.push_back(p);
+  return positions;
+}
+
+TEST(FastPaths, PositionPrefixMatchesTheTemplate) {
+  Channel out(200);
+  for (double position : SamplePositions()) {
+    WritePositionPrefix(out.channel, position);
+    ASSERT_EQ(out.Take(), GeneralPrefix(position)) << "position " << position;
+  }
+}
+
+TEST(FastPaths, ProgressLineMatchesTheGeneralItems) {
+  Channel fast(80, TextChannel::kConsoleLineEnd);
+  Channel general(80, TextChannel::kConsoleLineEnd);
+  for (double position : SamplePositions()) {
+    WriteProgressLine(fast.channel, position);
+    general.channel.WriteText("P = ");
+    general.channel.WriteNumber(Number::single(static_cast<float>(position)));
+    general.channel.NextZone();
+    general.channel.WriteText("$" + HexText(static_cast<std::int32_t>(RoundHalfEven(position))));
+    general.channel.EndLine();
+    ASSERT_EQ(fast.Take(), general.Take()) << "position " << position;
+    ASSERT_EQ(fast.channel.column(), 0);
+  }
+}
+
+TEST(FastPaths, ByteItemsMatchSingleItemsAtEveryColumn) {
+  std::vector<std::uint8_t> bytes(255);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 5);
+  for (int start = 0; start <= 205; start += 1) {
+    for (std::size_t count : {1u, 2u, 14u, 20u, 66u, 67u, 255u}) {
+      Channel fast(200);
+      Channel general(200);
+      for (Channel* c : {&fast, &general}) c->channel.WriteText(std::string(start, 'x'));
+      fast.channel.WriteByteItems(bytes.data(), count);
+      for (std::size_t i = 0; i < count; ++i) {
+        general.channel.WriteText(HexByte(bytes[i]));
+        general.channel.WriteText(" ");
+      }
+      ASSERT_EQ(fast.channel.column(), general.channel.column()) << start << " " << count;
+      ASSERT_EQ(fast.Take(), general.Take()) << start << " " << count;
+    }
+  }
+}
+
+TEST(FastPaths, WholeNumberTextsMatchTheDigitRules) {
+  // The general path: the 16 exact digits, rounded to the kind's digits, in fixed or exponent
+  // form. Reals are checked through values just off the whole ones, which take that path, and
+  // the whole values themselves against the digits written out here.
+  struct Case {
+    Number value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Number::single(0), " 0"},
+      {Number::single(-0.0f), " 0"},
+      {Number::single(9999999), " 9999999"},
+      {Number::single(10000000), " 1E+07"},
+      {Number::single(12345678), " 1.234568E+07"},
+      {Number::single(-1234567), "-1234567"},
+      {Number::real(999999999999999), " 999999999999999"},
+      {Number::real(1e15), " 1D+15"},
+      {Number::real(1234567890123456), " 1.23456789012346D+15"},
+      {Number::int32(2147483647), " 2147483647"},
+      {Number::int32(-2147483647 - 1), "-2147483648"},
+      {Number::int16(-32768), "-32768"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value.value;
+}
+
+}  // namespace
+}  // namespace terravex
