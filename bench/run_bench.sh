@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
+# resident memory of each decode, how the time grows from 16 to 64 MiB, and the micro-benchmarks.
+# It measures and reports; it is not a test and fails only when something cannot run.
+#
+# Settings from the environment:
+#   BENCH_BUILD  build folder (default build-bench)
+#   BENCH_RUNS   decodes and xxd runs per file, alternating (default 5)
+#   BENCH_DIR    folder for the generated files (default: a new temporary folder, removed after)
+#   BENCH_MICRO_TIME  minimum seconds per micro-benchmark (default 0.2; 0 skips them)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD=${BENCH_BUILD:-build-bench}
+case "$BUILD" in /*) ;; *) BUILD="$ROOT/$BUILD" ;; esac
+RUNS=${BENCH_RUNS:-5}
+MICRO_TIME=${BENCH_MICRO_TIME:-0.2}
+MIB=$((1024 * 1024))
+
+# --- What the benchmark needs: checked first, installed only when missing -----------------------
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+command -v xxd >/dev/null || missing+=(xxd)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "Installing what is missing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq </dev/null
+    apt-get install -y -qq "${missing[@]}" </dev/null
+  else
+    echo "run_bench.sh: missing ${missing[*]}; install them and run again" >&2
+    exit 1
+  fi
+fi
+
+# --- An optimised build ---------------------------------------------------------------------------
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTERRAVEX_BENCH=ON -DTERRAVEX_TESTS=OFF \
+  >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target terravex make_scenery micro_bench peak_rss >/dev/null
+TERRAVEX="$BUILD/terravex"
+
+if [ -n "${BENCH_DIR:-}" ]; then
+  WORK="$BENCH_DIR"
+  mkdir -p "$WORK"
+else
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/terravex-bench.XXXXXX")
+  trap 'rm -rf "$WORK"' EXIT
+fi
+
+# --- The files: name kind size seed ---------------------------------------------------------------
+FILES=(
+  "valid16 valid $((16 * MIB)) 16"
+  "random16 random $((16 * MIB)) 17"
+  "valid64 valid $((64 * MIB)) 64"
+)
+for row in "${FILES[@]}"; do
+  read -r name kind size seed <<<"$row"
+  "$BUILD/bench/make_scenery" --kind "$kind" --size "$size" --seed "$seed" --out "$WORK/$name.scn"
+done
+
+# --- Timing ---------------------------------------------------------------------------------------
+if [ -x /usr/bin/time ]; then
+  measure_rss() { /usr/bin/time -f %M -o "$1" "${@:2}"; }
+else
+  measure_rss() { "$BUILD/bench/peak_rss" "$@"; }
+fi
+
+now_ns() { date +%s%N; }
+seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# One whole decode of a file in its own folder, answers piped in, console to /dev/null. Sets
+# RESULT to the nanoseconds taken, the peak resident memory in KiB and the listing's bytes; the
+# listing is removed afterwards.
+decode_once() {
+  local file=$1 dir base length start end status
+  dir=$(dirname "$file")
+  base=$(basename "$file" .scn)
+  length=$(stat -c %s "$file")
+  start=$(now_ns)
+  set +e
+  (cd "$dir" && printf 'SCN\n%s\n1\n%s\n' "$base" "$length" |
+    measure_rss "$WORK/rss" "$TERRAVEX" >/dev/null)
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: the decode of $file ended with status $status" >&2
+    exit 1
+  fi
+  RESULT="$((end - start)) $(cat "$WORK/rss") $(stat -c %s "$dir/$base.cod")"
+  rm -f "$dir/$base.cod" "$dir/$base.map"
+}
+
+xxd_once() {
+  local start end
+  start=$(now_ns)
+  xxd "$1" >/dev/null
+  end=$(now_ns)
+  echo $((end - start))
+}
+
+echo "Terravex benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 |
+  sed 's/^ //'), $RUNS runs per file, $(date -u +%Y-%m-%d)"
+printf '%-10s %7s %12s %9s %8s %12s %12s\n' file MiB terravex_s xxd_s ratio peak_RSS_KiB \
+  listing_MiB
+declare -A DECODE_MEDIAN
+for row in "${FILES[@]}"; do
+  read -r name kind size seed <<<"$row"
+  file="$WORK/$name.scn"
+  decode_times=() xxd_times=() rss_values=()
+  for ((run = 1; run <= RUNS; run++)); do
+    decode_once "$file"
+    read -r ns rss listing <<<"$RESULT"
+    decode_times+=("$ns")
+    rss_values+=("$rss")
+    xxd_times+=("$(xxd_once "$file")")
+  done
+  decode=$(median "${decode_times[@]}")
+  dump=$(median "${xxd_times[@]}")
+  peak=$(printf '%s\n' "${rss_values[@]}" | sort -n | tail -1)
+  DECODE_MEDIAN[$name]=$decode
+  printf '%-10s %7d %12s %9s %8s %12s %12s\n' "$name" $((size / MIB)) "$(seconds "$decode")" \
+    "$(seconds "$dump")" "$(ratio "$decode" "$dump")" "$peak" "$(ratio "$listing" "$MIB")"
+done
+
+echo
+echo "Time of the 64 MiB decode over the 16 MiB one: $(ratio "${DECODE_MEDIAN[valid64]}" \
+  "${DECODE_MEDIAN[valid16]}") (target at most 4.4)"
+echo "Targets: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 8192 KiB, flat."
+
+if [ "$MICRO_TIME" != 0 ]; then
+  echo
+  echo "Micro-benchmarks:"
+  "$BUILD/bench/micro_bench" --benchmark_min_time="$MICRO_TIME"
+fi
