@@ -36,6 +36,37 @@ constexpr double PlainWholeLimit(NumberKind kind) {
                                       : kIntegerWholeLimit;
 }
 
+// Whole singles of eight digits (every position from ten million to 2^24 among them) round to
+// seven digits and take the exponent form "d.ddddddE+07", or "1E+08" when the rounding carries.
+constexpr double kSingleEightDigitLimit = 1e8;
+constexpr std::int64_t kSevenDigitCarry = 10000000;
+
+std::size_t EightDigitSingleText(std::int64_t whole, char* out) {
+  char* p = out;
+  *p++ = whole < 0 ? '-' : ' ';
+  std::int64_t magnitude = whole < 0 ? -whole : whole;
+  std::int64_t seven = magnitude / 10 + (magnitude % 10 >= 5 ? 1 : 0);
+  int exponent = 7;
+  if (seven == kSevenDigitCarry) {
+    seven = 1;
+    exponent = 8;
+  }
+  char digits[8] = {};
+  int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, seven).ptr - digits);
+  while (count > 1 && digits[count - 1] == '0') --count;
+  *p++ = digits[0];
+  if (count > 1) {
+    *p++ = '.';
+    std::memcpy(p, digits + 1, static_cast<std::size_t>(count - 1));
+    p += count - 1;
+  }
+  *p++ = 'E';
+  *p++ = '+';
+  *p++ = '0';
+  *p++ = static_cast<char>('0' + exponent);
+  return static_cast<std::size_t>(p - out);
+}
+
 // True when v is a whole number of magnitude below limit (at most 2^62), given in whole.
 inline bool WholeBelow(double v, double limit, std::int64_t& whole) {
   if (!(v > -limit && v < limit)) return false;
@@ -239,6 +270,9 @@ std::size_t NumberText(Number n, char* out) {
     std::uint64_t magnitude = static_cast<std::uint64_t>(whole < 0 ? -whole : whole);
     std::to_chars_result r = std::to_chars(out + 1, out + kNumberTextMax, magnitude);
     return static_cast<std::size_t>(r.ptr - out);
+  }
+  if (n.kind == NumberKind::Single && WholeBelow(n.value, kSingleEightDigitLimit, whole)) {
+    return EightDigitSingleText(whole, out);
   }
   DecimalDigits d = SixteenDigits(n);
   char* p = out;

@@ -1,6 +1,5 @@
 #include "run/progress_line.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "run/number_text.h"
@@ -12,10 +11,11 @@ namespace {
 constexpr std::string_view kLabel = "P = ";
 constexpr std::string_view kHexMark = "$";
 
-// A whole position below ten million is written by a single with all its digits, and the
-// whole line then fits the first two print zones of the console: the line is known in advance.
-constexpr std::int64_t kFastLimit = 10000000;
-constexpr int kFastMinWidth = 2 * TextChannel::kZoneWidth + 14;
+// From column 0 of a console at least this wide, the label, a whole position's number item and
+// its hexadecimal text all fit the line, and the zone advance is a run of spaces: the line is
+// known in advance.
+constexpr std::int64_t kFastLimit = 2147483647;
+constexpr int kFastMinWidth = 3 * TextChannel::kZoneWidth;
 
 void WriteGeneral(TextChannel& screen, double position) {
   // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
@@ -37,15 +37,16 @@ void WriteProgressLine(TextChannel& screen, double position) {
     WriteGeneral(screen, position);
     return;
   }
-  char line[2 * TextChannel::kZoneWidth];
+  char line[3 * TextChannel::kZoneWidth];
   char* p = line;
   std::memcpy(p, kLabel.data(), kLabel.size());
   p += kLabel.size();
-  *p++ = ' ';  // the sign position
-  p = std::to_chars(p, line + sizeof line, whole).ptr;
+  p += NumberText(Number::single(static_cast<float>(position)), p);
   *p++ = ' ';
-  std::memset(p, ' ', static_cast<std::size_t>(line + TextChannel::kZoneWidth - p));
-  p = line + TextChannel::kZoneWidth;
+  auto column = static_cast<int>(p - line);
+  int zone = (column / TextChannel::kZoneWidth + 1) * TextChannel::kZoneWidth;
+  std::memset(p, ' ', static_cast<std::size_t>(zone - column));
+  p = line + zone;
   *p++ = kHexMark[0];
   p += HexText(static_cast<std::int32_t>(whole), p);
   screen.WriteUnbroken(std::string_view(line, static_cast<std::size_t>(p - line)));

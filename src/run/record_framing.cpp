@@ -1,5 +1,6 @@
 #include "run/record_framing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -103,31 +104,45 @@ void PrintRecordBytes(DecodeContext& ctx) {
 
 namespace {
 
-// Below a million a whole position fits the prefix's digit field, so the prefix is always
-// kPrefixLength characters: the position right-aligned in 7 with its thousands comma, a blank,
-// " $" and the hexadecimal digits left-aligned in 8, and " | ".
-constexpr std::int64_t kFastPrefixLimit = 1000000;
-constexpr std::size_t kPrefixLength = 19;
-constexpr std::size_t kPrefixDigitsWidth = 7;
+// A whole position below a billion has at most nine digits and two commas, so it fits the
+// prefix's digit field of 7 or overflows it by at most 4, which the field shows whole after a
+// "%" mark. The text field holds " $" and the hexadecimal digits, cut or padded to 8.
+constexpr std::int64_t kFastPrefixLimit = 1000000000;
+constexpr int kPrefixDigitsWidth = 7;
 constexpr std::size_t kPrefixTextWidth = 8;
+constexpr std::string_view kPrefixEnd = " | ";
 
 void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
-  char text[kPrefixLength];
-  std::memset(text, ' ', sizeof text);
-  char* end = text + kPrefixDigitsWidth;
+  char grouped[12];  // right-aligned: digits with a comma between groups of three
+  char* first = grouped + sizeof grouped;
   std::int64_t rest = position;
   for (int digit = 0; rest != 0 || digit == 0; ++digit) {
-    if (digit == 3) *--end = ',';
-    *--end = static_cast<char>('0' + rest % 10);
+    if (digit > 0 && digit % 3 == 0) *--first = ',';
+    *--first = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
-  char* hex = text + kPrefixDigitsWidth + 1;
-  hex[0] = ' ';
-  hex[1] = '$';
-  HexText(static_cast<std::int32_t>(position), hex + 2);
-  char* separator = hex + kPrefixTextWidth;
-  separator[1] = '|';
-  channel.WriteUnbroken(std::string_view(text, sizeof text));
+  const int length = static_cast<int>(grouped + sizeof grouped - first);
+
+  char text[32];
+  char* p = text;
+  if (length <= kPrefixDigitsWidth) {
+    std::memset(p, ' ', static_cast<std::size_t>(kPrefixDigitsWidth - length));
+    p += kPrefixDigitsWidth - length;
+  } else {
+    *p++ = '%';
+  }
+  std::memcpy(p, first, static_cast<std::size_t>(length));
+  p += length;
+  *p++ = ' ';
+  char field[2 + 8] = {' ', '$'};
+  std::size_t field_length = 2 + HexText(static_cast<std::int32_t>(position), field + 2);
+  std::size_t shown = std::min(field_length, kPrefixTextWidth);
+  std::memcpy(p, field, shown);
+  std::memset(p + shown, ' ', kPrefixTextWidth - shown);
+  p += kPrefixTextWidth;
+  std::memcpy(p, kPrefixEnd.data(), kPrefixEnd.size());
+  p += kPrefixEnd.size();
+  channel.WriteUnbroken(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 }  // namespace
