@@ -23,7 +23,9 @@ struct DecodeContext {
 
   DecodeContext(SceneryReader& scenery_reader, TextChannel& listing_channel,
                 TextChannel& console_channel, SceneryKind scenery_kind)
-      : scenery(scenery_reader), listing(listing_channel), console(console_channel),
+      : scenery(scenery_reader),
+        listing(listing_channel),
+        console(console_channel),
         kind(scenery_kind) {}
 
   SceneryReader& scenery;

@@ -237,7 +237,9 @@ void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double
   write_head(map_->channel, "Map for ");
 }
 
-void Run::WriteProgress(double position) { WriteProgressLine(screen_, position); }
+void Run::WriteProgress(double position) {
+  WriteProgressLine(screen_, position);
+}
 
 void Run::RecordLoop(DecodeContext& ctx, std::int64_t known_length) {
   for (;;) {

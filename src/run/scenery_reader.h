@@ -1,9 +1,9 @@
 // The scenery file as the decoders see it: bytes at 1-based positions, read in large blocks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
