@@ -1,0 +1,20 @@
+// libFuzzer target: one whole decode run in memory per input (see decode_harness.h for how the
+// bytes become answers and a scenery file). A broken rule ends the process with the rule, so
+// libFuzzer keeps the input as a finding; crashes, hangs, leaks and sanitizer reports are
+// findings by themselves.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/decode_harness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  terravex::fuzz::HarnessOutcome outcome =
+      terravex::fuzz::RunHarnessCase(terravex::fuzz::ReadHarnessCase({data, size}));
+  if (!outcome.faults.empty()) {
+    for (const std::string& fault : outcome.faults)
+      std::fprintf(stderr, "rule broken: %s\n", fault.c_str());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,123 @@
+#include "fuzz/decode_harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "run/decode_run.h"
+#include "run/memory_platform.h"
+
+namespace terravex::fuzz {
+namespace {
+
+constexpr std::string_view kBaseName = "BASE";
+constexpr const char* kSceneryNames[] = {"BASE.SCN", "BASE.SC1"};
+constexpr const char* kOutputNames[] = {"BASE.cod", "BASE.map"};
+constexpr std::size_t kTypeAnswer = 0;
+constexpr std::size_t kStartAnswer = 2;
+constexpr std::size_t kStopAnswer = 3;
+constexpr ClockReading kFixedReading{2026, 12, 22, 12, 30, 45, 67};
+
+// Thrown by the turn observer to stop a run that went past its turn limit; no std::exception,
+// so that the run's own failure handling lets it through.
+struct RunawayStopped {};
+
+// The most turns a run with these answers may take over a file of this length: none when an
+// answer is missing or no number (the run then ends at the end of the input) or the start is 0
+// or below; otherwise one per whole byte from the start to the end of the range, plus one.
+std::int64_t TurnLimit(const std::vector<std::string>& answers, std::size_t length) {
+  if (answers.size() <= kStopAnswer) return 0;
+  std::optional<float> start = ParseNumberAnswer(answers[kStartAnswer]);
+  std::optional<float> stop = ParseNumberAnswer(answers[kStopAnswer]);
+  if (!start || !stop || !(*start > 0)) return 0;
+  double end = std::min(static_cast<double>(*stop), static_cast<double>(length));
+  double span = std::max(0.0, end - static_cast<double>(*start));
+  return static_cast<std::int64_t>(std::floor(span)) + 1;
+}
+
+std::string_view LastLine(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::size_t line_end = text.rfind('\n');
+  return line_end == std::string_view::npos ? text : text.substr(line_end + 1);
+}
+
+}  // namespace
+
+HarnessCase ReadHarnessCase(std::span<const std::uint8_t> input) {
+  std::string bytes(reinterpret_cast<const char*>(input.data()), input.size());
+  HarnessCase decode_case;
+  std::size_t at = 0;
+  for (std::size_t answer = 0; answer < 3; ++answer) {
+    std::size_t line_end = bytes.find('\n', at);
+    if (line_end == std::string::npos) return decode_case;
+    decode_case.answers.push_back(bytes.substr(at, line_end - at));
+    if (answer == kTypeAnswer) decode_case.answers.emplace_back(kBaseName);
+    at = line_end + 1;
+  }
+  decode_case.scenery = bytes.substr(at);
+  return decode_case;
+}
+
+std::string HarnessInput(const std::string& type, const std::string& start, const std::string& stop,
+                         const std::string& scenery) {
+  return type + "\n" + start + "\n" + stop + "\n" + scenery;
+}
+
+HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
+  HarnessOutcome outcome;
+  MemoryConsole console(decode_case.answers);
+  MemoryFileSystem file_system;
+  for (const char* name : kSceneryNames) file_system.AddFile(name, decode_case.scenery);
+  FixedClock clock(kFixedReading);
+  outcome.turn_limit = TurnLimit(decode_case.answers, decode_case.scenery.size());
+
+  auto fault = [&](std::string text) { outcome.faults.push_back(std::move(text)); };
+  std::optional<double> next_from;
+  TurnObserver observe = [&](double from, double to) {
+    ++outcome.turns;
+    if (next_from && from != *next_from) {
+      fault("turn " + std::to_string(outcome.turns) + " starts at " + std::to_string(from) +
+            ", not where the last one ended, " + std::to_string(*next_from));
+    }
+    if (!(to > from)) {
+      fault("turn " + std::to_string(outcome.turns) +
+            " does not move forward: " + std::to_string(from) + " -> " + std::to_string(to));
+    }
+    next_from = to;
+    if (outcome.turns > outcome.turn_limit) {
+      fault("more turns than the limit of " + std::to_string(outcome.turn_limit));
+      throw RunawayStopped{};
+    }
+  };
+  try {
+    outcome.status = DecodeRun(console, file_system, clock, observe);
+  } catch (const RunawayStopped&) {
+    outcome.status = -1;
+  }
+  outcome.transcript = console.transcript();
+  outcome.listing = file_system.Contents(kOutputNames[0]);
+
+  if (outcome.status == 1 && LastLine(outcome.transcript).empty()) {
+    fault("status 1 without a message");
+  } else if (outcome.status != 0 && outcome.status != 1 && outcome.faults.empty()) {
+    fault("exit status " + std::to_string(outcome.status));
+  }
+  if (outcome.status == 0 && outcome.turn_limit > 0 && !decode_case.scenery.empty() &&
+      outcome.turns == 0) {
+    fault("a run past a start above 0 decoded no record");
+  }
+  for (const char* name : kSceneryNames) {
+    if (file_system.Contents(name) != decode_case.scenery) {
+      fault(std::string("the scenery file ") + name + " was changed");
+    }
+  }
+  std::set<std::string> allowed(std::begin(kSceneryNames), std::end(kSceneryNames));
+  allowed.insert(std::begin(kOutputNames), std::end(kOutputNames));
+  for (const std::string& name : file_system.names()) {
+    if (!allowed.contains(name)) fault("the run created " + name);
+  }
+  return outcome;
+}
+
+}  // namespace terravex::fuzz

@@ -1,0 +1,51 @@
+// One whole decode run held in memory, driven by a byte string: the fuzzer's target and the
+// replay of its findings in the tests share it. The bytes are read as
+//
+//   <type answer> LF <start answer> LF <stop answer> LF <scenery file bytes...>
+//
+// The name answer is always BASE, and the scenery bytes stand as both BASE.SCN and BASE.SC1,
+// so that either type answer finds them. Fewer than three line ends leave the missing answers
+// unanswered and the scenery file empty. The run gets an in-memory console and file system and
+// a fixed clock.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace terravex::fuzz {
+
+// The answers and the scenery file a byte string stands for.
+struct HarnessCase {
+  std::vector<std::string> answers;  // type, name, start, stop (fewer at an early end)
+  std::string scenery;
+};
+
+// What one run did and every rule it broke.
+struct HarnessOutcome {
+  int status = -1;
+  std::int64_t turns = 0;           // turns of the record loop
+  std::int64_t turn_limit = 0;      // the most turns the answers and the file allow
+  std::vector<std::string> faults;  // empty when every rule held
+  std::string transcript;           // the console as the user saw it
+  std::string listing;              // BASE.cod
+};
+
+HarnessCase ReadHarnessCase(std::span<const std::uint8_t> input);
+
+// The byte string of a case with all three answers (the inverse of ReadHarnessCase).
+std::string HarnessInput(const std::string& type, const std::string& start, const std::string& stop,
+                         const std::string& scenery);
+
+// Runs the decode and checks what must hold for any bytes and answers:
+// - the exit status is 0 or 1, and a run that ends with 1 ends with a message;
+// - the record loop ends after at most one turn per byte of the range plus one, where the range
+//   runs from the start position to the smaller of the stop position and the file's length,
+//   and a run that gets past a start above 0 on a file that is not empty decodes a record;
+// - every turn moves the position forward, and the next turn goes on from there;
+// - the scenery files keep their bytes, and no file but the listing and the map is created.
+// A run that goes past its turn limit is stopped at that turn.
+HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
+
+}  // namespace terravex::fuzz

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the decode fuzzer with clang into build-fuzz, refreshes the seed corpus in fuzz/corpus
+# and fuzzes whole decodes for FUZZ_SECONDS (default 300). Inputs that broke a rule, crashed,
+# hung or leaked land in fuzz/findings/; new interesting inputs go to build-fuzz/corpus, so the
+# committed seeds stay small. FUZZ_JOBS runs that many fuzzing processes at once (default 1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FUZZ_SECONDS=${FUZZ_SECONDS:-300}
+FUZZ_JOBS=${FUZZ_JOBS:-1}
+BUILD=build-fuzz
+MAX_LEN=16384           # bytes of answers and scenery per input
+TIMEOUT_SECONDS=10      # one input running longer than this is a hang
+RSS_LIMIT_MB=2048
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+  need+=(libclang-rt-14-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq </dev/null
+  apt-get install -y -qq "${need[@]}" </dev/null
+fi
+
+cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
+
+"$BUILD/make_corpus" fuzz/corpus
+for sample in samples/*.scn samples/*.SCN samples/*.sc1 samples/*.SC1; do
+  [ -f "$sample" ] || continue
+  case "$sample" in *.sc1 | *.SC1) type=SC1 ;; *) type=SCN ;; esac
+  { printf '%s\n1\n99999\n' "$type"; head -c $((MAX_LEN - 16)) "$sample"; } \
+    >"fuzz/corpus/sample-$(basename "$sample")"
+done
+
+mkdir -p fuzz/findings "$BUILD/corpus"
+root=$(pwd)
+args=(-max_total_time="$FUZZ_SECONDS" -max_len="$MAX_LEN" -timeout="$TIMEOUT_SECONDS"
+  -rss_limit_mb="$RSS_LIMIT_MB" -artifact_prefix="$root/fuzz/findings/" -print_final_stats=1)
+if [ "$FUZZ_JOBS" -gt 1 ]; then
+  # Every worker runs one job for the whole time; their logs are build-fuzz/fuzz-<n>.log.
+  args+=(-jobs="$FUZZ_JOBS" -workers="$FUZZ_JOBS")
+fi
+cd "$BUILD"
+./decode_fuzzer "${args[@]}" corpus "$root/fuzz/corpus"
