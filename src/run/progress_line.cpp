@@ -49,7 +49,7 @@ void WriteProgressLine(TextChannel& screen, double position) {
   p = line + zone;
   *p++ = kHexMark[0];
   p += HexText(static_cast<std::int32_t>(whole), p);
-  screen.WriteUnbroken(std::string_view(line, static_cast<std::size_t>(p - line)));
+  screen.WriteComposed(std::string_view(line, static_cast<std::size_t>(p - line)));
   screen.EndLine();
 }
 

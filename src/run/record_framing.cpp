@@ -64,6 +64,13 @@ const DispatchTable& RecordDispatchTable() {
   return table;
 }
 
+namespace {
+
+// The last position a 32-bit whole number can address.
+constexpr std::int64_t kLastWholePosition = 2147483647;
+
+}  // namespace
+
 std::int64_t WholePosition(double position) {
   // 2^31 and beyond cannot be a 32-bit whole number.
   if (!(std::fabs(position) < 2147483647.5)) throw RunFailure("Overflow");
@@ -82,7 +89,16 @@ inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
 }  // namespace
 
 void ReadRecordTail(DecodeContext& ctx, int n) {
-  for (int k = 0; k < n; ++k) ReadRecordByte(ctx, ctx.position + k, k + 1);
+  // From a whole position the bytes lie at consecutive whole positions.
+  std::int64_t first = RoundHalfEven(ctx.position);
+  if (static_cast<double>(first) == ctx.position && first >= 1 &&
+      first + n - 1 <= kLastWholePosition) {
+    for (int k = 0; k < n; ++k) {
+      ctx.scenery.ReadByte(first + k, ctx.record_bytes[static_cast<std::size_t>(k + 1)]);
+    }
+  } else {
+    for (int k = 0; k < n; ++k) ReadRecordByte(ctx, ctx.position + k, k + 1);
+  }
   ctx.record_length = n < 0 ? 0 : n;
 }
 
@@ -142,7 +158,7 @@ void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
   p += kPrefixTextWidth;
   std::memcpy(p, kPrefixEnd.data(), kPrefixEnd.size());
   p += kPrefixEnd.size();
-  channel.WriteUnbroken(std::string_view(text, static_cast<std::size_t>(p - text)));
+  channel.WriteComposed(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 }  // namespace

@@ -30,12 +30,32 @@ void TextChannel::Append(std::string_view bytes) {
   Commit(bytes.size());
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// True when the text holds a code below 32; eight bytes are tested at a time.
+bool HasControlCode(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    // A byte below 32 borrows when 32 is taken from it and has its high bit clear.
+    if (((word - kFirstCountedCode * kEveryByte) & ~word & kHighBits) != 0) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < kFirstCountedCode) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TextChannel::CountColumns(std::string_view bytes) {
   // Codes of 32 and more take a column, other control codes none; a carriage return goes back
   // to the line's start. Nearly every text is printable, so that case is counted at once.
-  bool printable = true;
-  for (char c : bytes) printable &= static_cast<unsigned char>(c) >= kFirstCountedCode;
-  if (printable) {
+  if (!HasControlCode(bytes)) {
     column_ += static_cast<int>(bytes.size());
     return;
   }
@@ -49,26 +69,34 @@ void TextChannel::CountColumns(std::string_view bytes) {
 }
 
 void TextChannel::WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
-  constexpr std::size_t kItemsLength = 3;  // two digits, then the blank
-  // When every item fits in the rest of the line, no fit test can break it: write them at once.
-  if (column_ <= width_ &&
-      static_cast<std::int64_t>(count * kItemsLength) <= std::int64_t{width_} - column_) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    char* out = Room(count * kItemsLength);
-    for (std::size_t i = 0; i < count; ++i) {
-      *out++ = kDigits[bytes[i] >> 4];
-      *out++ = kDigits[bytes[i] & 15];
-      *out++ = ' ';
+  constexpr std::int64_t kItemsLength = 3;  // two digits, then the blank
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  while (count > 0) {
+    // The bytes whose two items both fit in the rest of the line pass every fit test: they go
+    // out at once. The byte after them is written item by item, under the fit rule.
+    std::int64_t room = column_ <= width_ ? std::int64_t{width_} - column_ : 0;
+    auto fitting = static_cast<std::size_t>(
+        std::min<std::int64_t>(room / kItemsLength, static_cast<std::int64_t>(count)));
+    if (fitting > 0) {
+      std::size_t length = fitting * kItemsLength;
+      char* out = Room(length);
+      for (std::size_t i = 0; i < fitting; ++i) {
+        *out++ = kDigits[bytes[i] >> 4];
+        *out++ = kDigits[bytes[i] & 15];
+        *out++ = ' ';
+      }
+      column_ += static_cast<int>(length);
+      Commit(length);
+      bytes += fitting;
+      count -= fitting;
+      continue;
     }
-    column_ += static_cast<int>(count * kItemsLength);
-    Commit(count * kItemsLength);
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
     char digits[2];
-    HexByteDigits(bytes[i], digits);
+    HexByteDigits(*bytes, digits);
     WriteText(std::string_view(digits, 2));
     WriteText(" ");
+    ++bytes;
+    --count;
   }
 }
 
