@@ -36,9 +36,17 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- An optimised build ---------------------------------------------------------------------------
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTERRAVEX_BENCH=ON -DTERRAVEX_TESTS=OFF \
-  >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target terravex make_scenery micro_bench peak_rss >/dev/null
+# The build's output is shown only when it fails.
+BUILD_LOG=$(mktemp)
+if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTERRAVEX_BENCH=ON \
+  -DTERRAVEX_TESTS=OFF && cmake --build "$BUILD" -j "$(nproc)" \
+  --target terravex make_scenery micro_bench peak_rss; } >"$BUILD_LOG" 2>&1; then
+  cat "$BUILD_LOG" >&2
+  rm -f "$BUILD_LOG"
+  echo "run_bench.sh: the build in $BUILD failed" >&2
+  exit 1
+fi
+rm -f "$BUILD_LOG"
 TERRAVEX="$BUILD/terravex"
 
 if [ -n "${BENCH_DIR:-}" ]; then
@@ -92,6 +100,11 @@ decode_once() {
     exit 1
   fi
   RESULT="$((end - start)) $(cat "$WORK/rss") $(stat -c %s "$dir/$base.cod")"
+  # A checksum of the listing after its first line (which holds the date and time), so runs
+  # before and after a change of the code can be compared byte for byte.
+  if [ -z "${LISTING_SUM[$base]:-}" ]; then
+    LISTING_SUM[$base]=$(tail -n +2 "$dir/$base.cod" | md5sum | cut -d' ' -f1)
+  fi
   rm -f "$dir/$base.cod" "$dir/$base.map"
 }
 
@@ -107,7 +120,7 @@ echo "Terravex benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo 
   sed 's/^ //'), $RUNS runs per file, $(date -u +%Y-%m-%d)"
 printf '%-10s %7s %12s %9s %8s %12s %12s\n' file MiB terravex_s xxd_s ratio peak_RSS_KiB \
   listing_MiB
-declare -A DECODE_MEDIAN
+declare -A DECODE_MEDIAN LISTING_SUM
 for row in "${FILES[@]}"; do
   read -r name kind size seed <<<"$row"
   file="$WORK/$name.scn"
@@ -128,6 +141,10 @@ for row in "${FILES[@]}"; do
 done
 
 echo
+for row in "${FILES[@]}"; do
+  read -r name _ <<<"$row"
+  echo "Listing of $name after its first line: md5 ${LISTING_SUM[$name]}"
+done
 echo "Time of the 64 MiB decode over the 16 MiB one: $(ratio "${DECODE_MEDIAN[valid64]}" \
   "${DECODE_MEDIAN[valid16]}") (target at most 4.4)"
 echo "Targets: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 8192 KiB, flat."
