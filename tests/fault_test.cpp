@@ -1,0 +1,187 @@
+// Faults met on real machines, run end to end through the built tool: records cut short by
+// the end of the file, stop positions beyond the exact range of single precision, outputs that
+// cannot be written or lead back to the scenery file, scenery names that are no regular file,
+// and the end of the input at every answer. Every scenery file keeps its bytes and its
+// modification time (checked after each test by the fixture).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scripted_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terravex::testing::EndsWith;
+using terravex::testing::ReadWholeFile;
+using Names = std::vector<std::string>;
+
+const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
+const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
+const std::string kNotFound = " *** File name not found ***\n";
+const std::string kSeparator = std::string(105, '\xDB') + "\r\n\r\n";
+const std::string kCountedLabel = "|   ?0E? Variable length line\r\n";
+const std::string kTerminatedLabel = "|   ?53? Variable length line\r\n";
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+std::string Spaces(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+// The listing's lines after the header's second separator.
+std::string Records(const std::string& listing) {
+  std::size_t at = listing.rfind(kSeparator);
+  return at == std::string::npos ? std::string() : listing.substr(at + kSeparator.size());
+}
+
+class FaultTest : public terravex::testing::ScriptedRunTest {
+ protected:
+  FaultTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+};
+
+TEST_F(FaultTest, CountByteOf255AtTheVeryEndListsTheBytesKeptFromTheRecordBefore) {
+  // 0E 05 AA BB CC is a whole counted record; the 0E FF after it claims 255 bytes of which the
+  // file holds two. Bytes 3 to 5 keep AA BB CC from the record before, the rest keep 0.
+  AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x0E\xFF");
+  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n300\n");
+  EXPECT_EQ(out.status, 0) << out.console;
+  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "300\nP =  1        $1\nP =  6        $6\n"));
+  // Width 200: 60 bytes fit after the prefix, 67 on a line of their own, whose last blank
+  // opens the next line, then 66 and the last 62; the tab to column 62 needs a line of its own.
+  std::string expected = "      1  $1      | 0E 05 AA BB CC " + Spaces(27) + kCountedLabel +
+                         "      6  $6      | 0E FF AA BB CC " + Repeat("00 ", 55) + "\r\n" + "00" +
+                         Repeat(" 00", 66) + "\r\n" + " " + Repeat("00 ", 66) + "\r\n" +
+                         Repeat("00 ", 62) + "\r\n" + Spaces(61) + kCountedLabel +
+                         "    261  $105    | ";
+  EXPECT_EQ(Records(ReadWholeFile(work_ / "BASE.cod")), expected);
+}
+
+TEST_F(FaultTest, TerminatorScanPastTheVeryEndMovesOnByOneByte) {
+  // The 53 finds no byte 0x19 before the file ends: it lists no bytes, and the walk goes on
+  // with the byte after it. The stop lies far beyond 16,777,216; the file's end ends the run.
+  AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x53\x04\x07");
+  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n1E9\n");
+  EXPECT_EQ(out.status, 0) << out.console;
+  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "1E9\nP =  1        $1\nP =  6        $6\n"
+                                                  "P =  7        $7\nP =  8        $8\n"));
+  std::string expected = "      1  $1      | 0E 05 AA BB CC " + Spaces(27) + kCountedLabel +
+                         "      6  $6      | " + Spaces(42) + kTerminatedLabel +
+                         "      7  $7      | 04 07 ";
+  EXPECT_EQ(Records(ReadWholeFile(work_ / "BASE.cod")), expected);
+}
+
+TEST_F(FaultTest, StopBeyond16777216IsTypedInSinglePrecision) {
+  // 17 unknown bytes at positions 16,777,214 to 16,777,230 of a sparse file. Above 2^24 a
+  // typed stop rounds to an even number (ties to even); the positions themselves stay exact.
+  constexpr off_t kLength = 16'777'230;
+  AddSparseScenery("big.scn", kLength, std::string(17, '\x04'));
+  struct Case {
+    std::string stop;
+    int records;
+    std::string last_progress;
+  };
+  const Case cases[] = {
+      {"16777217", 3, "P =  1.677722E+07           $1000000\n"},   // held as 16,777,216
+      {"16777219", 7, "P =  1.677722E+07           $1000004\n"},   // held as 16,777,220
+      {"16777300", 17, "P =  1.677723E+07           $100000E\n"},  // the file's end first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stop " + c.stop);
+    terravex::testing::ScriptedOutcome out = Run("SCN\nbig\n16777214\n" + c.stop + "\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(EndsWith(out.console, c.last_progress));
+    std::size_t progress_lines = 0;
+    for (std::size_t at = out.console.find("\nP = "); at != std::string::npos;
+         at = out.console.find("\nP = ", at + 1)) {
+      ++progress_lines;
+    }
+    EXPECT_EQ(progress_lines, static_cast<std::size_t>(c.records));
+    EXPECT_EQ(Records(ReadWholeFile(work_ / "big.cod")),
+              "%16,777,214  $FFFFFE | " + Repeat("04 ", c.records));
+  }
+}
+
+TEST_F(FaultTest, MapOnAFullDiskEndsWithTheMessageAndTheListingStays) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  fs::create_symlink("/dev/full", work_ / "BASE.map");
+  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "Cannot write BASE.map: No space left on device\n"));
+  EXPECT_NE(ReadWholeFile(work_ / "BASE.cod").find("Decode for BASE"), std::string::npos);
+}
+
+TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
+  // A hard link is the scenery file under another name; permission bits would not stop root.
+  for (const std::string output : {"BASE.cod", "BASE.map"}) {
+    SCOPED_TRACE(output);
+    fs::remove(work_ / "BASE.cod");
+    fs::remove(work_ / "BASE.map");
+    AddScenery("BASE.scn", "\x12\x05\x04");
+    fs::create_hard_link(work_ / "BASE.scn", work_ / output);
+    terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_TRUE(
+        EndsWith(out.console, "Cannot create " + output + ": it leads to the scenery file\n"));
+    EXPECT_EQ(ReadWholeFile(work_ / "BASE.scn"), "\x12\x05\x04");
+  }
+}
+
+TEST_F(FaultTest, SceneryNameThatIsNoRegularFileIsNotFound) {
+  AddScenery("real.scn", "\x12\x05");
+  ASSERT_EQ(::mkfifo((work_ / "pipe.scn").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", work_ / "null.scn");
+  fs::create_symlink("nowhere.scn", work_ / "gone.scn");
+  fs::create_symlink(".", work_ / "here.scn");
+  for (const std::string name : {"pipe", "null", "gone", "here"}) {
+    SCOPED_TRACE(name);
+    terravex::testing::ScriptedOutcome out = Run("SCN\n" + name + "\n1\n9\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_TRUE(EndsWith(out.console, name + "\n" + kNotFound));
+  }
+  EXPECT_EQ(FolderNames(), (Names{"gone.scn", "here.scn", "null.scn", "pipe.scn", "real.scn"}));
+}
+
+TEST_F(FaultTest, EndOfInputAtEveryAnswerKeepsWhatWasCreated) {
+  AddScenery("strip.scn", "\x12\x05");
+  const Names only_scenery{"strip.scn"};
+  const Names with_outputs{"strip.cod", "strip.map", "strip.scn"};
+  struct Case {
+    std::string answers;
+    std::string tail;
+    Names names;
+  };
+  const Case cases[] = {
+      {"", "Scenery Type (SCN or SC1) ? \nInput past end\n", only_scenery},
+      {"SCN\n", "(without extension) - \nInput past end\n", only_scenery},
+      {"SCN\nstrip\n", kStartPrompt + "\nInput past end\n", with_outputs},
+      {"SCN\nstrip\nabc\n", kStartPrompt + "abc\nRedo from start\n? \nInput past end\n",
+       with_outputs},
+      {"SCN\nstrip\n1\n", kStopPrompt + "\nInput past end\n", with_outputs},
+      {"SCN\nstrip\n1\nx\n",
+       kStopPrompt + "x\nRedo from start\n" + kStopPrompt + "\nInput past end\n", with_outputs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    fs::remove(work_ / "strip.cod");
+    fs::remove(work_ / "strip.map");
+    terravex::testing::ScriptedOutcome out = Run(c.answers);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_TRUE(EndsWith(out.console, c.tail));
+    EXPECT_EQ(FolderNames(), c.names);
+    if (c.names == with_outputs) {
+      EXPECT_EQ(fs::file_size(work_ / "strip.cod"), 0u);
+      EXPECT_EQ(fs::file_size(work_ / "strip.map"), 0u);
+    }
+  }
+}
+
+}  // namespace
