@@ -19,8 +19,8 @@ constexpr std::size_t kStartAnswer = 2;
 constexpr std::size_t kStopAnswer = 3;
 constexpr ClockReading kFixedReading{2026, 12, 22, 12, 30, 45, 67};
 
-// Thrown by the turn observer to stop a run that went past its turn limit; no std::exception,
-// so that the run's own failure handling lets it through.
+// Thrown by the turn observer to stop a run at the first turn that breaks a rule; no
+// std::exception, so that the run's own failure handling lets it through.
 struct RunawayStopped {};
 
 // The most turns a run with these answers may take over a file of this length: none when an
@@ -76,19 +76,19 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   std::optional<double> next_from;
   TurnObserver observe = [&](double from, double to) {
     ++outcome.turns;
+    std::string turn = "turn " + std::to_string(outcome.turns);
     if (next_from && from != *next_from) {
-      fault("turn " + std::to_string(outcome.turns) + " starts at " + std::to_string(from) +
-            ", not where the last one ended, " + std::to_string(*next_from));
+      fault(turn + " starts at " + std::to_string(from) + ", not where the last one ended, " +
+            std::to_string(*next_from));
     }
     if (!(to > from)) {
-      fault("turn " + std::to_string(outcome.turns) +
-            " does not move forward: " + std::to_string(from) + " -> " + std::to_string(to));
+      fault(turn + " does not move forward: " + std::to_string(from) + " -> " + std::to_string(to));
+    }
+    if (outcome.turns > outcome.turn_limit) {
+      fault(turn + " is past the limit of " + std::to_string(outcome.turn_limit));
     }
     next_from = to;
-    if (outcome.turns > outcome.turn_limit) {
-      fault("more turns than the limit of " + std::to_string(outcome.turn_limit));
-      throw RunawayStopped{};
-    }
+    if (!outcome.faults.empty()) throw RunawayStopped{};
   };
   try {
     outcome.status = DecodeRun(console, file_system, clock, observe);

@@ -45,7 +45,7 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 //   and a run that gets past a start above 0 on a file that is not empty decodes a record;
 // - every turn moves the position forward, and the next turn goes on from there;
 // - the scenery files keep their bytes, and no file but the listing and the map is created.
-// A run that goes past its turn limit is stopped at that turn.
+// A run is stopped at the first turn that breaks one of these rules.
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
 
 }  // namespace terravex::fuzz

@@ -1,0 +1,100 @@
+// Replays the fuzzer's seed corpus and every kept finding (fuzz/regressions/) through the
+// fuzzer's own in-memory harness, so that a fault the fuzzer once found stays mended, and
+// pins the harness's reading of its input and its turn limit on cases worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/decode_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terravex::fuzz::HarnessCase;
+using terravex::fuzz::HarnessInput;
+using terravex::fuzz::HarnessOutcome;
+using terravex::fuzz::ReadHarnessCase;
+using terravex::fuzz::RunHarnessCase;
+
+HarnessCase CaseOf(const std::string& input) {
+  return ReadHarnessCase({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(FuzzRegressionTest, EverySeedAndKeptFindingHoldsEveryRule) {
+  std::size_t replayed = 0;
+  for (const char* folder : {"fuzz/corpus", "fuzz/regressions"}) {
+    fs::path path = fs::path(TERRAVEX_SOURCE_DIR) / folder;
+    if (!fs::exists(path)) continue;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
+      SCOPED_TRACE(entry.path().string());
+      HarnessOutcome outcome = RunHarnessCase(CaseOf(ReadFile(entry.path())));
+      EXPECT_TRUE(outcome.faults.empty()) << Joined(outcome.faults);
+      EXPECT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status;
+      ++replayed;
+    }
+  }
+  EXPECT_GT(replayed, 0u) << "no seed corpus in fuzz/corpus";
+}
+
+TEST(FuzzRegressionTest, InputGivesTheAnswersAndTheSceneryBytes) {
+  HarnessCase whole = CaseOf(HarnessInput("sc1", " 2.5", "", std::string("\x0E\n\0", 3)));
+  EXPECT_EQ(whole.answers, (std::vector<std::string>{"sc1", "BASE", " 2.5", ""}));
+  EXPECT_EQ(whole.scenery, std::string("\x0E\n\0", 3));  // line ends after the third are bytes
+
+  HarnessCase cut = CaseOf("SCN\n1");
+  EXPECT_EQ(cut.answers, (std::vector<std::string>{"SCN", "BASE"}));
+  EXPECT_EQ(cut.scenery, "");
+}
+
+TEST(FuzzRegressionTest, TurnsAndTheirLimitOnWalksWorkedOutByHand) {
+  const std::string unknown9(9, '\x04');  // nine bytes of a type no decoder knows, one turn each
+  const std::string sc1_header(73, 'A');
+  struct Case {
+    const char* what;
+    std::string input;
+    int status;
+    std::int64_t turns;
+    std::int64_t limit;
+  };
+  const Case cases[] = {
+      {"whole file", HarnessInput("SCN", "1", "99", unknown9), 0, 9, 9},
+      {"stop inside", HarnessInput("SCN", "3", "5", unknown9), 0, 3, 3},
+      {"fractional start", HarnessInput("SCN", "2.5", "", unknown9), 0, 1, 1},
+      {"start beyond the end", HarnessInput("SCN", "500", "600", unknown9), 0, 1, 1},
+      {"start zero", HarnessInput("SCN", "0", "9", unknown9), 0, 0, 0},
+      {"start not a number", HarnessInput("SCN", "x", "9", unknown9), 1, 0, 0},
+      {"empty file", HarnessInput("SCN", "1", "9", ""), 1, 0, 1},
+      {"bad record number", HarnessInput("SCN", "0.3", "9", unknown9), 1, 0, 9},
+      // The header takes bytes 1 to 73; the loop walks the three bytes after it.
+      {"SC1 header", HarnessInput("SC1", "1", "99", sc1_header + "\x04\x04\x04"), 0, 3, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HarnessOutcome outcome = RunHarnessCase(CaseOf(c.input));
+    EXPECT_TRUE(outcome.faults.empty()) << Joined(outcome.faults);
+    EXPECT_EQ(outcome.status, c.status) << outcome.transcript;
+    EXPECT_EQ(outcome.turns, c.turns);
+    EXPECT_EQ(outcome.turn_limit, c.limit);
+  }
+}
+
+}  // namespace
