@@ -312,14 +312,13 @@ std::string NumberText(Number n) {
 std::size_t HexText(std::int32_t value, char* out) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   auto v = static_cast<std::uint32_t>(value);
-  char reversed[8];
-  int n = 0;
-  do {
-    reversed[n++] = kDigits[v & 15];
+  // One digit per four bits of the value, at least one.
+  auto n = static_cast<std::size_t>((std::bit_width(v | 1u) + 3) / 4);
+  for (std::size_t i = n; i > 0; --i) {
+    out[i - 1] = kDigits[v & 15];
     v >>= 4;
-  } while (v != 0);
-  for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
-  return static_cast<std::size_t>(n);
+  }
+  return n;
 }
 
 std::string HexText(std::int32_t value) {

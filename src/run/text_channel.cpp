@@ -18,6 +18,10 @@ TextChannel::TextChannel(ByteSink& sink, int width, std::string_view line_end)
 
 TextChannel::~TextChannel() = default;
 
+void TextChannel::CopyLong(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, n);
+}
+
 void TextChannel::Append(std::string_view bytes) {
   CountColumns(bytes);
   if (bytes.size() > kCapacity - kFlushThreshold) {
@@ -26,7 +30,7 @@ void TextChannel::Append(std::string_view bytes) {
     sink_.Write(bytes.data(), bytes.size());
     return;
   }
-  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  CopyShort(Room(bytes.size()), bytes.data(), bytes.size());
   Commit(bytes.size());
 }
 
@@ -142,7 +146,7 @@ void TextChannel::NextZone() {
 }
 
 void TextChannel::EndLine() {
-  std::memcpy(Room(line_end_.size()), line_end_.data(), line_end_.size());
+  CopyShort(Room(line_end_.size()), line_end_.data(), line_end_.size());
   // The console's line end is a bare line feed; either way the next line starts at column 0.
   column_ = 0;
   Commit(line_end_.size());
