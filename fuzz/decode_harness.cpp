@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kBaseName = "BASE";
 constexpr const char* kSceneryNames[] = {"BASE.SCN", "BASE.SC1"};
 constexpr const char* kOutputNames[] = {"BASE.cod", "BASE.map"};
+constexpr std::size_t kAnswerLines = 3;  // type, start and stop; the name is always BASE
 constexpr std::size_t kTypeAnswer = 0;
 constexpr std::size_t kStartAnswer = 2;
 constexpr std::size_t kStopAnswer = 3;
@@ -48,7 +49,7 @@ HarnessCase ReadHarnessCase(std::span<const std::uint8_t> input) {
   std::string bytes(reinterpret_cast<const char*>(input.data()), input.size());
   HarnessCase decode_case;
   std::size_t at = 0;
-  for (std::size_t answer = 0; answer < 3; ++answer) {
+  for (std::size_t answer = 0; answer < kAnswerLines; ++answer) {
     std::size_t line_end = bytes.find('\n', at);
     if (line_end == std::string::npos) return decode_case;
     decode_case.answers.push_back(bytes.substr(at, line_end - at));
