@@ -3,6 +3,7 @@
 # and fuzzes whole decodes for FUZZ_SECONDS (default 300). Inputs that broke a rule, crashed,
 # hung or leaked land in fuzz/findings/; new interesting inputs go to build-fuzz/corpus, so the
 # committed seeds stay small. FUZZ_JOBS runs that many fuzzing processes at once (default 1).
+# A finding, once mended, is kept in fuzz/regressions/, which fuzz_regression_test replays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
