@@ -1,7 +1,9 @@
 // The fast paths of the hot listing pieces write exactly what the general rules write.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -90,6 +92,41 @@ TEST(FastPaths, ByteItemsMatchSingleItemsAtEveryColumn) {
       ASSERT_EQ(fast.channel.column(), general.channel.column()) << start << " " << count;
       ASSERT_EQ(fast.Take(), general.Take()) << start << " " << count;
     }
+  }
+}
+
+void ExpectSameDigits(double value) {
+  DecimalDigits fast = SixteenDigits(Number::real(value));
+  DecimalDigits general = SixteenDigitsByExpansion(value);
+  ASSERT_EQ(std::string(fast.digits, fast.count), std::string(general.digits, general.count))
+      << value;
+  ASSERT_EQ(fast.exponent, general.exponent) << value;
+  ASSERT_EQ(fast.negative, general.negative) << value;
+}
+
+TEST(FastPaths, ShortFractionDigitsMatchTheExactExpansion) {
+  std::mt19937_64 random(16777216);
+  // Coordinates with sixteenths and 256ths, as the geometry records make them, in single
+  // precision, and the ties and long digit runs that rounding depends on.
+  for (int i = 0; i < 200000; ++i) {
+    float coordinate = static_cast<float>(random() % 65535);
+    float offset = static_cast<float>(static_cast<int>(random() % 65535) - 32767) /
+                   (i % 2 == 0 ? 16.0f : 256.0f);
+    ExpectSameDigits(offset);
+    ExpectSameDigits(coordinate + offset);
+  }
+  // Any float bit pattern, and doubles with up to 30 fraction bits.
+  for (int i = 0; i < 200000; ++i) {
+    std::uint32_t bits = static_cast<std::uint32_t>(random());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) ExpectSameDigits(f);
+    double d = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 31));
+    ExpectSameDigits(i % 2 == 0 ? d : -d);
+  }
+  for (double v : {0.5, 0.0625, 1e16 + 2, 9999999999999999.5, 1234567890123456.5, 0.05f * 1.0,
+                   99999999999.99998, 7.450580596923828125e-9}) {
+    ExpectSameDigits(v);
   }
 }
 

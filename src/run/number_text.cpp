@@ -199,6 +199,63 @@ DecimalDigits SixteenDigitsByExpansion(double value) {
   return d;
 }
 
+namespace {
+
+// Powers of five up to the largest that a value's fraction bits may need in 64 bits.
+constexpr int kMaxFractionBits = 27;
+constexpr std::array<std::uint64_t, kMaxFractionBits + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kMaxFractionBits + 1> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+// A value with few fraction bits, m / 2^k, is exactly m x 5^k / 10^k: when that product fits
+// in 64 bits its digits are the value's exact decimal digits. Most values of the listing are
+// such (sixteenths and 256ths added to whole coordinates). Gives false for the others.
+bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
+  int binary_exponent = 0;
+  double fraction = std::frexp(magnitude, &binary_exponent);  // magnitude = fraction x 2^e
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  int fraction_bits = 53 - binary_exponent - zeros;  // magnitude = mantissa / 2^fraction_bits
+  if (fraction_bits <= 0 || fraction_bits > kMaxFractionBits) return false;
+  std::uint64_t scaled = 0;
+  if (__builtin_mul_overflow(mantissa, kPowersOfFive[fraction_bits], &scaled)) return false;
+
+  char all[24];
+  int length = static_cast<int>(std::to_chars(all, all + sizeof all, scaled).ptr - all);
+  d.exponent = -fraction_bits;
+  if (length <= kStartDigits) {
+    std::memcpy(d.digits, all, static_cast<std::size_t>(length));
+    d.count = length;
+  } else {
+    // Only the first dropped digit decides the rounding.
+    std::memcpy(d.digits, all, kStartDigits);
+    d.count = kStartDigits;
+    d.exponent += length - kStartDigits;
+    if (all[kStartDigits] >= '5') {
+      int i = kStartDigits - 1;
+      while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+      if (i < 0) {
+        d.digits[0] = '1';
+        d.count = 1;
+        d.exponent += kStartDigits;
+      } else {
+        ++d.digits[i];
+      }
+    }
+  }
+  DropTrailingZeros(d);
+  return true;
+}
+
+}  // namespace
+
 DecimalDigits SixteenDigits(Number n) {
   double value = n.value;
   if (n.is_integer_kind()) value = static_cast<double>(RoundHalfEven(value));
@@ -208,6 +265,13 @@ DecimalDigits SixteenDigits(Number n) {
     WholeDigits(static_cast<std::uint64_t>(whole < 0 ? -whole : whole), d);
     d.negative = whole < 0;
     return d;
+  }
+  if (std::isfinite(value)) {
+    DecimalDigits d;
+    if (ShortFractionDigits(std::fabs(value), d)) {
+      d.negative = value < 0;
+      return d;
+    }
   }
   return SixteenDigitsByExpansion(value);
 }
