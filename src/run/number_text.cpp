@@ -257,23 +257,20 @@ bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
 }  // namespace
 
 DecimalDigits SixteenDigits(Number n) {
+  // One result object for every path, so it is built in place and never copied.
+  DecimalDigits d;
   double value = n.value;
   if (n.is_integer_kind()) value = static_cast<double>(RoundHalfEven(value));
   std::int64_t whole = 0;
   if (WholeBelow(value, kWholeFastLimit, whole)) {
-    DecimalDigits d;
     WholeDigits(static_cast<std::uint64_t>(whole < 0 ? -whole : whole), d);
     d.negative = whole < 0;
-    return d;
+  } else if (std::isfinite(value) && ShortFractionDigits(std::fabs(value), d)) {
+    d.negative = value < 0;
+  } else {
+    d = SixteenDigitsByExpansion(value);
   }
-  if (std::isfinite(value)) {
-    DecimalDigits d;
-    if (ShortFractionDigits(std::fabs(value), d)) {
-      d.negative = value < 0;
-      return d;
-    }
-  }
-  return SixteenDigitsByExpansion(value);
+  return d;
 }
 
 void RoundDigitsHalfUp(DecimalDigits& d, int significant) {
