@@ -217,12 +217,18 @@ constexpr std::array<std::uint64_t, kMaxFractionBits + 1> kPowersOfFive = [] {
 // in 64 bits its digits are the value's exact decimal digits. Most values of the listing are
 // such (sixteenths and 256ths added to whole coordinates). Gives false for the others.
 bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
-  int binary_exponent = 0;
-  double fraction = std::frexp(magnitude, &binary_exponent);  // magnitude = fraction x 2^e
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  // A normal double is (2^52 + stored mantissa) x 2^(stored exponent - 1075).
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  auto stored_exponent = static_cast<int>(bits >> kMantissaBits);
+  if (stored_exponent == 0) return false;  // zero and subnormals take the general path
+  std::uint64_t mantissa =
+      (bits & ((std::uint64_t{1} << kMantissaBits) - 1)) | (std::uint64_t{1} << kMantissaBits);
   int zeros = std::countr_zero(mantissa);
   mantissa >>= zeros;
-  int fraction_bits = 53 - binary_exponent - zeros;  // magnitude = mantissa / 2^fraction_bits
+  // magnitude = mantissa / 2^fraction_bits
+  int fraction_bits = kExponentBias - stored_exponent - zeros;
   if (fraction_bits <= 0 || fraction_bits > kMaxFractionBits) return false;
   std::uint64_t scaled = 0;
   if (__builtin_mul_overflow(mantissa, kPowersOfFive[fraction_bits], &scaled)) return false;
