@@ -130,6 +130,51 @@ TEST(FastPaths, ShortFractionDigitsMatchTheExactExpansion) {
   }
 }
 
+TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
+  struct Shape {
+    int positions;
+    int decimals;  // -1: no point
+    bool groups;
+  };
+  // Every digit field shape of the listing's templates, and a few more.
+  const Shape shapes[] = {{7, -1, true}, {5, -1, false}, {6, -1, false}, {2, -1, false},
+                          {5, 4, false}, {4, 4, false},  {5, 1, false},  {3, 1, false},
+                          {4, 1, false}, {1, 2, false},  {0, 3, false},  {9, 8, true}};
+  std::mt19937_64 random(2026);
+  std::vector<Number> values;
+  for (int i = 0; i < 20000; ++i) {
+    float coordinate = static_cast<float>(random() % 65535);
+    float offset = static_cast<float>(static_cast<int>(random() % 65535) - 32767) /
+                   (i % 2 == 0 ? 16.0f : 256.0f);
+    values.push_back(Number::single(offset));
+    values.push_back(Number::single(coordinate + offset));
+    values.push_back(Number::single(-coordinate - offset / 7));
+    values.push_back(Number::real(static_cast<double>(random() % 100000) / 1000.0));
+    values.push_back(Number::int32(static_cast<std::int32_t>(random() % 2000000) - 1000000));
+    std::uint32_t bits = static_cast<std::uint32_t>(random());
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    if (std::isfinite(f)) values.push_back(Number::single(f));
+  }
+  // Ties at the last decimal, values just below a carry, zeros of both signs.
+  for (double v : {0.25, -0.25, 0.05, 9.96, 9.95, 99999.99995, -0.00001, 0.0, -0.0, 0.5, -0.5, 2.5,
+                   1234.5678, 1e15 + 0.5, 123456.0, -32768.0, 0.00005, 0.000049999}) {
+    values.push_back(Number::real(v));
+    values.push_back(Number::single(static_cast<float>(v)));
+  }
+  for (const Shape& shape : shapes) {
+    bool point = shape.decimals >= 0;
+    int decimals = point ? shape.decimals : 0;
+    for (const Number& value : values) {
+      std::string fast;
+      std::string general;
+      FillDigitField(value, shape.positions, point, decimals, shape.groups, fast);
+      FillDigitFieldGeneral(value, shape.positions, point, decimals, shape.groups, general);
+      ASSERT_EQ(fast, general) << value.value << " in " << shape.positions << "." << decimals;
+    }
+  }
+}
+
 TEST(FastPaths, WholeNumberTextsMatchTheDigitRules) {
   // The general path: the 16 exact digits, rounded to the kind's digits, in fixed or exponent
   // form. Reals are checked through values just off the whole ones, which take that path, and

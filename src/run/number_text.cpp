@@ -213,25 +213,51 @@ constexpr std::array<std::uint64_t, kMaxFractionBits + 1> kPowersOfFive = [] {
   return powers;
 }();
 
-// A value with few fraction bits, m / 2^k, is exactly m x 5^k / 10^k: when that product fits
-// in 64 bits its digits are the value's exact decimal digits. Most values of the listing are
-// such (sixteenths and 256ths added to whole coordinates). Gives false for the others.
-bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
+}  // namespace
+
+bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits) {
+  if (magnitude == 0) {
+    scaled = 0;
+    fraction_digits = 0;
+    return true;
+  }
   // A normal double is (2^52 + stored mantissa) x 2^(stored exponent - 1075).
   constexpr int kMantissaBits = 52;
   constexpr int kExponentBias = 1075;
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  constexpr int kMaxWholeShift = 10;  // 2^53 x 2^10 stays below 2^63
+  auto bits = std::bit_cast<std::uint64_t>(magnitude);
   auto stored_exponent = static_cast<int>(bits >> kMantissaBits);
-  if (stored_exponent == 0) return false;  // zero and subnormals take the general path
+  if (stored_exponent == 0 || stored_exponent == 2047) return false;  // subnormal, infinite
   std::uint64_t mantissa =
       (bits & ((std::uint64_t{1} << kMantissaBits) - 1)) | (std::uint64_t{1} << kMantissaBits);
   int zeros = std::countr_zero(mantissa);
   mantissa >>= zeros;
-  // magnitude = mantissa / 2^fraction_bits
+  // magnitude = mantissa / 2^fraction_bits, and m / 2^k = m x 5^k / 10^k.
   int fraction_bits = kExponentBias - stored_exponent - zeros;
-  if (fraction_bits <= 0 || fraction_bits > kMaxFractionBits) return false;
+  if (fraction_bits <= 0) {
+    if (-fraction_bits > kMaxWholeShift) return false;
+    scaled = mantissa << -fraction_bits;
+    fraction_digits = 0;
+    return true;
+  }
+  if (fraction_bits > kMaxFractionBits) return false;
+  if (__builtin_mul_overflow(mantissa, kPowersOfFive[static_cast<std::size_t>(fraction_bits)],
+                             &scaled)) {
+    return false;
+  }
+  fraction_digits = fraction_bits;
+  return true;
+}
+
+namespace {
+
+// A value with few fraction bits, m / 2^k, is exactly m x 5^k / 10^k: when that product fits
+// in 64 bits its digits are the value's exact decimal digits. Most values of the listing are
+// such (sixteenths and 256ths added to whole coordinates). Gives false for the others.
+bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
   std::uint64_t scaled = 0;
-  if (__builtin_mul_overflow(mantissa, kPowersOfFive[fraction_bits], &scaled)) return false;
+  int fraction_bits = 0;
+  if (magnitude == 0 || !ExactDecimal(magnitude, scaled, fraction_bits)) return false;
 
   char all[24];
   int length = static_cast<int>(std::to_chars(all, all + sizeof all, scaled).ptr - all);

@@ -28,6 +28,10 @@ DecimalDigits SixteenDigits(Number n);
 // path for whole numbers (SixteenDigits gives the same result for every value).
 DecimalDigits SixteenDigitsByExpansion(double value);
 
+// The exact decimal form of a finite magnitude as scaled / 10^fraction_digits, when that
+// integer fits in 64 bits (whole numbers below 2^63 and values with at most 27 fraction bits).
+bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits);
+
 // Rounds the digits to at most `significant` digits, half up (only the first dropped digit
 // decides), dropping trailing zeros again. significant <= 0 is handled by the caller.
 void RoundDigitsHalfUp(DecimalDigits& d, int significant);

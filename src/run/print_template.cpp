@@ -1,5 +1,8 @@
 #include "run/print_template.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "run/number_text.h"
@@ -98,8 +101,8 @@ void FillStringField(std::string_view text, int width, Out& out) {
 }
 
 template <class Out>
-void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals, bool groups,
-                      Out& out) {
+void FillDigitFieldGeneralTo(Number value, int positions, bool has_point, int decimals, bool groups,
+                             Out& out) {
   DecimalDigits d = SixteenDigits(value);  // integers exact, reals unrounded 16 digits
   const bool negative = d.negative;        // the sign before rounding
   const int places = has_point ? decimals : 0;
@@ -161,6 +164,95 @@ void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals,
   for (; written < -lead && written < places; ++written) out.push_back('0');
   for (int i = whole; i < d.count && written < places; ++i, ++written) out.push_back(d.digits[i]);
   AppendRepeated(out, '0', places - written);
+}
+
+// Powers of ten that fit in 64 bits.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+// Values of at most this many digits are exact in their sixteen starting digits.
+constexpr int kExactDigits = 16;
+constexpr int kMaxDecimals = 8;
+
+// The digit field of a value whose exact decimal form is short: an integer over a power of ten,
+// with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
+// field's decimals is one integer step, half up. Gives false for every other value, and for a
+// value too wide for the marked form, and writes nothing then.
+template <class Out>
+bool FillShortDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                         Out& out) {
+  double v =
+      value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
+  const int places = has_point ? decimals : 0;
+  std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits
+  int fraction_digits = 0;
+  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits) || places > kMaxDecimals ||
+      scaled >= kPowersOfTen[kExactDigits]) {
+    return false;
+  }
+  std::uint64_t units = scaled;  // the value in units of the field's last decimal
+  if (fraction_digits - places > kExactDigits) {
+    units = 0;  // below a tenth of the last decimal
+  } else if (fraction_digits > places) {
+    std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(fraction_digits - places)];
+    units = scaled / divisor;
+    if (scaled % divisor >= divisor / 2) ++units;  // the first dropped digit is 5 or more
+  } else if (__builtin_mul_overflow(
+                 scaled, kPowersOfTen[static_cast<std::size_t>(places - fraction_digits)],
+                 &units)) {
+    return false;
+  }
+  const bool negative = v < 0;  // the sign before rounding; a negative zero has none
+  const std::uint64_t integer = units / kPowersOfTen[static_cast<std::size_t>(places)];
+  const std::uint64_t fraction = units % kPowersOfTen[static_cast<std::size_t>(places)];
+
+  char digits[20];
+  int whole = 0;  // integer digits; a value below 1 has none
+  if (integer != 0) {
+    whole = static_cast<int>(std::to_chars(digits, digits + sizeof digits, integer).ptr - digits);
+  }
+  int needed = whole + (negative ? 1 : 0);
+  if (groups && whole > 0) needed += (whole - 1) / 3;
+  const int excess = needed - positions;
+  if (excess > kMaxMarkedExcess) return false;
+
+  if (excess > 0) {
+    out.push_back('%');
+  } else if (whole == 0 && excess < 0) {
+    AppendRepeated(out, ' ', -excess - 1);
+  } else {
+    AppendRepeated(out, ' ', -excess);
+  }
+  if (negative) out.push_back('-');
+  if (whole == 0 && excess < 0) out.push_back('0');
+  for (int i = 0; i < whole; ++i) {
+    if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  if (!has_point) return true;
+  out.push_back('.');
+  char decimals_text[kMaxDecimals];
+  std::uint64_t rest = fraction;
+  for (int i = places - 1; i >= 0; --i) {
+    decimals_text[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  out.append(std::string_view(decimals_text, static_cast<std::size_t>(places)));
+  return true;
+}
+
+template <class Out>
+void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals, bool groups,
+                      Out& out) {
+  if (!FillShortDigitField(value, positions, has_point, decimals, groups, out)) {
+    FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
+  }
 }
 
 }  // namespace
@@ -249,6 +341,11 @@ char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* 
 void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                     std::string& out) {
   FillDigitFieldTo(value, positions, has_point, decimals, groups, out);
+}
+
+void FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
+                           std::string& out) {
+  FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
 }
 
 }  // namespace terravex

@@ -96,4 +96,9 @@ struct CharOutput {
 void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                     std::string& out);
 
+// The same by the digit rules alone, without the integer fast path for short exact values;
+// the fast path is proven against it.
+void FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
+                           std::string& out);
+
 }  // namespace terravex
