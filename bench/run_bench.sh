@@ -152,5 +152,5 @@ echo "Targets: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 8192 
 if [ "$MICRO_TIME" != 0 ]; then
   echo
   echo "Micro-benchmarks:"
-  "$BUILD/bench/micro_bench" --benchmark_min_time="$MICRO_TIME"
+  "$BUILD/bench/micro_bench" --benchmark_min_time="$MICRO_TIME" --benchmark_min_warmup_time=0.1
 fi
