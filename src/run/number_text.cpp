@@ -180,21 +180,11 @@ DecimalDigits SixteenDigitsByExpansion(double value) {
     std::memcpy(exact, digits, kNeeded);
   }
 
-  std::memcpy(d.digits, exact, kStartDigits);
-  d.count = kStartDigits;
-  d.exponent = exponent - (kStartDigits - 1);
-  if (exact[kStartDigits] >= '5') {
-    // Round up with the carry; 9999999999999999 becomes 1 at the next power of ten.
-    int i = kStartDigits - 1;
-    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-    if (i < 0) {
-      d.digits[0] = '1';
-      d.count = 1;
-      d.exponent += kStartDigits;
-    } else {
-      ++d.digits[i];
-    }
-  }
+  // The 17th digit decides the rounding to 16 (a carry makes 9999999999999999 one digit).
+  std::memcpy(d.digits, exact, kNeeded);
+  d.count = kNeeded;
+  d.exponent = exponent - (kNeeded - 1);
+  RoundDigitsHalfUp(d, kStartDigits);
   DropTrailingZeros(d);
   return d;
 }
@@ -259,29 +249,11 @@ bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
   int fraction_bits = 0;
   if (magnitude == 0 || !ExactDecimal(magnitude, scaled, fraction_bits)) return false;
 
-  char all[24];
-  int length = static_cast<int>(std::to_chars(all, all + sizeof all, scaled).ptr - all);
+  // At most 20 digits, of which the 17th decides the rounding to 16.
+  d.count =
+      static_cast<int>(std::to_chars(d.digits, d.digits + sizeof d.digits, scaled).ptr - d.digits);
   d.exponent = -fraction_bits;
-  if (length <= kStartDigits) {
-    std::memcpy(d.digits, all, static_cast<std::size_t>(length));
-    d.count = length;
-  } else {
-    // Only the first dropped digit decides the rounding.
-    std::memcpy(d.digits, all, kStartDigits);
-    d.count = kStartDigits;
-    d.exponent += length - kStartDigits;
-    if (all[kStartDigits] >= '5') {
-      int i = kStartDigits - 1;
-      while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-      if (i < 0) {
-        d.digits[0] = '1';
-        d.count = 1;
-        d.exponent += kStartDigits;
-      } else {
-        ++d.digits[i];
-      }
-    }
-  }
+  RoundDigitsHalfUp(d, kStartDigits);
   DropTrailingZeros(d);
   return true;
 }
