@@ -375,14 +375,25 @@ std::string NumberText(Number n) {
 }
 
 std::size_t HexText(std::int32_t value, char* out) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  // The two digits of every byte, so a value is written a byte at a time from its end.
+  static constexpr std::array<char, 512> kPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+      pairs[2 * b] = kDigits[b >> 4];
+      pairs[2 * b + 1] = kDigits[b & 15];
+    }
+    return pairs;
+  }();
   auto v = static_cast<std::uint32_t>(value);
   // One digit per four bits of the value, at least one.
   auto n = static_cast<std::size_t>((std::bit_width(v | 1u) + 3) / 4);
-  for (std::size_t i = n; i > 0; --i) {
-    out[i - 1] = kDigits[v & 15];
-    v >>= 4;
+  std::size_t i = n;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(out + i - 2, &kPairs[2 * (v & 0xFF)], 2);
+    v >>= 8;
   }
+  if (i == 1) out[0] = kPairs[2 * v + 1];
   return n;
 }
 

@@ -131,11 +131,17 @@ constexpr std::string_view kPrefixEnd = " | ";
 void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
   char grouped[12];  // right-aligned: digits with a comma between groups of three
   char* first = grouped + sizeof grouped;
-  std::int64_t rest = position;
-  for (int digit = 0; rest != 0 || digit == 0; ++digit) {
-    if (digit > 0 && digit % 3 == 0) *--first = ',';
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  auto rest = static_cast<std::uint32_t>(position);
+  for (int group = 0;; ++group) {
+    if (group > 0) *--first = ',';
+    std::uint32_t three = rest % 1000;
+    rest /= 1000;
+    *--first = static_cast<char>('0' + three % 10);
+    if (rest == 0 && three < 10) break;
+    *--first = static_cast<char>('0' + three / 10 % 10);
+    if (rest == 0 && three < 100) break;
+    *--first = static_cast<char>('0' + three / 100);
+    if (rest == 0) break;
   }
   const int length = static_cast<int>(grouped + sizeof grouped - first);
 
@@ -181,8 +187,9 @@ void DispatchRecord(DecodeContext& ctx) {
   if (decode != nullptr) {
     decode(ctx);
   } else {
+    // A byte of an unknown type is a record of its own: byte 1, already read, and no more.
     ctx.record_recognised = false;
-    ReadRecordTail(ctx, 1);
+    ctx.record_length = 1;
     WriteRecordBytes(ctx, 1, 1);
   }
   // A record of length 0 (an empty count or a missing terminator) still moves on by one byte,

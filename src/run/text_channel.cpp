@@ -146,7 +146,10 @@ void TextChannel::NextZone() {
 }
 
 void TextChannel::EndLine() {
-  CopyShort(Room(line_end_.size()), line_end_.data(), line_end_.size());
+  // A line end is one or two bytes.
+  char* out = Room(line_end_.size());
+  out[0] = line_end_[0];
+  if (line_end_.size() > 1) out[1] = line_end_[1];
   // The console's line end is a bare line feed; either way the next line starts at column 0.
   column_ = 0;
   Commit(line_end_.size());
