@@ -1,5 +1,6 @@
 #include "run/progress_line.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "run/number_text.h"
@@ -16,6 +17,7 @@ constexpr std::string_view kHexMark = "$";
 // known in advance.
 constexpr std::int64_t kFastLimit = 2147483647;
 constexpr int kFastMinWidth = 3 * TextChannel::kZoneWidth;
+constexpr std::int64_t kSingleDigitsLimit = 10000000;
 
 void WriteGeneral(TextChannel& screen, double position) {
   // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
@@ -41,7 +43,13 @@ void WriteProgressLine(TextChannel& screen, double position) {
   char* p = line;
   std::memcpy(p, kLabel.data(), kLabel.size());
   p += kLabel.size();
-  p += NumberText(Number::single(static_cast<float>(position)), p);
+  if (whole < kSingleDigitsLimit) {
+    // A single shows every digit of a whole number below ten million.
+    *p++ = ' ';
+    p = std::to_chars(p, line + sizeof line, whole).ptr;
+  } else {
+    p += NumberText(Number::single(static_cast<float>(position)), p);
+  }
   *p++ = ' ';
   auto column = static_cast<int>(p - line);
   int zone = (column / TextChannel::kZoneWidth + 1) * TextChannel::kZoneWidth;
