@@ -1,23 +1,22 @@
 // Runs the built tool in a temporary folder with the answers piped in, as a user's script
-// would, and checks its console, its exit status and the files it leaves behind. The scenery
-// file's bytes and modification time are checked after every run.
-#include <fcntl.h>
+// would, and checks its console, its exit status and the files it leaves behind. Every scenery
+// file's bytes and modification time are checked after each test by the fixture.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scripted_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using terravex::testing::EndsWith;
+using terravex::testing::ReadWholeFile;
+using terravex::testing::WriteWholeFile;
+using Outcome = terravex::testing::ScriptedOutcome;
 
 const std::string kNamePrompt = "Enter Filename to decode (without extension) - ";
 // "\?" keeps the runs of question marks from being read as trigraphs.
@@ -25,99 +24,9 @@ const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
 const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
 const std::string kBlocks(105, '\xDB');
 
-::testing::AssertionResult EndsWith(const std::string& text, const std::string& tail) {
-  if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-    return ::testing::AssertionSuccess();
-  std::size_t shown = std::min(text.size(), tail.size() + 40);
-  return ::testing::AssertionFailure()
-         << "the text ends with\n[" << text.substr(text.size() - shown) << "]\nnot with\n[" << tail
-         << "]";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct Outcome {
-  int status = -1;
-  std::string console;
-  std::string errors;
-};
-
-// A scenery file's bytes and modification time, to show that a run left it alone.
-struct Stamp {
-  std::string bytes;
-  timespec mtime{};
-  bool operator==(const Stamp& o) const {
-    return bytes == o.bytes && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public terravex::testing::ScriptedRunTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/terravex-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = fs::canonical(pattern);
-    work_ = root_ / "work";
-    fs::create_directory(work_);
-  }
-  void TearDown() override {
-    if (!scenery_.empty()) {
-      EXPECT_TRUE(StampOf(scenery_) == stamp_) << scenery_ << " was changed by the run";
-    }
-    fs::remove_all(root_);
-  }
-
-  // Puts the scenery file in place with a modification time in the past, so that a write by
-  // the run would show.
-  void AddScenery(const std::string& name, const std::string& bytes) {
-    scenery_ = work_ / name;
-    WriteFile(scenery_, bytes);
-    timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, scenery_.c_str(), times, 0), 0);
-    stamp_ = StampOf(scenery_);
-  }
-
-  static Stamp StampOf(const fs::path& path) {
-    Stamp stamp{ReadFile(path), {}};
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) stamp.mtime = st.st_mtim;
-    return stamp;
-  }
-
-  Outcome Run(const std::string& answers) {
-    WriteFile(root_ / "answers", answers);
-    std::string command =
-        "cd '" + work_.string() + "' && '" TERRAVEX_BINARY "' < ../answers > ../out 2> ../err";
-    int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.console = ReadFile(root_ / "out");
-    outcome.errors = ReadFile(root_ / "err");
-    return outcome;
-  }
-
-  std::vector<std::string> FolderNames() const {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path root_;
-  fs::path work_;
-  fs::path scenery_;
-  Stamp stamp_;
+  EndToEndTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
 using Names = std::vector<std::string>;
@@ -147,7 +56,7 @@ TEST_F(EndToEndTest, ScriptedRunEchoesEachAnswerAndWritesTheListing) {
                                         "P =  3        $3\n"));
   // The typed name opened "valley.scn"; the listing and map take the name as typed.
   EXPECT_EQ(FolderNames(), (Names{"VALLEY.cod", "VALLEY.map", "valley.scn"}));
-  std::string listing = ReadFile(work_ / "VALLEY.cod");
+  std::string listing = ReadWholeFile(work_ / "VALLEY.cod");
   ASSERT_GT(listing.size(), 22u);
   EXPECT_EQ(listing.substr(22),
             "      Decode for VALLEY           Length of File  3 \r\n"
@@ -209,7 +118,7 @@ TEST_F(EndToEndTest, TypeInAnyCaseRedoFromStartAndAFractionalStart) {
   // 2.5 addresses byte 2 (ties to even); the prefix rounds it half up to 3. An empty stop is 0.
   EXPECT_TRUE(EndsWith(out.console, kStartPrompt + "abc\nRedo from start\n? 2.5\n" + kStopPrompt +
                                         "\nP =  2.5      $2\n"));
-  EXPECT_TRUE(EndsWith(ReadFile(work_ / "ridge.cod"), "\r\n      3  $2      | 04 "));
+  EXPECT_TRUE(EndsWith(ReadWholeFile(work_ / "ridge.cod"), "\r\n      3  $2      | 04 "));
 }
 
 TEST_F(EndToEndTest, EndOfInputAtEachAnswerEndsWithInputPastEnd) {
@@ -275,14 +184,7 @@ TEST_F(EndToEndTest, FolderInPlaceOfTheListingOrTheMap) {
 TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
   // A sparse file of 16,777,218 bytes whose last five bytes are unknown record types.
   constexpr off_t kLength = 16'777'218;
-  fs::path path = work_ / "big.scn";
-  {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, "\x04\x04\x04\x04\x04", 5, kLength - 5), 5);
-    ::close(fd);
-  }
-  AddScenery("big.scn", ReadFile(path));
+  AddSparseScenery("big.scn", kLength, "\x04\x04\x04\x04\x04");
   Outcome out = Run("SCN\nbig\n16777214\n20000000\n");
   EXPECT_EQ(out.status, 0);
   EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "20000000\n"
@@ -291,19 +193,20 @@ TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
                                                   "P =  1.677722E+07           $1000000\n"
                                                   "P =  1.677722E+07           $1000001\n"
                                                   "P =  1.677722E+07           $1000002\n"));
-  EXPECT_TRUE(EndsWith(ReadFile(work_ / "big.cod"), "\r\n%16,777,214  $FFFFFE | 04 04 04 04 04 "));
+  EXPECT_TRUE(
+      EndsWith(ReadWholeFile(work_ / "big.cod"), "\r\n%16,777,214  $FFFFFE | 04 04 04 04 04 "));
 }
 
 TEST_F(EndToEndTest, ClosedConsoleEndsWithTheMessageOnStandardError) {
   AddScenery("strip.scn", std::string(20000, '\x04'));
-  WriteFile(root_ / "answers", "SCN\nstrip\n1\n20000\n");
+  WriteWholeFile(root_ / "answers", "SCN\nstrip\n1\n20000\n");
   // The reader of the tool's output goes away after its first byte.
   std::string command = "cd '" + work_.string() +
                         "' && ('" TERRAVEX_BINARY
                         "' < ../answers 2> ../err; echo $? > ../status) | head -c 1 > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadFile(root_ / "status"), "1\n");
-  EXPECT_EQ(ReadFile(root_ / "err"), "Cannot write to the console: Broken pipe\n");
+  EXPECT_EQ(ReadWholeFile(root_ / "status"), "1\n");
+  EXPECT_EQ(ReadWholeFile(root_ / "err"), "Cannot write to the console: Broken pipe\n");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void WriteWholeFile(const fs::path& path, const std::string& bytes) {
 }
 
 void ScriptedRunTest::SetUp() {
-  char pattern[] = "/tmp/terravex-fault-XXXXXX";
+  char pattern[] = "/tmp/terravex-run-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   root_ = fs::canonical(pattern);
   work_ = root_ / "work";
