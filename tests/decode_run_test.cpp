@@ -11,6 +11,7 @@
 #include "run/memory_platform.h"
 #include "run/run_failure.h"
 #include "support/listing_text.h"
+#include "support/scripted_run.h"
 
 namespace terravex {
 namespace {
@@ -45,14 +46,7 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
-::testing::AssertionResult EndsWith(const std::string& text, const std::string& tail) {
-  if (text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-    return ::testing::AssertionSuccess();
-  std::size_t shown = std::min(text.size(), tail.size() + 40);
-  return ::testing::AssertionFailure()
-         << "the text ends with\n[" << text.substr(text.size() - shown) << "]\nnot with\n[" << tail
-         << "]";
-}
+using testing::EndsWith;
 
 struct MemoryRun {
   explicit MemoryRun(std::vector<std::string> answers, std::string folder = "/scenery",
