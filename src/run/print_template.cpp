@@ -74,6 +74,17 @@ bool StartsDigitField(std::string_view t, std::size_t i) {
   return t[i] == kDigitMark || (t[i] == kPoint && i + 1 < t.size() && t[i + 1] == kDigitMark);
 }
 
+// Room for n more characters at the end of the output, to be written in place.
+char* Grow(std::string& out, std::size_t n) {
+  out.resize(out.size() + n);
+  return out.data() + out.size() - n;
+}
+char* Grow(CharOutput& out, std::size_t n) {
+  char* start = out.end;
+  out.end += n;
+  return start;
+}
+
 template <class Out>
 void AppendRepeated(Out& out, char c, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), c);
@@ -237,13 +248,13 @@ bool FillShortDigitField(Number value, int positions, bool has_point, int decima
   }
   if (!has_point) return true;
   out.push_back('.');
-  char decimals_text[kMaxDecimals];
+  // The decimals are written in place from the last one back.
+  char* decimals_text = Grow(out, static_cast<std::size_t>(places));
   std::uint64_t rest = fraction;
   for (int i = places - 1; i >= 0; --i) {
     decimals_text[i] = static_cast<char>('0' + rest % 10);
     rest /= 10;
   }
-  out.append(std::string_view(decimals_text, static_cast<std::size_t>(places)));
   return true;
 }
 

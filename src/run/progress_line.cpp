@@ -39,14 +39,15 @@ void WriteProgressLine(TextChannel& screen, double position) {
     WriteGeneral(screen, position);
     return;
   }
-  char line[3 * TextChannel::kZoneWidth];
+  constexpr std::size_t kRoom = 3 * TextChannel::kZoneWidth;
+  char* const line = screen.BeginComposed(kRoom);
   char* p = line;
   std::memcpy(p, kLabel.data(), kLabel.size());
   p += kLabel.size();
   if (whole < kSingleDigitsLimit) {
     // A single shows every digit of a whole number below ten million.
     *p++ = ' ';
-    p = std::to_chars(p, line + sizeof line, whole).ptr;
+    p = std::to_chars(p, line + kRoom, whole).ptr;
   } else {
     p += NumberText(Number::single(static_cast<float>(position)), p);
   }
@@ -57,7 +58,7 @@ void WriteProgressLine(TextChannel& screen, double position) {
   p = line + zone;
   *p++ = kHexMark[0];
   p += HexText(static_cast<std::int32_t>(whole), p);
-  screen.WriteComposed(std::string_view(line, static_cast<std::size_t>(p - line)));
+  screen.EndComposed(static_cast<std::size_t>(p - line));
   screen.EndLine();
 }
 

@@ -129,42 +129,39 @@ constexpr std::size_t kPrefixTextWidth = 8;
 constexpr std::string_view kPrefixEnd = " | ";
 
 void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
-  char grouped[12];  // right-aligned: digits with a comma between groups of three
-  char* first = grouped + sizeof grouped;
-  auto rest = static_cast<std::uint32_t>(position);
-  for (int group = 0;; ++group) {
-    if (group > 0) *--first = ',';
-    std::uint32_t three = rest % 1000;
-    rest /= 1000;
-    *--first = static_cast<char>('0' + three % 10);
-    if (rest == 0 && three < 10) break;
-    *--first = static_cast<char>('0' + three / 10 % 10);
-    if (rest == 0 && three < 100) break;
-    *--first = static_cast<char>('0' + three / 100);
-    if (rest == 0) break;
-  }
-  const int length = static_cast<int>(grouped + sizeof grouped - first);
+  constexpr std::size_t kRoom = 32;
+  auto value = static_cast<std::uint32_t>(position);
+  int digits = 1;
+  for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
+  const int length = digits + (digits - 1) / 3;  // with a comma between groups of three
 
-  char text[32];
-  char* p = text;
+  char* const start = channel.BeginComposed(kRoom);
+  char* p = start;
   if (length <= kPrefixDigitsWidth) {
     std::memset(p, ' ', static_cast<std::size_t>(kPrefixDigitsWidth - length));
     p += kPrefixDigitsWidth - length;
   } else {
     *p++ = '%';
   }
-  std::memcpy(p, first, static_cast<std::size_t>(length));
   p += length;
+  char* q = p;
+  for (int i = 0; i < digits; ++i) {
+    if (i > 0 && i % 3 == 0) *--q = ',';
+    *--q = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
   *p++ = ' ';
-  char field[2 + 8] = {' ', '$'};
-  std::size_t field_length = 2 + HexText(static_cast<std::int32_t>(position), field + 2);
-  std::size_t shown = std::min(field_length, kPrefixTextWidth);
-  std::memcpy(p, field, shown);
-  std::memset(p + shown, ' ', kPrefixTextWidth - shown);
+  // " $" and the hexadecimal digits, cut or padded to the field.
+  p[0] = ' ';
+  p[1] = '$';
+  std::size_t field_length = 2 + HexText(static_cast<std::int32_t>(position), p + 2);
+  if (field_length < kPrefixTextWidth) {
+    std::memset(p + field_length, ' ', kPrefixTextWidth - field_length);
+  }
   p += kPrefixTextWidth;
   std::memcpy(p, kPrefixEnd.data(), kPrefixEnd.size());
   p += kPrefixEnd.size();
-  channel.WriteComposed(std::string_view(text, static_cast<std::size_t>(p - text)));
+  channel.EndComposed(static_cast<std::size_t>(p - start));
 }
 
 }  // namespace

@@ -63,12 +63,13 @@ class TextChannel {
 
   // Text written as it stands, outside the fit rule (a directory entry is never moved by it).
   void WriteUnbroken(std::string_view text) { Append(text); }
-  // Printable text composed by a fast path exactly as the writing rules would write it (the
-  // caller has made sure it is what the fit and zone rules give), appended as it stands.
-  void WriteComposed(std::string_view printable) {
-    CopyShort(Room(printable.size()), printable.data(), printable.size());
-    column_ += static_cast<int>(printable.size());
-    Commit(printable.size());
+  // Printable text composed in place by a fast path, exactly as the writing rules would write
+  // it (the caller has made sure it is what the fit and zone rules give): BeginComposed gives
+  // room for at most `room` characters, EndComposed appends the `length` written there.
+  char* BeginComposed(std::size_t room) { return Room(room); }
+  void EndComposed(std::size_t length) {
+    column_ += static_cast<int>(length);
+    Commit(length);
   }
   // The line was ended outside the channel: the Enter of an answer moved the cursor.
   void LineEndedOutside() { column_ = 0; }
