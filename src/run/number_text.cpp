@@ -205,10 +205,12 @@ constexpr std::array<std::uint64_t, kMaxFractionBits + 1> kPowersOfFive = [] {
 
 }  // namespace
 
-bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits) {
+bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
+                  std::uint64_t* numerator) {
   if (magnitude == 0) {
     scaled = 0;
     fraction_digits = 0;
+    if (numerator) *numerator = 0;
     return true;
   }
   // A normal double is (2^52 + stored mantissa) x 2^(stored exponent - 1075).
@@ -228,6 +230,7 @@ bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits)
     if (-fraction_bits > kMaxWholeShift) return false;
     scaled = mantissa << -fraction_bits;
     fraction_digits = 0;
+    if (numerator) *numerator = scaled;
     return true;
   }
   if (fraction_bits > kMaxFractionBits) return false;
@@ -236,6 +239,7 @@ bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits)
     return false;
   }
   fraction_digits = fraction_bits;
+  if (numerator) *numerator = mantissa;
   return true;
 }
 

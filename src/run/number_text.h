@@ -30,7 +30,10 @@ DecimalDigits SixteenDigitsByExpansion(double value);
 
 // The exact decimal form of a finite magnitude as scaled / 10^fraction_digits, when that
 // integer fits in 64 bits (whole numbers below 2^63 and values with at most 27 fraction bits).
-bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits);
+// The fraction digits are as many as the value's binary fraction bits, so the magnitude is also
+// numerator / 2^fraction_digits, given in numerator when asked.
+bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
+                  std::uint64_t* numerator = nullptr);
 
 // Rounds the digits to at most `significant` digits, half up (only the first dropped digit
 // decides), dropping trailing zeros again. significant <= 0 is handled by the caller.

@@ -195,33 +195,55 @@ constexpr int kMaxDecimals = 8;
 // with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
 // field's decimals is one integer step, half up. Gives false for every other value, and for a
 // value too wide for the marked form, and writes nothing then.
+// Whole part and decimals of a count of units of the last decimal; the common decimal counts
+// divide by constants.
+void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::uint64_t& fraction) {
+  switch (places) {
+    case 0:
+      integer = units;
+      fraction = 0;
+      return;
+    case 1:
+      integer = units / 10;
+      fraction = units % 10;
+      return;
+    case 4:
+      integer = units / 10000;
+      fraction = units % 10000;
+      return;
+    default:
+      integer = units / kPowersOfTen[static_cast<std::size_t>(places)];
+      fraction = units % kPowersOfTen[static_cast<std::size_t>(places)];
+  }
+}
+
 template <class Out>
 bool FillShortDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                          Out& out) {
   double v =
       value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
   const int places = has_point ? decimals : 0;
-  std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits
+  std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits = numerator / 2^fraction_digits
+  std::uint64_t numerator = 0;
   int fraction_digits = 0;
-  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits) || places > kMaxDecimals ||
+  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits, &numerator) || places > kMaxDecimals ||
       scaled >= kPowersOfTen[kExactDigits]) {
     return false;
   }
-  std::uint64_t units = scaled;  // the value in units of the field's last decimal
-  if (fraction_digits - places > kExactDigits) {
-    units = 0;  // below a tenth of the last decimal
-  } else if (fraction_digits > places) {
-    std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(fraction_digits - places)];
-    units = scaled / divisor;
-    if (scaled % divisor >= divisor / 2) ++units;  // the first dropped digit is 5 or more
-  } else if (__builtin_mul_overflow(
-                 scaled, kPowersOfTen[static_cast<std::size_t>(places - fraction_digits)],
-                 &units)) {
+  // The value in units of the field's last decimal, rounded half up: shifts, not divisions.
+  std::uint64_t units = 0;
+  if (__builtin_mul_overflow(numerator, kPowersOfTen[static_cast<std::size_t>(places)], &units)) {
     return false;
   }
+  if (fraction_digits > 0) {
+    std::uint64_t rest = units & ((std::uint64_t{1} << fraction_digits) - 1);
+    units >>= fraction_digits;
+    if (rest >= std::uint64_t{1} << (fraction_digits - 1)) ++units;  // a half or more
+  }
   const bool negative = v < 0;  // the sign before rounding; a negative zero has none
-  const std::uint64_t integer = units / kPowersOfTen[static_cast<std::size_t>(places)];
-  const std::uint64_t fraction = units % kPowersOfTen[static_cast<std::size_t>(places)];
+  std::uint64_t integer = 0;
+  std::uint64_t fraction = 0;
+  SplitUnits(units, places, integer, fraction);
 
   char digits[20];
   int whole = 0;  // integer digits; a value below 1 has none
