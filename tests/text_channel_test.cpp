@@ -181,6 +181,23 @@ TEST_F(FileChannelTest, Tabs) {
   }
 }
 
+TEST_F(FileChannelTest, TemplateColumnsFollowTheCharacterRules) {
+  // A control code in a string field's text takes no column, a carriage return goes back to
+  // the line's start, and the digit fields and literal text take one column a character.
+  PrintTemplate tpl("[\\    \\] #####.#");
+  channel.WriteTemplate(tpl, {"a\x01"
+                              "b",
+                              Number::single(2.5f)});
+  EXPECT_EQ(Written(),
+            "[a\x01"
+            "b   ]     2.5");
+  EXPECT_EQ(channel.column(), 15);
+  // The carriage return puts the column back to 0: "y", 3 blanks, "]", " " and "    1.0".
+  channel.WriteTemplate(tpl, {"x\ry", Number::single(1)});
+  EXPECT_EQ(Written(), "[x\ry   ]     1.0");
+  EXPECT_EQ(channel.column(), 13);
+}
+
 TEST_F(FileChannelTest, TemplatesAreNeverBroken) {
   PrintTemplate prefix("###,### \\      \\ | ");
   MoveTo(190);

@@ -324,6 +324,7 @@ PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
     switch (piece.type) {
       case Piece::Type::Literal:
         max_length_ += piece.literal.size();
+        for (char c : piece.literal) printable_ &= static_cast<unsigned char>(c) >= ' ';
         break;
       case Piece::Type::StringField:
         max_length_ += static_cast<std::size_t>(piece.width);

@@ -60,6 +60,9 @@ class PrintTemplate {
   // The same into a character buffer with room for max_length() bytes per template written
   // (values beyond field_count() need that room again); returns the end of what was written.
   char* Fill(const TemplateValue* values, std::size_t count, char* out) const;
+  // True when the template's own text holds no control codes, so that only the texts of its
+  // string fields can.
+  bool printable() const { return printable_; }
   // The most bytes one pass over the template can write.
   std::size_t max_length() const { return max_length_; }
 
@@ -68,6 +71,7 @@ class PrintTemplate {
   std::vector<Piece> pieces_;
   int field_count_ = 0;
   std::size_t max_length_ = 0;
+  bool printable_ = true;
 
   template <class Out>
   void FillTo(const TemplateValue* values, std::size_t count, Out& out) const;

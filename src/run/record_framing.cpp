@@ -93,6 +93,10 @@ void ReadRecordTail(DecodeContext& ctx, int n) {
   std::int64_t first = RoundHalfEven(ctx.position);
   if (static_cast<double>(first) == ctx.position && first >= 1 &&
       first + n - 1 <= kLastWholePosition) {
+    if (n > 0 && ctx.scenery.ReadRun(first, n, &ctx.record_bytes[1])) {
+      ctx.record_length = n;
+      return;
+    }
     for (int k = 0; k < n; ++k) {
       ctx.scenery.ReadByte(first + k, ctx.record_bytes[static_cast<std::size_t>(k + 1)]);
     }

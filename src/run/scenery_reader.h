@@ -38,6 +38,15 @@ class SceneryReader {
     return ReadByteSlow(offset, byte);
   }
 
+  // Copies the n bytes from a whole position when all of them are in the block at hand; false
+  // (and nothing copied) otherwise, for the caller to read them one by one.
+  bool ReadRun(std::int64_t position, int n, std::uint8_t* bytes) {
+    std::int64_t offset = position - 1;
+    if (offset < block_start_ || offset + n > block_start_ + block_valid_) return false;
+    std::memcpy(bytes, block_.data() + (offset - block_start_), static_cast<std::size_t>(n));
+    return true;
+  }
+
   // The file's length in bytes, asked afresh.
   std::int64_t Length() { return file_.Size(); }
 

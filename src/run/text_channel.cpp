@@ -186,7 +186,17 @@ void TextChannel::WriteTemplate(const PrintTemplate& tpl,
   char* start = Room(passes * tpl.max_length());
   char* end = tpl.Fill(values.begin(), values.size(), start);
   auto length = static_cast<std::size_t>(end - start);
-  CountColumns(std::string_view(start, length));
+  // Digit fields and printable literals take a column a character; only texts may hold codes
+  // that count otherwise.
+  bool printable = tpl.printable();
+  for (const TemplateValue& value : values) {
+    if (value.is_text() && HasControlCode(value.text())) printable = false;
+  }
+  if (printable) {
+    column_ += static_cast<int>(length);
+  } else {
+    CountColumns(std::string_view(start, length));
+  }
   Commit(length);
   if (line_end) EndLine();
 }
