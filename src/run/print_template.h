@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/number.h"
+#include "run/short_copy.h"
 
 namespace terravex {
 
@@ -82,7 +83,7 @@ struct CharOutput {
   char* end;
   void push_back(char c) { *end++ = c; }
   void append(std::string_view text) {
-    std::memcpy(end, text.data(), text.size());
+    CopyShort(end, text.data(), text.size());
     end += text.size();
   }
   void append(const char* text, std::size_t size) { append(std::string_view(text, size)); }

@@ -18,10 +18,6 @@ TextChannel::TextChannel(ByteSink& sink, int width, std::string_view line_end)
 
 TextChannel::~TextChannel() = default;
 
-void TextChannel::CopyLong(char* to, const char* from, std::size_t n) {
-  std::memcpy(to, from, n);
-}
-
 void TextChannel::Append(std::string_view bytes) {
   CountColumns(bytes);
   if (bytes.size() > kCapacity - kFlushThreshold) {

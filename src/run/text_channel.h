@@ -13,6 +13,7 @@
 
 #include "run/number.h"
 #include "run/print_template.h"
+#include "run/short_copy.h"
 
 namespace terravex {
 
@@ -82,26 +83,6 @@ class TextChannel {
   void CountColumns(std::string_view bytes);
   void AppendSpaces(std::int64_t count);
   void FitItem(std::size_t length);
-
-  // Copies the few bytes of a listing item without a call: two overlapping moves of a fixed
-  // size cover every length up to twice that size.
-  static void CopyShort(char* to, const char* from, std::size_t n) {
-    if (n >= 16 && n <= 32) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n < 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n < 4) {
-      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    } else {
-      CopyLong(to, from, n);
-    }
-  }
-  static void CopyLong(char* to, const char* from, std::size_t n);
 
   // Room for n more bytes in the buffer, flushing it first when they would not fit.
   char* Room(std::size_t n) {
