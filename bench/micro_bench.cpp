@@ -58,17 +58,17 @@ BENCHMARK(BM_PositionPrefix);
 
 void BM_TemplateFourReals(benchmark::State& state) {
   const PrintTemplate tpl("#####.####N #####.####E   ####.####N ####.####E");
-  std::string out;
+  DiscardSink sink;
+  TextChannel listing(sink, kListingWidth, TextChannel::kFileLineEnd);
   float north = 16384.5f, east = 1000.25f;
   for (auto _ : state) {
-    out.clear();
-    TemplateValue values[] = {Number::single(north), Number::single(east),
-                              Number::single(-12.0625f), Number::single(0.5f)};
-    tpl.Fill(values, 4, out);
-    benchmark::DoNotOptimize(out.data());
+    listing.WriteTemplate(tpl, {Number::single(north), Number::single(east),
+                                Number::single(-12.0625f), Number::single(0.5f)});
+    listing.EndLine();
     north += 0.0625f;
     east -= 0.125f;
   }
+  listing.Flush();
 }
 BENCHMARK(BM_TemplateFourReals);
 
