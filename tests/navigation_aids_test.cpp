@@ -8,36 +8,22 @@
 
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
+#include "support/standard_lines.h"
 
 namespace terravex {
 namespace {
 
 using testing::DecodeFixture;
+using testing::ExpectStandardLines;
 using testing::HexBytes;
 using testing::PadTo;
 using testing::Repeat;
+using testing::StandardCase;
 
 const std::string kPrefix1 = "      1  $1      | ";
 const std::string kIndent = std::string(61, ' ');  // up to the default description column
 
 // Coordinate words used below: D5 03 (low byte first) is 17364, 2C FC is 15404, FF BF is 65534.
-
-struct StandardCase {
-  const char* hex;  // the record, as in the file and in the listing
-  const char* description;
-  const char* next_prefix;
-};
-
-// One record at position 1 after a recognised one: prefix, bytes, "| " at 62, description.
-void ExpectStandardLines(const std::vector<StandardCase>& cases) {
-  for (const StandardCase& c : cases) {
-    SCOPED_TRACE(c.hex);
-    DecodeFixture fixture(HexBytes(c.hex) + '\x77');  // a trailing byte that must not be read
-    std::string expected =
-        PadTo(kPrefix1 + c.hex, 62) + "| " + c.description + "\n" + c.next_prefix;
-    EXPECT_EQ(fixture.Walk(1, 1), expected);
-  }
-}
 
 TEST(NavigationAids, BeaconShowsFrequencyAndPosition) {
   // Bytes 4-5 and 8-9 are not checked and may hold anything.

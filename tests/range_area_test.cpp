@@ -7,32 +7,18 @@
 
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
+#include "support/standard_lines.h"
 
 namespace terravex {
 namespace {
 
 using testing::DecodeFixture;
+using testing::ExpectStandardLines;
 using testing::HexBytes;
 using testing::PadTo;
+using testing::StandardCase;
 
 const std::string kPrefix1 = "      1  $1      | ";
-
-struct StandardCase {
-  const char* hex;          // the record, as in the file and in the listing
-  const char* description;  // written after "| "
-  const char* next_prefix;
-};
-
-void ExpectStandardLines(const std::vector<StandardCase>& cases) {
-  for (const StandardCase& c : cases) {
-    SCOPED_TRACE(c.hex);
-    // A trailing byte shows that the record is not read beyond its length.
-    DecodeFixture fixture(HexBytes(c.hex) + '\x77');
-    std::string expected =
-        PadTo(kPrefix1 + c.hex, 62) + "| " + c.description + "\n" + c.next_prefix;
-    EXPECT_EQ(fixture.Walk(1, 1), expected);
-  }
-}
 
 TEST(RangeArea, RangeIgnoresByte2) {
   // Words: 01 00 is 16384, 00 80 is 49151, 00 C0 and 00 00 are 0, FF FF is 16383.

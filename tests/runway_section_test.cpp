@@ -8,32 +8,19 @@
 
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
+#include "support/standard_lines.h"
 
 namespace terravex {
 namespace {
 
 using testing::DecodeFixture;
+using testing::ExpectStandardLines;
 using testing::HexBytes;
 using testing::PadTo;
 using testing::Repeat;
+using testing::StandardCase;
 
 const std::string kPrefix1 = "      1  $1      | ";
-
-struct StandardCase {
-  std::string hex;  // the record, as in the file and in the listing
-  std::string description;
-  std::string next_prefix;
-};
-
-void ExpectStandardLines(const std::vector<StandardCase>& cases) {
-  for (const StandardCase& c : cases) {
-    SCOPED_TRACE(c.hex);
-    DecodeFixture fixture(HexBytes(c.hex) + '\x77');  // a trailing byte that must not be read
-    std::string expected =
-        PadTo(kPrefix1 + c.hex, 62) + "| " + c.description + "\n" + c.next_prefix;
-    EXPECT_EQ(fixture.Walk(1, 1), expected);
-  }
-}
 
 TEST(RunwaySection, RunwayNumbersLengthAndWidth) {
   // Direction in sevenths of a number and width in thirds of ten feet, both rounded down.
