@@ -68,19 +68,9 @@ void TextChannel::CountColumns(std::string_view bytes) {
   }
 }
 
-void TextChannel::WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
+void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count) {
   constexpr std::int64_t kItemsLength = 3;  // two digits, then the blank
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
-    // The common single byte of an unknown type.
-    char* out = Room(kItemsLength);
-    out[0] = kDigits[bytes[0] >> 4];
-    out[1] = kDigits[bytes[0] & 15];
-    out[2] = ' ';
-    column_ += kItemsLength;
-    Commit(kItemsLength);
-    return;
-  }
   while (count > 0) {
     // The bytes whose two items both fit in the rest of the line pass every fit test: they go
     // out at once. The byte after them is written item by item, under the fit rule.
@@ -149,16 +139,6 @@ void TextChannel::NextZone() {
   } else if (column_ != 0) {
     EndLine();
   }
-}
-
-void TextChannel::EndLine() {
-  // A line end is one or two bytes.
-  char* out = Room(line_end_.size());
-  out[0] = line_end_[0];
-  if (line_end_.size() > 1) out[1] = line_end_[1];
-  // The console's line end is a bare line feed; either way the next line starts at column 0.
-  column_ = 0;
-  Commit(line_end_.size());
 }
 
 void TextChannel::TabTo(std::int64_t n) {

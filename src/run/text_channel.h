@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "run/number.h"
+#include "run/number_text.h"
 #include "run/print_template.h"
 #include "run/short_copy.h"
 
@@ -52,10 +53,29 @@ class TextChannel {
   void WriteNumber(Number value);
   // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
   // item of its own (so a long run of bytes breaks by the fit rule, even before a blank).
-  void WriteByteItems(const std::uint8_t* bytes, std::size_t count);
+  void WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
+    // The common single byte of an unknown type, when both its items fit.
+    constexpr int kItemsLength = 3;
+    if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
+      char* out = Room(kItemsLength);
+      HexByteDigits(bytes[0], out);
+      out[2] = ' ';
+      column_ += kItemsLength;
+      Commit(kItemsLength);
+      return;
+    }
+    WriteByteItemsSlow(bytes, count);
+  }
   // Advance to the next print zone, or end the line when that zone would not fit.
   void NextZone();
-  void EndLine();
+  void EndLine() {
+    // A line end is one or two bytes; either way the next line starts at column 0.
+    char* out = Room(line_end_.size());
+    out[0] = line_end_[0];
+    if (line_end_.size() > 1) out[1] = line_end_[1];
+    column_ = 0;
+    Commit(line_end_.size());
+  }
   // Move to column n, counted from 1; n beyond the width is taken modulo the width.
   void TabTo(std::int64_t n);
   // Writes the values through the template, never broken, then a line end if asked.
@@ -80,6 +100,7 @@ class TextChannel {
 
  private:
   void Append(std::string_view bytes);  // raw bytes, column kept by the character rules
+  void WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count);
   void CountColumns(std::string_view bytes);
   void AppendSpaces(std::int64_t count);
   void FitItem(std::size_t length);
