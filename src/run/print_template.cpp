@@ -90,13 +90,46 @@ void AppendRepeated(Out& out, char c, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), c);
 }
 
+// The two helpers below run for every digit field of the listing; they are always inlined so
+// that the field's text is written without a call per piece.
+
 // The integer part: `whole` digits taken from the digit string, zeros after it runs out, with a
 // comma between groups of three counted from the point when the field groups.
 template <class Out>
-void AppendIntegerPart(const DecimalDigits& d, int whole, bool groups, Out& out) {
+[[gnu::always_inline]] inline void AppendIntegerPart(const char* digits, int count, int whole,
+                                                     bool groups, Out& out) {
   for (int i = 0; i < whole; ++i) {
     if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
-    out.push_back(i < d.count ? d.digits[i] : '0');
+    out.push_back(i < count ? digits[i] : '0');
+  }
+}
+
+// How many characters the part before the point needs beyond the field's positions: the
+// integer digits, their commas and the minus sign.
+int IntegerExcess(int whole, bool groups, bool negative, int positions) {
+  int needed = whole + (negative ? 1 : 0);
+  if (groups && whole > 0) needed += (whole - 1) / 3;
+  return needed - positions;
+}
+
+// The part before the point for an excess of at most 4: the "%" mark and the whole integer part
+// when it is too wide; otherwise leading blanks, the sign, and the integer part, or a single "0"
+// when the value has no integer digits and there is room for one.
+template <class Out>
+[[gnu::always_inline]] inline void AppendBeforePoint(const char* digits, int count, int whole,
+                                                     bool groups, bool negative, int excess,
+                                                     Out& out) {
+  const bool lone_zero = whole == 0 && excess < 0;
+  if (excess > 0) {
+    out.push_back('%');
+  } else {
+    AppendRepeated(out, ' ', lone_zero ? -excess - 1 : -excess);
+  }
+  if (negative) out.push_back('-');
+  if (lone_zero) {
+    out.push_back('0');
+  } else {
+    AppendIntegerPart(digits, count, whole, groups, out);
   }
 }
 
@@ -136,10 +169,7 @@ void FillDigitFieldGeneralTo(Number value, int positions, bool has_point, int de
   const int lead = zero ? 0 : d.count + d.exponent;  // negative for values far below 1
   const int whole = lead > 0 ? lead : 0;
 
-  int needed = whole + (negative ? 1 : 0);
-  if (groups && whole > 0) needed += (whole - 1) / 3;
-  const int excess = needed - positions;
-
+  const int excess = IntegerExcess(whole, groups, negative, positions);
   if (excess > kMaxMarkedExcess) {
     // No layout can hold it: the mark, then the value in exponent form.
     out.push_back('%');
@@ -151,19 +181,7 @@ void FillDigitFieldGeneralTo(Number value, int positions, bool has_point, int de
     out.append(text, static_cast<std::size_t>(end - text));
     return;
   }
-  if (excess > 0) {
-    out.push_back('%');
-    if (negative) out.push_back('-');
-    AppendIntegerPart(d, whole, groups, out);
-  } else if (whole == 0 && excess < 0) {
-    AppendRepeated(out, ' ', -excess - 1);
-    if (negative) out.push_back('-');
-    out.push_back('0');
-  } else {
-    AppendRepeated(out, ' ', -excess);
-    if (negative) out.push_back('-');
-    AppendIntegerPart(d, whole, groups, out);
-  }
+  AppendBeforePoint(d.digits, d.count, whole, groups, negative, excess, out);
 
   if (!has_point) return;
   out.push_back('.');
@@ -250,24 +268,9 @@ bool FillShortDigitField(Number value, int positions, bool has_point, int decima
   if (integer != 0) {
     whole = static_cast<int>(std::to_chars(digits, digits + sizeof digits, integer).ptr - digits);
   }
-  int needed = whole + (negative ? 1 : 0);
-  if (groups && whole > 0) needed += (whole - 1) / 3;
-  const int excess = needed - positions;
+  const int excess = IntegerExcess(whole, groups, negative, positions);
   if (excess > kMaxMarkedExcess) return false;
-
-  if (excess > 0) {
-    out.push_back('%');
-  } else if (whole == 0 && excess < 0) {
-    AppendRepeated(out, ' ', -excess - 1);
-  } else {
-    AppendRepeated(out, ' ', -excess);
-  }
-  if (negative) out.push_back('-');
-  if (whole == 0 && excess < 0) out.push_back('0');
-  for (int i = 0; i < whole; ++i) {
-    if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
+  AppendBeforePoint(digits, whole, whole, groups, negative, excess, out);
   if (!has_point) return true;
   out.push_back('.');
   // The decimals are written in place from the last one back.

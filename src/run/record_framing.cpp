@@ -73,7 +73,9 @@ constexpr std::int64_t kLastWholePosition = 2147483647;
 
 std::int64_t WholePosition(double position) {
   // 2^31 and beyond cannot be a 32-bit whole number.
-  if (!(std::fabs(position) < 2147483647.5)) throw RunFailure("Overflow");
+  if (!(std::fabs(position) < static_cast<double>(kLastWholePosition) + 0.5)) {
+    throw RunFailure("Overflow");
+  }
   return RoundHalfEven(position);
 }
 

@@ -70,7 +70,6 @@ void TextChannel::CountColumns(std::string_view bytes) {
 
 void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count) {
   constexpr std::int64_t kItemsLength = 3;  // two digits, then the blank
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   while (count > 0) {
     // The bytes whose two items both fit in the rest of the line pass every fit test: they go
     // out at once. The byte after them is written item by item, under the fit rule.
@@ -80,10 +79,9 @@ void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t coun
     if (fitting > 0) {
       std::size_t length = fitting * kItemsLength;
       char* out = Room(length);
-      for (std::size_t i = 0; i < fitting; ++i) {
-        *out++ = kDigits[bytes[i] >> 4];
-        *out++ = kDigits[bytes[i] & 15];
-        *out++ = ' ';
+      for (std::size_t i = 0; i < fitting; ++i, out += kItemsLength) {
+        HexByteDigits(bytes[i], out);
+        out[2] = ' ';
       }
       column_ += static_cast<int>(length);
       Commit(length);
