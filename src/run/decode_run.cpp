@@ -105,7 +105,6 @@ class Run {
   SceneryType AskType();
   void WriteHeaders(const std::string& base_name, std::int64_t length, double start);
   void RecordLoop(DecodeContext& ctx, std::int64_t known_length);
-  void WriteProgress(double position);
 
   Console& console_;
   FileSystem& file_system_;
@@ -237,13 +236,9 @@ void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double
   write_head(map_->channel, "Map for ");
 }
 
-void Run::WriteProgress(double position) {
-  WriteProgressLine(screen_, position);
-}
-
 void Run::RecordLoop(DecodeContext& ctx, std::int64_t known_length) {
   for (;;) {
-    WriteProgress(ctx.position);
+    WriteProgressLine(screen_, ctx.position);
     double from = ctx.position;
     DispatchRecord(ctx);
     if (observe_turn_) observe_turn_(from, ctx.position);

@@ -15,7 +15,6 @@ constexpr std::string_view kHexMark = "$";
 // From column 0 of a console at least this wide, the label, a whole position's number item and
 // its hexadecimal text all fit the line, and the zone advance is a run of spaces: the line is
 // known in advance.
-constexpr std::int64_t kFastLimit = 2147483647;
 constexpr int kFastMinWidth = 3 * TextChannel::kZoneWidth;
 constexpr std::int64_t kSingleDigitsLimit = 10000000;
 
@@ -34,7 +33,7 @@ void WriteGeneral(TextChannel& screen, double position) {
 
 void WriteProgressLine(TextChannel& screen, double position) {
   std::int64_t whole = RoundHalfEven(position);
-  if (static_cast<double>(whole) != position || whole < 1 || whole >= kFastLimit ||
+  if (static_cast<double>(whole) != position || whole < 1 || whole > kLastWholePosition ||
       screen.column() != 0 || screen.width() < kFastMinWidth) {
     WriteGeneral(screen, position);
     return;

@@ -64,13 +64,6 @@ const DispatchTable& RecordDispatchTable() {
   return table;
 }
 
-namespace {
-
-// The last position a 32-bit whole number can address.
-constexpr std::int64_t kLastWholePosition = 2147483647;
-
-}  // namespace
-
 std::int64_t WholePosition(double position) {
   // 2^31 and beyond cannot be a 32-bit whole number.
   if (!(std::fabs(position) < static_cast<double>(kLastWholePosition) + 0.5)) {

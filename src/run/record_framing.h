@@ -32,6 +32,9 @@ std::vector<std::span<const DecoderEntry>> AllRecordFamilies();
 // The table built from all families, built once.
 const DispatchTable& RecordDispatchTable();
 
+// The last position a 32-bit whole number can address.
+constexpr std::int64_t kLastWholePosition = 2147483647;
+
 // Converts a position to the whole 1-based file position it addresses (nearest, ties to even).
 // Throws RunFailure "Overflow" when it cannot be a 32-bit whole number.
 std::int64_t WholePosition(double position);
