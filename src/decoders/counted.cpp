@@ -89,7 +89,7 @@ int RecordLengthOf(DecodeContext& ctx, const CountedRecord& row) {
 void WriteFrame(DecodeContext& ctx, std::string_view label) {
   TextChannel& out = ctx.listing;
   WriteStandardLine(ctx, label);
-  out.WriteNumber(Number::single(static_cast<float>(ctx.position)));
+  out.WriteNumber(PositionNumber(ctx.position));
   out.NextZone();
   out.WriteText("$");
   out.WriteText(HexByte(ctx.position));

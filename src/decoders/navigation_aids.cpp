@@ -188,7 +188,7 @@ void DecodeIls(DecodeContext& ctx) {
   WriteStation(ctx, "ILS");
   TextChannel& out = ctx.listing;
   out.WriteText("        P = ");
-  out.WriteNumber(Number::single(static_cast<float>(ctx.position)));
+  out.WriteNumber(PositionNumber(ctx.position));
   out.WriteText(" $");
   out.WriteText(HexText(static_cast<std::int32_t>(WholePosition(ctx.position))));
   out.WriteText(" ");

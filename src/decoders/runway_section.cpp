@@ -46,7 +46,7 @@ void WriteTimeOfDay(DecodeContext& ctx, const TimeOfDay& time) {
 // The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
 // digits (at least two).
 void WriteMarkerPosition(DecodeContext& ctx) {
-  ctx.listing.WriteNumber(Number::single(static_cast<float>(ctx.position)));
+  ctx.listing.WriteNumber(PositionNumber(ctx.position));
   ctx.listing.WriteText(" ");
   ctx.listing.WriteText("$");
   ctx.listing.WriteText(HexByte(ctx.position));

@@ -225,7 +225,7 @@ void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double
   TextChannel& listing = listing_->channel;
   write_head(listing, "Decode for ");
   listing.WriteText("Starting @ ");
-  listing.WriteNumber(Number::single(static_cast<float>(start)));
+  listing.WriteNumber(PositionNumber(start));
   listing.EndLine();
   listing.EndLine();
   listing.WriteText(std::string(kSeparatorLength, kSeparatorByte));

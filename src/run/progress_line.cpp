@@ -21,7 +21,7 @@ constexpr std::int64_t kSingleDigitsLimit = 10000000;
 void WriteGeneral(TextChannel& screen, double position) {
   // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
   screen.WriteText(kLabel);
-  screen.WriteNumber(Number::single(static_cast<float>(position)));
+  screen.WriteNumber(PositionNumber(position));
   screen.NextZone();
   char hex[10] = {'$'};
   std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
@@ -48,7 +48,7 @@ void WriteProgressLine(TextChannel& screen, double position) {
     *p++ = ' ';
     p = std::to_chars(p, line + kRoom, whole).ptr;
   } else {
-    p += NumberText(Number::single(static_cast<float>(position)), p);
+    p += NumberText(PositionNumber(position), p);
   }
   *p++ = ' ';
   auto column = static_cast<int>(p - line);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/decode_context.h"
+#include "run/number.h"
 
 namespace terravex {
 
@@ -34,6 +35,12 @@ const DispatchTable& RecordDispatchTable();
 
 // The last position a 32-bit whole number can address.
 constexpr std::int64_t kLastWholePosition = 2147483647;
+
+// A position written as a plain number: the listing shows it in single precision, so it is
+// rounded to a float (positions are held exactly, beyond the float's whole numbers too).
+inline Number PositionNumber(double position) {
+  return Number::single(static_cast<float>(position));
+}
 
 // Converts a position to the whole 1-based file position it addresses (nearest, ties to even).
 // Throws RunFailure "Overflow" when it cannot be a 32-bit whole number.

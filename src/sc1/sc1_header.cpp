@@ -65,7 +65,7 @@ void DecodeSc1Header(DecodeContext& ctx) {
   for (std::string_view label : kPlacedEntryLabels) {
     WriteWordItem(ctx, label);
     out.NextZone();
-    out.WriteNumber(Number::single(static_cast<float>(ctx.position)));
+    out.WriteNumber(PositionNumber(ctx.position));
     out.NextZone();
     out.WriteText("$");
     out.WriteText(HexText(static_cast<std::int32_t>(WholePosition(ctx.position))));
