@@ -10,5 +10,6 @@ int main() {
   terravex::StandardConsole console;
   terravex::PosixFileSystem file_system;
   terravex::SystemClock clock;
-  return terravex::DecodeRun(console, file_system, clock);
+  return terravex::DecodeRun(console, file_system, clock, nullptr,
+                             terravex::MachineParallelSettings());
 }

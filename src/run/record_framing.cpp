@@ -181,7 +181,9 @@ void DispatchRecord(DecodeContext& ctx) {
   ctx.record_recognised = true;
   RecordDecoder decode = RecordDispatchTable()[ctx.byte(1)];
   if (decode != nullptr) {
+    ctx.listing.set_muted(ctx.skimming);
     decode(ctx);
+    ctx.listing.set_muted(false);
   } else {
     // A byte of an unknown type is a record of its own: byte 1, already read, and no more.
     ctx.record_recognised = false;

@@ -12,7 +12,8 @@
 namespace terravex {
 
 // A file opened read-only for positioned reads. ReadAt returns the number of bytes read (fewer
-// at the end of the file, 0 beyond it) and throws RunFailure on a read error.
+// at the end of the file, 0 beyond it) and throws RunFailure on a read error. ReadAt and Size
+// may be called from several threads at once.
 class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
@@ -26,7 +27,7 @@ class SceneryReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  explicit SceneryReader(RandomAccessFile& file);
+  explicit SceneryReader(RandomAccessFile& file, std::size_t block_size = kBlockSize);
 
   // Reads the byte at a whole 1-based position (1 or more); false when it lies beyond the end.
   bool ReadByte(std::int64_t position, std::uint8_t& byte) {

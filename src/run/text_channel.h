@@ -54,6 +54,7 @@ class TextChannel {
   // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
   // item of its own (so a long run of bytes breaks by the fit rule, even before a blank).
   void WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
+    if (muted_) return;
     // The common single byte of an unknown type, when both its items fit.
     constexpr int kItemsLength = 3;
     if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
@@ -69,6 +70,7 @@ class TextChannel {
   // Advance to the next print zone, or end the line when that zone would not fit.
   void NextZone();
   void EndLine() {
+    if (muted_) return;
     // A line end is one or two bytes; either way the next line starts at column 0.
     char* out = Room(line_end_.size());
     out[0] = line_end_[0];
@@ -94,6 +96,21 @@ class TextChannel {
   }
   // The line was ended outside the channel: the Enter of an answer moved the cursor.
   void LineEndedOutside() { column_ = 0; }
+  // The channel goes on with a line begun elsewhere, at the given column (a part of a listing
+  // written on another thread starts where the part before it ended).
+  void ContinueLineAt(int column) { column_ = column; }
+  // Text composed by another channel of the same width and line end, written after what is
+  // buffered; the column is then the one that channel ended at.
+  void WriteComposedLines(std::string_view text, int column_after) {
+    Flush();
+    if (!text.empty()) sink_.Write(text.data(), text.size());
+    column_ = column_after;
+  }
+  std::string_view line_end() const { return line_end_; }
+
+  // While muted, the channel drops whatever is written to it and its column stays as it is: a
+  // skim of the records follows their framing without the cost of formatting their lines.
+  void set_muted(bool muted) { muted_ = muted; }
 
   // Sends the buffered bytes to the sink.
   void Flush();
@@ -125,6 +142,7 @@ class TextChannel {
   int width_;
   std::string_view line_end_;
   int column_ = 0;
+  bool muted_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
 };
