@@ -22,6 +22,7 @@ constexpr int kMostWorkers = 6;
 // Segments formatted or waiting to be written beside the ones being formatted: enough for the
 // workers to run ahead of the writer, few enough to keep memory flat.
 constexpr int kSpareSegments = 2;
+constexpr std::int64_t kLeastWorkerBlock = 4096;
 
 class DiscardSink : public ByteSink {
  public:
@@ -84,6 +85,7 @@ class ParallelLoop {
               SegmentSink& console_sink);
   void WriteInOrder();
   void Fail(std::exception_ptr failure);
+  void NotifyAll();
 
   Segment& SegmentAt(std::int64_t index) {
     return segments_[static_cast<std::size_t>(index) % segments_.size()];
@@ -95,10 +97,13 @@ class ParallelLoop {
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;  // any change of the fields below
-  std::vector<Segment> segments_;    // segment i is held in slot i modulo their number
-  std::int64_t published_ = 0;       // segments the skim has handed on
-  std::int64_t taken_ = 0;           // segments a worker has taken
+  // Each waiting thread has its own signal, so that a change wakes only the threads it concerns.
+  std::condition_variable published_signal_;  // workers: a segment to take, or the skim done
+  std::condition_variable formatted_signal_;  // the writer: a segment formatted
+  std::condition_variable written_signal_;    // the skim: a segment written; its end, finished
+  std::vector<Segment> segments_;             // segment i is held in slot i modulo their number
+  std::int64_t published_ = 0;                // segments the skim has handed on
+  std::int64_t taken_ = 0;                    // segments a worker has taken
   bool skim_done_ = false;
   bool stopping_ = false;
   bool finished_ = false;       // the last segment is written
@@ -124,7 +129,7 @@ void ParallelLoop::StopAndJoin() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  NotifyAll();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
@@ -135,7 +140,7 @@ bool ParallelLoop::Run(std::int64_t known_length, const TurnObserver& observe_tu
   {
     // The writer ends with the last segment or with a failure.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return finished_ || failure_ != nullptr; });
+    written_signal_.wait(lock, [&] { return finished_ || failure_ != nullptr; });
   }
   StopAndJoin();
   if (failure_) std::rethrow_exception(failure_);
@@ -184,7 +189,7 @@ bool ParallelLoop::Publish(const RecordStart& start, std::int64_t records, bool 
                            std::exception_ptr skim_failure) {
   std::unique_lock lock(mutex_);
   Segment& segment = SegmentAt(published_);
-  changed_.wait(lock, [&] { return stopping_ || segment.phase == Segment::Phase::Free; });
+  written_signal_.wait(lock, [&] { return stopping_ || segment.phase == Segment::Phase::Free; });
   if (stopping_) return false;
   segment.start = start;
   segment.records = records;
@@ -195,13 +200,19 @@ bool ParallelLoop::Publish(const RecordStart& start, std::int64_t records, bool 
   ++published_;
   skim_done_ = last;
   lock.unlock();
-  changed_.notify_all();
+  if (last) {
+    published_signal_.notify_all();
+  } else {
+    published_signal_.notify_one();
+  }
   return true;
 }
 
 void ParallelLoop::Work() {
-  // Blocks of a segment's length: a segment then reads little beyond its own bytes.
-  SceneryReader reader(scenery_, static_cast<std::size_t>(settings_.segment_bytes));
+  // Blocks of about a segment's length: a segment then reads little beyond its own bytes.
+  SceneryReader reader(scenery_, static_cast<std::size_t>(std::clamp<std::int64_t>(
+                                     settings_.segment_bytes, kLeastWorkerBlock,
+                                     static_cast<std::int64_t>(SceneryReader::kBlockSize))));
   SegmentSink listing_sink;
   SegmentSink console_sink;
   TextChannel listing(listing_sink, run_.listing.width(), run_.listing.line_end());
@@ -211,7 +222,7 @@ void ParallelLoop::Work() {
     Segment* segment = nullptr;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || skim_done_ || taken_ < published_; });
+      published_signal_.wait(lock, [&] { return stopping_ || skim_done_ || taken_ < published_; });
       if (stopping_ || taken_ == published_) return;
       segment = &SegmentAt(taken_++);
       segment->phase = Segment::Phase::Taken;
@@ -221,7 +232,7 @@ void ParallelLoop::Work() {
       std::lock_guard lock(mutex_);
       segment->phase = Segment::Phase::Formatted;
     }
-    changed_.notify_all();
+    formatted_signal_.notify_one();
   }
 }
 
@@ -258,7 +269,7 @@ void ParallelLoop::WriteInOrder() {
     Segment* segment = nullptr;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] {
+      formatted_signal_.wait(lock, [&] {
         return stopping_ ||
                (index < published_ && SegmentAt(index).phase == Segment::Phase::Formatted);
       });
@@ -284,7 +295,7 @@ void ParallelLoop::WriteInOrder() {
       segment->phase = Segment::Phase::Free;
     }
     lock.unlock();
-    changed_.notify_all();
+    written_signal_.notify_one();
     if (finished_) return;
   }
 }
@@ -295,7 +306,13 @@ void ParallelLoop::Fail(std::exception_ptr failure) {
     if (!failure_) failure_ = std::move(failure);
     stopping_ = true;
   }
-  changed_.notify_all();
+  NotifyAll();
+}
+
+void ParallelLoop::NotifyAll() {
+  published_signal_.notify_all();
+  formatted_signal_.notify_all();
+  written_signal_.notify_all();
 }
 
 }  // namespace
