@@ -318,7 +318,9 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
   if (IdentityOf(st) == keep) {
     throw RunFailure(OutputIsSceneryFailure(name));
   }
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  // Only a file with bytes is truncated: on some file systems a truncation, even of an empty
+  // file, makes the closing of the file wait for the whole listing to be allocated on disk.
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
     throw RunFailure(FileFailure("Cannot create", name, errno));
   }
   return file;
