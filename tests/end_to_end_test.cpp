@@ -110,6 +110,27 @@ TEST_F(EndToEndTest, StartZeroLeavesEmptyListingAndMap) {
   EXPECT_EQ(fs::file_size(work_ / "zero.map"), 0u);
 }
 
+TEST_F(EndToEndTest, RunAgainOverOldListingAndMapReplacesThemWhole) {
+  AddScenery("zero.scn", std::string(300, '\x04'));
+  ASSERT_EQ(Run("SCN\nzero\n1\n300\n").status, 0);
+  // The first line of each holds the date and time of the run.
+  auto after_first_line = [&](const char* name) {
+    std::string text = ReadWholeFile(work_ / name);
+    return text.substr(text.find('\n', 2) + 1);
+  };
+  std::string listing = after_first_line("zero.cod");
+  std::string map = after_first_line("zero.map");
+  WriteWholeFile(work_ / "zero.cod", std::string(100'000, 'x'));
+  WriteWholeFile(work_ / "zero.map", std::string(100'000, 'y'));
+  ASSERT_EQ(Run("SCN\nzero\n1\n300\n").status, 0);
+  EXPECT_EQ(after_first_line("zero.cod"), listing);
+  EXPECT_EQ(after_first_line("zero.map"), map);
+  // A start of 0 leaves both empty.
+  ASSERT_EQ(Run("SCN\nzero\n0\n300\n").status, 0);
+  EXPECT_EQ(fs::file_size(work_ / "zero.cod"), 0u);
+  EXPECT_EQ(fs::file_size(work_ / "zero.map"), 0u);
+}
+
 TEST_F(EndToEndTest, TypeInAnyCaseRedoFromStartAndAFractionalStart) {
   AddScenery("ridge.sc1", "\x04\x04\x04\x04");
   Outcome out = Run("sC1\nridge\nabc\n2.5\n\n");
