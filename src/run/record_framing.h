@@ -66,6 +66,8 @@ void PrintRecordBytes(DecodeContext& ctx);
 // The opening of a record line: "###,### \      \ | " with the position and " $" + its
 // hexadecimal text.
 void WritePositionPrefix(TextChannel& channel, double position);
+// The columns that prefix takes.
+int PositionPrefixLength(double position);
 
 // Table of the end-of-data record, FF.
 std::span<const DecoderEntry> EndOfDataDecoders();
