@@ -104,7 +104,7 @@ void WriteFrame(DecodeContext& ctx, std::string_view label) {
 void DecodeCounted(DecodeContext& ctx) {
   const CountedRecord& row = *kRowByCode[ctx.byte(1)];
   ReadRecordTail(ctx, RecordLengthOf(ctx, row));
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   switch (row.layout) {
     case Layout::Standard:
       WriteStandardLine(ctx, row.label);

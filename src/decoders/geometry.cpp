@@ -51,7 +51,7 @@ void DecodePoint(DecodeContext& ctx) {
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
   std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   PrintRecordBytes(ctx);
   ctx.listing.WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
 }
@@ -92,7 +92,7 @@ void DecodeLine(DecodeContext& ctx) {
     first = ReadLineEnd(ctx, 2);
     second = ReadLineEnd(ctx, 8);
   }
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   PrintRecordBytes(ctx);
   TextChannel& out = ctx.listing;
   out.TabTo(ctx.description_column);
@@ -111,7 +111,7 @@ void DecodeOffsetPoint(DecodeContext& ctx) {
   auto a = static_cast<float>((OffsetWord(ctx, 6, 5) - kAOrigin) * kAUnits / kAPerUnits + kABase);
   float north_offset = ScaledOffset(ctx, 8, 7);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   PrintRecordBytes(ctx);
   ctx.listing.WriteTemplate(
       kOffsetPoint, {Number::single(value), Number::single(north), Number::single(east),
@@ -125,7 +125,7 @@ void DecodeShortPoint(DecodeContext& ctx) {
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   float north_offset = ScaledOffset(ctx, 5, 4);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   WriteRecordBytes(ctx, 1, ctx.record_length);
   ctx.listing.TabTo(ctx.description_column);
   ctx.listing.WriteTemplate(

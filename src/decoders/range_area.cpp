@@ -105,7 +105,7 @@ void DecodeRangeArea(DecodeContext& ctx) {
     ctx.record_recognised = false;
     return;
   }
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   switch (row.layout) {
     case Layout::Standard:
       PrintRecordBytes(ctx);

@@ -127,7 +127,7 @@ void DecodeRunwaySection(DecodeContext& ctx) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
   ReadRecordTail(ctx, row.length);
   if (row.section_marker) ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   if (row.before_bytes) row.before_bytes(ctx);
   PrintRecordBytes(ctx);
   ctx.listing.WriteText(row.label);

@@ -55,9 +55,9 @@ struct DecodeContext : DecodeState {
   TextChannel& console;
   SceneryKind kind;
 
-  // A skim follows the records' framing and state without writing their lines: what the
-  // decoders write to the listing is dropped (the framing's own line ends, position prefixes
-  // and bytes of unknown type are still written, so the listing's column stays exact).
+  // A skim follows the records' framing and state without writing their lines: decoders stop
+  // at LineStart, and the framing takes the length of each position prefix instead of writing
+  // it. Bytes of unknown type are still written, so the listing's column stays exact.
   bool skimming = false;
 
   DecodeState& state() { return *this; }

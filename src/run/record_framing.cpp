@@ -22,7 +22,7 @@ const PrintTemplate& PrefixTemplate() {
 
 void DecodeEndOfData(DecodeContext& ctx) {
   ReadRecordTail(ctx, 1);
-  LineStart(ctx);
+  if (!LineStart(ctx)) return;
   WriteRecordBytes(ctx, 1, 1);
   ctx.listing.TabTo(ctx.description_column);
   ctx.listing.WriteText(kEndOfDataLabel);
@@ -101,8 +101,10 @@ void ReadRecordTail(DecodeContext& ctx, int n) {
   ctx.record_length = n < 0 ? 0 : n;
 }
 
-void LineStart(DecodeContext& ctx) {
+bool LineStart(DecodeContext& ctx) {
+  if (ctx.skimming) return false;
   if (!ctx.previous_record_recognised) ctx.listing.EndLine();
+  return true;
 }
 
 void WriteRecordBytes(DecodeContext& ctx, int first, int last) {
@@ -222,9 +224,7 @@ void DispatchRecord(DecodeContext& ctx) {
   ctx.record_recognised = true;
   RecordDecoder decode = RecordDispatchTable()[ctx.byte(1)];
   if (decode != nullptr) {
-    ctx.listing.set_muted(ctx.skimming);
     decode(ctx);
-    ctx.listing.set_muted(false);
   } else {
     // A byte of an unknown type is a record of its own: byte 1, already read, and no more.
     ctx.record_recognised = false;

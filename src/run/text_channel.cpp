@@ -118,13 +118,11 @@ void TextChannel::FitItem(std::size_t length) {
 }
 
 void TextChannel::WriteText(std::string_view text) {
-  if (muted_) return;
   FitItem(text.size());
   Append(text);
 }
 
 void TextChannel::WriteNumber(Number value) {
-  if (muted_) return;
   char text[kNumberTextMax + 1];
   std::size_t length = NumberText(value, text);
   text[length++] = ' ';
@@ -133,7 +131,6 @@ void TextChannel::WriteNumber(Number value) {
 }
 
 void TextChannel::NextZone() {
-  if (muted_) return;
   std::int64_t zone = (column_ / kZoneWidth + 1) * kZoneWidth;
   if (zone + kZoneWidth <= width_) {
     AppendSpaces(zone - column_);
@@ -143,7 +140,6 @@ void TextChannel::NextZone() {
 }
 
 void TextChannel::TabTo(std::int64_t n) {
-  if (muted_) return;
   if (n < 0) n = 0;
   if (width_ > 0 && n > width_) n %= width_;
   std::int64_t target = n == 0 ? 0 : n - 1;
@@ -157,7 +153,6 @@ void TextChannel::TabTo(std::int64_t n) {
 
 void TextChannel::WriteTemplate(const PrintTemplate& tpl,
                                 std::initializer_list<TemplateValue> values, bool line_end) {
-  if (muted_) return;
   // Filled straight into the buffer; template output is never broken, so only the column
   // needs counting afterwards.
   std::size_t passes = (values.size() + static_cast<std::size_t>(tpl.field_count()) - 1) /

@@ -54,7 +54,6 @@ class TextChannel {
   // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
   // item of its own (so a long run of bytes breaks by the fit rule, even before a blank).
   void WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
-    if (muted_) return;
     // The common single byte of an unknown type, when both its items fit.
     constexpr int kItemsLength = 3;
     if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
@@ -70,7 +69,6 @@ class TextChannel {
   // Advance to the next print zone, or end the line when that zone would not fit.
   void NextZone();
   void EndLine() {
-    if (muted_) return;
     // A line end is one or two bytes; either way the next line starts at column 0.
     char* out = Room(line_end_.size());
     out[0] = line_end_[0];
@@ -108,10 +106,6 @@ class TextChannel {
   }
   std::string_view line_end() const { return line_end_; }
 
-  // While muted, the channel drops whatever is written to it and its column stays as it is: a
-  // skim of the records follows their framing without the cost of formatting their lines.
-  void set_muted(bool muted) { muted_ = muted; }
-
   // Sends the buffered bytes to the sink.
   void Flush();
 
@@ -142,7 +136,6 @@ class TextChannel {
   int width_;
   std::string_view line_end_;
   int column_ = 0;
-  bool muted_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
 };
