@@ -11,5 +11,5 @@ int main() {
   terravex::PosixFileSystem file_system;
   terravex::SystemClock clock;
   return terravex::DecodeRun(console, file_system, clock, nullptr,
-                             terravex::MachineParallelSettings());
+                             terravex::MachineParallelSettings(terravex::UsableCores()));
 }

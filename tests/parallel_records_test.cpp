@@ -269,5 +269,16 @@ TEST(ParallelRecordsTest, ObserverSeesEveryTurnInOrderAndItsStopEndsTheRun) {
   EXPECT_EQ(stopped.size(), 10'000u);
 }
 
+TEST(ParallelRecordsTest, WorkersForTheUsableCores) {
+  struct Case {
+    int cores;
+    int workers;
+  };
+  // The skim and the writer take a core each; a single core decodes without threads.
+  for (Case c : {Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{8, 6}, Case{64, 6}}) {
+    EXPECT_EQ(MachineParallelSettings(c.cores).workers, c.workers) << c.cores << " cores";
+  }
+}
+
 }  // namespace
 }  // namespace terravex

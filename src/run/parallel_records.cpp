@@ -317,9 +317,8 @@ void ParallelLoop::NotifyAll() {
 
 }  // namespace
 
-ParallelSettings MachineParallelSettings() {
+ParallelSettings MachineParallelSettings(int cores) {
   ParallelSettings settings;
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
   settings.workers = cores < kThreadsBesideWorkers
                          ? 0
                          : std::clamp(cores - kThreadsBesideWorkers, 1, kMostWorkers);

@@ -23,8 +23,9 @@ struct ParallelSettings {
   std::int64_t segment_bytes = 8 * 1024;
 };
 
-// The settings for this machine: workers on the cores left beside the skim and the writer.
-ParallelSettings MachineParallelSettings();
+// The settings for a machine with this many usable cores: workers on the cores left beside the
+// skim and the writer (at least one from two cores on), none on a single core.
+ParallelSettings MachineParallelSettings(int cores);
 
 // True when the loop should end after the record just decoded: past the stop position, or past
 // the end of the file (its length asked again there, since the file may have grown).
