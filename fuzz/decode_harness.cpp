@@ -65,34 +65,6 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
   return type + "\n" + start + "\n" + stop + "\n" + scenery;
 }
 
-namespace {
-
-// What a run leaves for the user to see.
-struct SeenRun {
-  int status = -1;
-  std::string transcript;
-  std::string listing;
-  std::string map;
-};
-
-// Segments this short cut even the smallest inputs into many, at every kind of record.
-constexpr ParallelSettings kManySegments{2, 16};
-
-SeenRun RunInParallel(const HarnessCase& decode_case) {
-  MemoryConsole console(decode_case.answers);
-  MemoryFileSystem file_system;
-  for (const char* name : kSceneryNames) file_system.AddFile(name, decode_case.scenery);
-  FixedClock clock(kFixedReading);
-  SeenRun seen;
-  seen.status = DecodeRun(console, file_system, clock, nullptr, kManySegments);
-  seen.transcript = console.transcript();
-  seen.listing = file_system.Contents(kOutputNames[0]);
-  seen.map = file_system.Contents(kOutputNames[1]);
-  return seen;
-}
-
-}  // namespace
-
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   HarnessOutcome outcome;
   MemoryConsole console(decode_case.answers);
@@ -139,17 +111,6 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   for (const char* name : kSceneryNames) {
     if (file_system.Contents(name) != decode_case.scenery) {
       fault(std::string("the scenery file ") + name + " was changed");
-    }
-  }
-  if (outcome.status == 0 || outcome.status == 1) {
-    SeenRun parallel = RunInParallel(decode_case);
-    if (parallel.status != outcome.status) fault("the run on several threads ends otherwise");
-    if (parallel.transcript != outcome.transcript) {
-      fault("the run on several threads shows another transcript");
-    }
-    if (parallel.listing != outcome.listing) fault("the run on several threads lists otherwise");
-    if (parallel.map != file_system.Contents(kOutputNames[1])) {
-      fault("the run on several threads writes another map");
     }
   }
   std::set<std::string> allowed(std::begin(kSceneryNames), std::end(kSceneryNames));

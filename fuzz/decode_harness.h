@@ -44,9 +44,7 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 //   runs from the start position to the smaller of the stop position and the file's length,
 //   and a run that gets past a start above 0 on a file that is not empty decodes a record;
 // - every turn moves the position forward, and the next turn goes on from there;
-// - the scenery files keep their bytes, and no file but the listing and the map is created;
-// - the same run on several threads, cut into many short segments, leaves the same status,
-//   transcript, listing and map.
+// - the scenery files keep their bytes, and no file but the listing and the map is created.
 // A run is stopped at the first turn that breaks one of these rules.
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
 

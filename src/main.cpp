@@ -10,6 +10,5 @@ int main() {
   terravex::StandardConsole console;
   terravex::PosixFileSystem file_system;
   terravex::SystemClock clock;
-  return terravex::DecodeRun(console, file_system, clock, nullptr,
-                             terravex::MachineParallelSettings(terravex::UsableCores()));
+  return terravex::DecodeRun(console, file_system, clock);
 }

@@ -56,10 +56,7 @@ std::vector<double> SamplePositions() {
 TEST(FastPaths, PositionPrefixMatchesTheTemplate) {
   Channel out(200);
   for (double position : SamplePositions()) {
-    out.channel.ContinueLineAt(0);
     WritePositionPrefix(out.channel, position);
-    // The skim of a parallel run takes the prefix's length without writing it.
-    ASSERT_EQ(out.channel.column(), PositionPrefixLength(position)) << "position " << position;
     ASSERT_EQ(out.Take(), GeneralPrefix(position)) << "position " << position;
   }
 }

@@ -104,7 +104,7 @@ void WriteFrame(DecodeContext& ctx, std::string_view label) {
 void DecodeCounted(DecodeContext& ctx) {
   const CountedRecord& row = *kRowByCode[ctx.byte(1)];
   ReadRecordTail(ctx, RecordLengthOf(ctx, row));
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   switch (row.layout) {
     case Layout::Standard:
       WriteStandardLine(ctx, row.label);

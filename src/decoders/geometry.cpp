@@ -51,7 +51,7 @@ void DecodePoint(DecodeContext& ctx) {
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
   std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   ctx.listing.WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
 }
@@ -86,13 +86,13 @@ void WriteLineEnd(DecodeContext& ctx, const LineEnd& end) {
 // its own at the description column.
 void DecodeLine(DecodeContext& ctx) {
   ReadRecordTail(ctx, kLineLength);
-  if (!LineStart(ctx)) return;
   // Without a current point the line has no place: all its values are written as 0.
   LineEnd first, second;
   if (ctx.current_point.north != 0 || ctx.current_point.east != 0) {
     first = ReadLineEnd(ctx, 2);
     second = ReadLineEnd(ctx, 8);
   }
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   TextChannel& out = ctx.listing;
   out.TabTo(ctx.description_column);
@@ -105,13 +105,13 @@ void DecodeLine(DecodeContext& ctx) {
 
 void DecodeOffsetPoint(DecodeContext& ctx) {
   ReadRecordTail(ctx, kOffsetPointLength);
-  if (!LineStart(ctx)) return;
   float value = ctx.byte(2);
   float east_offset = ScaledOffset(ctx, 4, 3);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   auto a = static_cast<float>((OffsetWord(ctx, 6, 5) - kAOrigin) * kAUnits / kAPerUnits + kABase);
   float north_offset = ScaledOffset(ctx, 8, 7);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   ctx.listing.WriteTemplate(
       kOffsetPoint, {Number::single(value), Number::single(north), Number::single(east),
@@ -121,11 +121,11 @@ void DecodeOffsetPoint(DecodeContext& ctx) {
 // Records 40 and 41 write no "| ": their description begins where the separator would stand.
 void DecodeShortPoint(DecodeContext& ctx) {
   ReadRecordTail(ctx, kShortPointLength);
-  if (!LineStart(ctx)) return;
   float east_offset = ScaledOffset(ctx, 3, 2);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   float north_offset = ScaledOffset(ctx, 5, 4);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
+  LineStart(ctx);
   WriteRecordBytes(ctx, 1, ctx.record_length);
   ctx.listing.TabTo(ctx.description_column);
   ctx.listing.WriteTemplate(

@@ -79,7 +79,7 @@ void DecodeBeacon(DecodeContext& ctx) {
   }
   std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
   std::int32_t north = WordFromBytes(ctx.byte(10), ctx.byte(11));
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   TextChannel& out = ctx.listing;
   out.WriteText("NDB");
@@ -96,7 +96,7 @@ void DecodeStation(DecodeContext& ctx) {
   ReadRecordTail(ctx, kStationLength);
   // Only an ILS fills both fraction words of its position.
   bool ils = ctx.byte(4) != 0 && ctx.byte(5) != 0 && ctx.byte(8) != 0 && ctx.byte(9) != 0;
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   WriteStation(ctx, ils ? "ILS" : "VOR");
 }
@@ -134,7 +134,7 @@ void DecodeApproachItem(DecodeContext& ctx) {
   ReadRecordTail(ctx, kApproachItemLength);
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
   double value = ctx.byte(4) + 256.0 * ctx.byte(5);
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   TextChannel& out = ctx.listing;
   out.WriteText(item.label);
@@ -169,7 +169,7 @@ void DecodeLocation(DecodeContext& ctx) {
   std::int32_t range = UnsignedWord(ctx, 9, 8);
   auto miles = static_cast<float>(range * static_cast<double>(kMilesPerUnit));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   ctx.listing.WriteText("+++++++++++++++ ");
   ctx.listing.WriteTemplate(kLocation, {Number::int32(north), Number::int32(east),
@@ -183,7 +183,7 @@ void DecodeIls(DecodeContext& ctx) {
   ReadRecordTail(ctx, kIlsLength);
   auto course = static_cast<float>(UnsignedWord(ctx, 13, 12) / kCourseUnits);
   auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   PrintRecordBytes(ctx);
   WriteStation(ctx, "ILS");
   TextChannel& out = ctx.listing;

@@ -71,7 +71,14 @@ constexpr PlainRecord kPlainRecords[] = {
 
 constexpr RowIndex<PlainRecord> kRowByCode = IndexRowsByCode(kPlainRecords);
 
-void WritePlainLine(DecodeContext& ctx, const PlainRecord& row) {
+void DecodePlainTagged(DecodeContext& ctx) {
+  const PlainRecord& row = *kRowByCode[ctx.byte(1)];
+  ReadRecordTail(ctx, row.length);
+  if (row.particular == Particular::ClosesBlock) {
+    ctx.description_column =
+        std::max(ctx.description_column - kBlockIndent, DecodeContext::kDefaultDescriptionColumn);
+  }
+  LineStart(ctx);
   if (row.particular == Particular::LabelOwnLine) {
     // The bytes and "| " already reach past the description column, so this tab starts a new
     // line and fills it up to that column.
@@ -82,17 +89,6 @@ void WritePlainLine(DecodeContext& ctx, const PlainRecord& row) {
     WriteStandardLine(ctx, row.label);
   }
   if (row.particular == Particular::EndsLine) ctx.listing.EndLine();
-}
-
-void DecodePlainTagged(DecodeContext& ctx) {
-  const PlainRecord& row = *kRowByCode[ctx.byte(1)];
-  ReadRecordTail(ctx, row.length);
-  if (row.particular == Particular::ClosesBlock) {
-    ctx.description_column =
-        std::max(ctx.description_column - kBlockIndent, DecodeContext::kDefaultDescriptionColumn);
-  }
-  if (LineStart(ctx)) WritePlainLine(ctx, row);
-  // An opening's own line stands at the old column; the lines after it one indent further.
   if (row.particular == Particular::OpensBlock) ctx.description_column += kBlockIndent;
 }
 

@@ -105,7 +105,7 @@ void DecodeRangeArea(DecodeContext& ctx) {
     ctx.record_recognised = false;
     return;
   }
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   switch (row.layout) {
     case Layout::Standard:
       PrintRecordBytes(ctx);

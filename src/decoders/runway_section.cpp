@@ -127,7 +127,7 @@ void DecodeRunwaySection(DecodeContext& ctx) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
   ReadRecordTail(ctx, row.length);
   if (row.section_marker) ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   if (row.before_bytes) row.before_bytes(ctx);
   PrintRecordBytes(ctx);
   ctx.listing.WriteText(row.label);

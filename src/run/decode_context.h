@@ -17,11 +17,21 @@ struct Point {
   float east = 0;
 };
 
-// Everything a record's decode reads and changes apart from the scenery bytes and the output
-// channels. Taken at the start of a record, it lets the run go on from there on another thread.
-struct DecodeState {
+struct DecodeContext {
   static constexpr int kRecordBytes = 800;
   static constexpr std::int64_t kDefaultDescriptionColumn = 62;
+
+  DecodeContext(SceneryReader& scenery_reader, TextChannel& listing_channel,
+                TextChannel& console_channel, SceneryKind scenery_kind)
+      : scenery(scenery_reader),
+        listing(listing_channel),
+        console(console_channel),
+        kind(scenery_kind) {}
+
+  SceneryReader& scenery;
+  TextChannel& listing;
+  TextChannel& console;
+  SceneryKind kind;
 
   // The 1-based position of the record being decoded. Held exactly (a float would stop moving
   // at 16,777,216); where it is written as a single-precision number it is rounded to float.
@@ -40,28 +50,6 @@ struct DecodeState {
   std::int64_t description_column = kDefaultDescriptionColumn;
 
   Point current_point;
-};
-
-struct DecodeContext : DecodeState {
-  DecodeContext(SceneryReader& scenery_reader, TextChannel& listing_channel,
-                TextChannel& console_channel, SceneryKind scenery_kind)
-      : scenery(scenery_reader),
-        listing(listing_channel),
-        console(console_channel),
-        kind(scenery_kind) {}
-
-  SceneryReader& scenery;
-  TextChannel& listing;
-  TextChannel& console;
-  SceneryKind kind;
-
-  // A skim follows the records' framing and state without writing their lines: decoders stop
-  // at LineStart, and the framing takes the length of each position prefix instead of writing
-  // it. Bytes of unknown type are still written, so the listing's column stays exact.
-  bool skimming = false;
-
-  DecodeState& state() { return *this; }
-  const DecodeState& state() const { return *this; }
 
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
 };

@@ -1,6 +1,5 @@
 #include "run/decode_run.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -9,7 +8,6 @@
 #include "run/decode_context.h"
 #include "run/directory_listing.h"
 #include "run/number_text.h"
-#include "run/parallel_records.h"
 #include "run/progress_line.h"
 #include "run/record_framing.h"
 #include "run/run_failure.h"
@@ -84,13 +82,11 @@ struct OutputChannel {
 
 class Run {
  public:
-  Run(Console& console, FileSystem& file_system, Clock& clock, const TurnObserver& observe_turn,
-      const ParallelSettings& parallel)
+  Run(Console& console, FileSystem& file_system, Clock& clock, const TurnObserver& observe_turn)
       : console_(console),
         file_system_(file_system),
         clock_(clock),
         observe_turn_(observe_turn),
-        parallel_(parallel),
         screen_(console, Console::kWidth, TextChannel::kConsoleLineEnd) {}
 
   // The whole run; every early end that is not a normal one throws RunFailure.
@@ -114,7 +110,6 @@ class Run {
   FileSystem& file_system_;
   Clock& clock_;
   const TurnObserver& observe_turn_;
-  ParallelSettings parallel_;
   TextChannel screen_;
   SceneryOpening scenery_;
   std::unique_ptr<OutputChannel> listing_;
@@ -242,18 +237,17 @@ void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double
 }
 
 void Run::RecordLoop(DecodeContext& ctx, std::int64_t known_length) {
-  // Threads pay off from two segments on; a shorter range is decoded here.
-  double last = std::min(static_cast<double>(ctx.stop_position), static_cast<double>(known_length));
-  if (last - ctx.position >= 2.0 * static_cast<double>(parallel_.segment_bytes) &&
-      RunRecordsInParallel(ctx, *scenery_.file, known_length, observe_turn_, parallel_)) {
-    return;
-  }
   for (;;) {
     WriteProgressLine(screen_, ctx.position);
     double from = ctx.position;
     DispatchRecord(ctx);
     if (observe_turn_) observe_turn_(from, ctx.position);
-    if (RecordLoopEnds(ctx, known_length)) return;
+    if (ctx.position > ctx.stop_position) return;
+    if (ctx.position > static_cast<double>(known_length)) {
+      // Asked again only here: the file may have grown since the length was last known.
+      known_length = ctx.scenery.Length();
+      if (ctx.position > static_cast<double>(known_length)) return;
+    }
   }
 }
 
@@ -319,8 +313,8 @@ std::optional<float> ParseNumberAnswer(std::string_view answer) {
 }
 
 int DecodeRun(Console& console, FileSystem& file_system, Clock& clock,
-              const TurnObserver& observe_turn, const ParallelSettings& parallel) {
-  Run run(console, file_system, clock, observe_turn, parallel);
+              const TurnObserver& observe_turn) {
+  Run run(console, file_system, clock, observe_turn);
   try {
     run.Execute();
     run.Finish();

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "run/parallel_records.h"
 #include "run/platform.h"
 
 namespace terravex {
@@ -17,13 +16,12 @@ namespace terravex {
 // message (a missing file, no file of the type, a failed file or console operation, the end of
 // the input). What was written to the listing stays.
 //
-// A turn observer, when given, sees every turn of the record loop from outside, in order. The
-// fuzzer uses it to check that every run ends and only moves forward.
-//
-// With workers in the parallel settings, a long range of records is decoded on several threads
-// (see parallel_records.h); the output is the same byte for byte.
+// A turn observer, when given, sees every turn of the record loop from outside: the position
+// the record was decoded from and the position the loop goes on from. The fuzzer uses it to
+// check that every run ends and only moves forward.
+using TurnObserver = std::function<void(double from, double to)>;
 int DecodeRun(Console& console, FileSystem& file_system, Clock& clock,
-              const TurnObserver& observe_turn = nullptr, const ParallelSettings& parallel = {});
+              const TurnObserver& observe_turn = nullptr);
 
 // The value of an answer to a position prompt, rounded to single precision: blanks around it
 // are ignored, an empty answer is 0, otherwise an optional sign, digits with an optional point

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -325,16 +324,6 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
     throw RunFailure(FileFailure("Cannot create", name, errno));
   }
   return file;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Processor
-
-int UsableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  return std::max(1, CPU_COUNT(&cores));
 }
 
 // ---------------------------------------------------------------------------------------------

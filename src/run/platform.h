@@ -121,10 +121,6 @@ class SystemClock : public Clock {
   ClockReading Now() override;
 };
 
-// The processor cores this process may run on (its affinity mask, so `taskset` is kept), at
-// least 1.
-int UsableCores();
-
 // "<what> <name>: <the system's error text>", the wording of every failed file operation.
 std::string FileFailure(std::string_view what, std::string_view name, int error_number);
 

@@ -22,7 +22,7 @@ const PrintTemplate& PrefixTemplate() {
 
 void DecodeEndOfData(DecodeContext& ctx) {
   ReadRecordTail(ctx, 1);
-  if (!LineStart(ctx)) return;
+  LineStart(ctx);
   WriteRecordBytes(ctx, 1, 1);
   ctx.listing.TabTo(ctx.description_column);
   ctx.listing.WriteText(kEndOfDataLabel);
@@ -101,10 +101,8 @@ void ReadRecordTail(DecodeContext& ctx, int n) {
   ctx.record_length = n < 0 ? 0 : n;
 }
 
-bool LineStart(DecodeContext& ctx) {
-  if (ctx.skimming) return false;
+void LineStart(DecodeContext& ctx) {
   if (!ctx.previous_record_recognised) ctx.listing.EndLine();
-  return true;
 }
 
 void WriteRecordBytes(DecodeContext& ctx, int first, int last) {
@@ -129,34 +127,12 @@ constexpr int kPrefixDigitsWidth = 7;
 constexpr std::size_t kPrefixTextWidth = 8;
 constexpr std::string_view kPrefixEnd = " | ";
 
-// The digits of a whole position and the characters they take with a comma between groups.
-struct PrefixDigits {
-  int digits;
-  int length;
-};
-
-PrefixDigits DigitsOf(std::uint32_t value) {
-  int digits = 1;
-  for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
-  return {digits, digits + (digits - 1) / 3};
-}
-
-// The whole prefix of a position below a billion with its number taking `length` characters:
-// the field of 7 (or the "%" mark and the number), a blank, the text field and " | ".
-constexpr int WholePrefixLength(int length) {
-  return (length <= kPrefixDigitsWidth ? kPrefixDigitsWidth : 1 + length) + 1 +
-         static_cast<int>(kPrefixTextWidth + kPrefixEnd.size());
-}
-
-bool HasWholePrefix(double position, std::int64_t& whole) {
-  whole = RoundHalfEven(position);
-  return static_cast<double>(whole) == position && whole >= 1 && whole < kFastPrefixLimit;
-}
-
 void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
   constexpr std::size_t kRoom = 32;
   auto value = static_cast<std::uint32_t>(position);
-  const auto [digits, length] = DigitsOf(value);
+  int digits = 1;
+  for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
+  const int length = digits + (digits - 1) / 3;  // with a comma between groups of three
 
   char* const start = channel.BeginComposed(kRoom);
   char* p = start;
@@ -187,36 +163,17 @@ void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
   channel.EndComposed(static_cast<std::size_t>(p - start));
 }
 
-// The prefix template's text field for any other position: " $" and its hexadecimal digits.
-std::string_view PrefixHexText(double position, char (&hex)[10]) {
-  hex[0] = ' ';
-  hex[1] = '$';
-  std::size_t length = 2 + HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 2);
-  return {hex, length};
-}
-
 }  // namespace
 
 void WritePositionPrefix(TextChannel& channel, double position) {
-  std::int64_t whole = 0;
-  if (HasWholePrefix(position, whole)) {
+  std::int64_t whole = RoundHalfEven(position);
+  if (static_cast<double>(whole) == position && whole >= 1 && whole < kFastPrefixLimit) {
     WriteWholePrefix(channel, whole);
     return;
   }
-  char hex[10];
-  channel.WriteTemplate(PrefixTemplate(), {Number::real(position), PrefixHexText(position, hex)});
-}
-
-int PositionPrefixLength(double position) {
-  std::int64_t whole = 0;
-  if (HasWholePrefix(position, whole)) {
-    return WholePrefixLength(DigitsOf(static_cast<std::uint32_t>(whole)).length);
-  }
-  char hex[10];
-  const TemplateValue values[] = {Number::real(position), PrefixHexText(position, hex)};
-  std::string text;
-  PrefixTemplate().Fill(values, 2, text);
-  return static_cast<int>(text.size());  // digits, marks and hexadecimal digits: a column each
+  char hex[10] = {' ', '$'};
+  std::size_t length = 2 + HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 2);
+  channel.WriteTemplate(PrefixTemplate(), {Number::real(position), std::string_view(hex, length)});
 }
 
 void DispatchRecord(DecodeContext& ctx) {
@@ -236,12 +193,7 @@ void DispatchRecord(DecodeContext& ctx) {
   ctx.position += ctx.record_length > 0 ? ctx.record_length : 1;
   if (ctx.record_recognised) {
     ctx.listing.EndLine();
-    if (ctx.skimming) {
-      // The skim needs only the column the next line's prefix ends at.
-      ctx.listing.ContinueLineAt(PositionPrefixLength(ctx.position));
-    } else {
-      WritePositionPrefix(ctx.listing, ctx.position);
-    }
+    WritePositionPrefix(ctx.listing, ctx.position);
   }
   ctx.previous_record_recognised = ctx.record_recognised;
 }

@@ -53,11 +53,8 @@ void DispatchRecord(DecodeContext& ctx);
 // length to n. A byte beyond the end of the file keeps its earlier value.
 void ReadRecordTail(DecodeContext& ctx, int n);
 
-// The start of a recognised record's line, which every decoder calls once its record is read
-// and known to be recognised: by the line-start rule, an open line of an unrecognised record is
-// ended first. False in a skim, where the decoder writes nothing more and returns (its changes
-// of the state the next records depend on come before this call or do not depend on it).
-bool LineStart(DecodeContext& ctx);
+// The line-start rule: after an unrecognised record, end its open line first.
+void LineStart(DecodeContext& ctx);
 
 // Bytes first..last (1-based) of the record, each as two hexadecimal digits and then a blank,
 // both plain items.
@@ -69,8 +66,6 @@ void PrintRecordBytes(DecodeContext& ctx);
 // The opening of a record line: "###,### \      \ | " with the position and " $" + its
 // hexadecimal text.
 void WritePositionPrefix(TextChannel& channel, double position);
-// The columns that prefix takes.
-int PositionPrefixLength(double position);
 
 // Table of the end-of-data record, FF.
 std::span<const DecoderEntry> EndOfDataDecoders();

@@ -2,14 +2,13 @@
 
 namespace terravex {
 
-SceneryReader::SceneryReader(RandomAccessFile& file, std::size_t block_size)
-    : file_(file), block_(block_size) {}
+SceneryReader::SceneryReader(RandomAccessFile& file) : file_(file), block_(kBlockSize) {}
 
 bool SceneryReader::ReadByteSlow(std::int64_t offset, std::uint8_t& byte) {
   if (offset < 0) return false;
   // Blocks are aligned, so a forward walk reads each part of the file once. A block that ended
   // short is read again, so a file that grows during the run is seen.
-  std::int64_t start = offset - offset % static_cast<std::int64_t>(block_.size());
+  std::int64_t start = offset - offset % static_cast<std::int64_t>(kBlockSize);
   block_start_ = start;
   block_valid_ = static_cast<std::int64_t>(file_.ReadAt(start, block_.data(), block_.size()));
   if (offset >= block_start_ + block_valid_) return false;

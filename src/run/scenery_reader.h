@@ -12,8 +12,7 @@
 namespace terravex {
 
 // A file opened read-only for positioned reads. ReadAt returns the number of bytes read (fewer
-// at the end of the file, 0 beyond it) and throws RunFailure on a read error. ReadAt and Size
-// may be called from several threads at once.
+// at the end of the file, 0 beyond it) and throws RunFailure on a read error.
 class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
@@ -27,7 +26,7 @@ class SceneryReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  explicit SceneryReader(RandomAccessFile& file, std::size_t block_size = kBlockSize);
+  explicit SceneryReader(RandomAccessFile& file);
 
   // Reads the byte at a whole 1-based position (1 or more); false when it lies beyond the end.
   bool ReadByte(std::int64_t position, std::uint8_t& byte) {

@@ -94,17 +94,6 @@ class TextChannel {
   }
   // The line was ended outside the channel: the Enter of an answer moved the cursor.
   void LineEndedOutside() { column_ = 0; }
-  // The channel goes on with a line begun elsewhere, at the given column (a part of a listing
-  // written on another thread starts where the part before it ended).
-  void ContinueLineAt(int column) { column_ = column; }
-  // Text composed by another channel of the same width and line end, written after what is
-  // buffered; the column is then the one that channel ended at.
-  void WriteComposedLines(std::string_view text, int column_after) {
-    Flush();
-    if (!text.empty()) sink_.Write(text.data(), text.size());
-    column_ = column_after;
-  }
-  std::string_view line_end() const { return line_end_; }
 
   // Sends the buffered bytes to the sink.
   void Flush();
