@@ -54,6 +54,35 @@ constexpr std::array<std::string_view, 16> kColourNames = {"Black",
 
 constexpr std::string_view kUnknownColour = "  ???? - ";
 
+// The name of every colour byte, made at compile time: a named colour for a byte whose halves
+// are equal or whose high half is 0, otherwise the unknown mark and the byte's two hexadecimal
+// digits.
+struct ColourText {
+  std::array<char, 24> text{};
+  std::size_t size = 0;
+};
+
+constexpr std::array<ColourText, 256> kColourTexts = [] {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::array<ColourText, 256> texts{};
+  for (std::size_t byte = 0; byte < texts.size(); ++byte) {
+    std::size_t high = byte >> 4;
+    std::size_t low = byte & 15;
+    ColourText& colour = texts[byte];
+    auto append = [&colour](std::string_view part) {
+      for (char c : part) colour.text[colour.size++] = c;
+    };
+    if (high == low || high == 0) {
+      append(kColourNames[low]);
+    } else {
+      append(kUnknownColour);
+      append(kHexDigits.substr(high, 1));
+      append(kHexDigits.substr(low, 1));
+    }
+  }
+  return texts;
+}();
+
 }  // namespace
 
 std::int32_t WordFromBytes(std::uint8_t low, std::uint8_t high) {
@@ -93,18 +122,12 @@ float FixedPointValue(std::uint8_t first, std::uint8_t second) {
          sign;
 }
 
-std::string ColourName(std::uint8_t byte) {
-  int high = byte >> 4;
-  int low = byte & 15;
-  if (high == low || high == 0) return std::string(kColourNames[static_cast<std::size_t>(low)]);
-  char digits[2];
-  HexByteDigits(byte, digits);
-  std::string text(kUnknownColour);
-  text.append(digits, 2);
-  return text;
+std::string_view ColourName(std::uint8_t byte) {
+  const ColourText& colour = kColourTexts[byte];
+  return {colour.text.data(), colour.size};
 }
 
-std::string ColourName(const DecodeContext& ctx, int k) {
+std::string_view ColourName(const DecodeContext& ctx, int k) {
   return ColourName(ctx.byte(k));
 }
 

@@ -24,8 +24,8 @@ double HexTextValue(std::uint8_t high, std::uint8_t low, HexForm form);
 float FixedPointValue(std::uint8_t first, std::uint8_t second);
 
 // The colour name of byte k (1-based) of the current record.
-std::string ColourName(const DecodeContext& ctx, int k);
-// The colour name of a colour byte.
-std::string ColourName(std::uint8_t byte);
+std::string_view ColourName(const DecodeContext& ctx, int k);
+// The colour name of a colour byte (a text of the program's own, so nothing is allocated).
+std::string_view ColourName(std::uint8_t byte);
 
 }  // namespace terravex

@@ -1,0 +1,62 @@
+// A decode allocates no memory per record: every text of a record line is composed in the
+// channel's buffer or taken from the program's own constants. This test program counts every
+// allocation, and a decode of eight times the records may allocate only a few more times, for
+// the growth of the in-memory listing and transcript.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "bench/scenery_generator.h"
+#include "run/decode_run.h"
+#include "run/memory_platform.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Not inlined, so that the compiler does not take the free() in them for a mismatch with new.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+  std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace terravex {
+namespace {
+
+long AllocationsOfDecode(std::size_t size) {
+  bench::SceneryOptions options;
+  options.kind = bench::SceneryFileKind::Valid;
+  options.size = size;
+  options.seed = 5;
+  MemoryFileSystem fs;
+  fs.AddFile("BASE.SCN", bench::GenerateScenery(options));
+  MemoryConsole console({"SCN", "BASE", "1", std::to_string(size)});
+  FixedClock clock({2026, 12, 22, 12, 0, 0, 0});
+  long before = g_allocations;
+  EXPECT_EQ(DecodeRun(console, fs, clock), 0);
+  return g_allocations - before;
+}
+
+TEST(AllocationTest, DecodeAllocatesNothingPerRecord) {
+  // Every one of the 81 record types stands in both streams; the larger one has about 210,000
+  // records more. The in-memory listing and transcript each double a few times more.
+  long small = AllocationsOfDecode(256 * 1024);
+  long large = AllocationsOfDecode(2 * 1024 * 1024);
+  EXPECT_GT(small, 0);  // the counting works
+  EXPECT_LE(large - small, 20) << small << " allocations for 256 KiB, " << large << " for 2 MiB";
+}
+
+}  // namespace
+}  // namespace terravex
