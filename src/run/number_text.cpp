@@ -381,11 +381,9 @@ std::string NumberText(Number n) {
 std::size_t HexText(std::int32_t value, char* out) {
   // The two digits of every byte, so a value is written a byte at a time from its end.
   static constexpr std::array<char, 512> kPairs = [] {
-    constexpr char kDigits[] = "0123456789ABCDEF";
     std::array<char, 512> pairs{};
     for (std::size_t b = 0; b < 256; ++b) {
-      pairs[2 * b] = kDigits[b >> 4];
-      pairs[2 * b + 1] = kDigits[b & 15];
+      HexByteDigits(static_cast<std::uint8_t>(b), &pairs[2 * b]);
     }
     return pairs;
   }();

@@ -66,11 +66,12 @@ std::string HexText(std::int32_t value);
 // Hexadecimal text of a real with at least two digits: x is first rounded to the nearest whole
 // number, ties to even.
 std::string HexByte(double x);
+// The upper-case hexadecimal digits, by value.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The two digits of a byte, the common case of HexByte.
-inline void HexByteDigits(std::uint8_t byte, char out[2]) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out[0] = kDigits[byte >> 4];
-  out[1] = kDigits[byte & 15];
+constexpr void HexByteDigits(std::uint8_t byte, char out[2]) {
+  out[0] = kHexDigits[byte >> 4];
+  out[1] = kHexDigits[byte & 15];
 }
 
 // Rounds to the nearest whole number, ties to the even neighbour. Throws RunFailure "Overflow"

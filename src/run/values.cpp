@@ -63,7 +63,6 @@ struct ColourText {
 };
 
 constexpr std::array<ColourText, 256> kColourTexts = [] {
-  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
   std::array<ColourText, 256> texts{};
   for (std::size_t byte = 0; byte < texts.size(); ++byte) {
     std::size_t high = byte >> 4;
@@ -75,9 +74,10 @@ constexpr std::array<ColourText, 256> kColourTexts = [] {
     if (high == low || high == 0) {
       append(kColourNames[low]);
     } else {
+      char digits[2] = {};
+      HexByteDigits(static_cast<std::uint8_t>(byte), digits);
       append(kUnknownColour);
-      append(kHexDigits.substr(high, 1));
-      append(kHexDigits.substr(low, 1));
+      append(std::string_view(digits, 2));
     }
   }
   return texts;
