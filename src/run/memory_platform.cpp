@@ -1,8 +1,7 @@
 #include "run/memory_platform.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 #include "run/run_failure.h"
 
@@ -18,10 +17,7 @@ class MemorySceneryFile : public RandomAccessFile {
  public:
   explicit MemorySceneryFile(const std::string& bytes) : bytes_(bytes) {}
   std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes_.size()) return 0;
-    std::size_t n = std::min(size, bytes_.size() - static_cast<std::size_t>(offset));
-    std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
+    return ReadHeldBytes(bytes_, offset, buffer, size);
   }
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
 
