@@ -16,7 +16,7 @@ using testing::HexBytes;
 using testing::PadTo;
 using testing::Repeat;
 
-const std::string kPrefix1 = "      1  $1      | ";
+using testing::kPrefix1;
 
 struct ListingCase {
   std::string file;      // the scenery bytes

@@ -33,20 +33,11 @@ const std::string kNamePrompt = "Enter Filename to decode (without extension) - 
 // "\?" keeps the runs of question marks from being read as trigraphs.
 const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
 const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
-const std::string kBlocks(105, '\xDB');
 const std::string kEndOfData = " ?FF?  ************ End of Data ***********";
 
-// Line ends of the output files are 13 10; the expectations are written with "\n" alone.
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
+using testing::Crlf;
 using testing::EndsWith;
+using testing::kBlocks;
 
 struct MemoryRun {
   explicit MemoryRun(std::vector<std::string> answers, std::string folder = "/scenery",

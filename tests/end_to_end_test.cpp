@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/listing_text.h"
 #include "support/scripted_run.h"
 
 namespace {
@@ -22,7 +23,7 @@ const std::string kNamePrompt = "Enter Filename to decode (without extension) - 
 // "\?" keeps the runs of question marks from being read as trigraphs.
 const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
 const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
-const std::string kBlocks(105, '\xDB');
+using terravex::testing::kBlocks;
 
 class EndToEndTest : public terravex::testing::ScriptedRunTest {
  protected:

@@ -15,7 +15,7 @@ using testing::DecodeFixture;
 using testing::HexBytes;
 using testing::PadTo;
 
-const std::string kPrefix1 = "      1  $1      | ";
+using testing::kPrefix1;
 const std::string kIndent = std::string(61, ' ');  // up to the default description column
 
 // Points whose bytes 5-6 hold the east and 13-14 the north coordinate (low byte first):

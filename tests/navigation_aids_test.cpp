@@ -20,7 +20,7 @@ using testing::PadTo;
 using testing::Repeat;
 using testing::StandardCase;
 
-const std::string kPrefix1 = "      1  $1      | ";
+using testing::kPrefix1;
 const std::string kIndent = std::string(61, ' ');  // up to the default description column
 
 // Coordinate words used below: D5 03 (low byte first) is 17364, 2C FC is 15404, FF BF is 65534.

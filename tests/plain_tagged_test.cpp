@@ -13,7 +13,7 @@ using testing::DecodeFixture;
 using testing::HexBytes;
 using testing::PadTo;
 
-constexpr std::string_view kPrefix1 = "      1  $1      | ";
+using testing::kPrefix1;
 
 struct PlainCase {
   const char* hex;              // the whole record, as it stands in the file and in the listing

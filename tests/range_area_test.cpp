@@ -18,7 +18,7 @@ using testing::HexBytes;
 using testing::PadTo;
 using testing::StandardCase;
 
-const std::string kPrefix1 = "      1  $1      | ";
+using testing::kPrefix1;
 
 TEST(RangeArea, RangeIgnoresByte2) {
   // Words: 01 00 is 16384, 00 80 is 49151, 00 C0 and 00 00 are 0, FF FF is 16383.

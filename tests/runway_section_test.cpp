@@ -20,7 +20,7 @@ using testing::PadTo;
 using testing::Repeat;
 using testing::StandardCase;
 
-const std::string kPrefix1 = "      1  $1      | ";
+using testing::kPrefix1;
 
 TEST(RunwaySection, RunwayNumbersLengthAndWidth) {
   // Direction in sevenths of a number and width in thirds of ten feet, both rounded down.

@@ -109,16 +109,8 @@ TEST(Sc1Header, ShortFileKeepsTheLastBytesRead) {
 // ---------------------------------------------------------------------------------------------
 // Whole runs in memory.
 
-const std::string kBlocks(105, '\xDB');
-
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using testing::Crlf;
+using testing::kBlocks;
 
 // The listing after the rule of the listing header: what the run wrote for the records.
 std::string Body(const std::string& listing) {

@@ -36,6 +36,21 @@ inline std::string PadTo(std::string text, int column) {
   return text;
 }
 
+// The opening of the line of the record at position 1.
+inline const std::string kPrefix1 = "      1  $1      | ";
+// The separator line of the headers: 105 solid blocks of code page 437.
+inline const std::string kBlocks(105, '\xDB');
+
+// Line ends of the output files are 13 10; expectations are written with "\n" alone.
+inline std::string Crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 inline std::string Repeat(std::string_view piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
