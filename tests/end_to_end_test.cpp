@@ -126,7 +126,7 @@ TEST_F(EndToEndTest, RunAgainOverOldListingAndMapReplacesThemWhole) {
   ASSERT_EQ(Run("SCN\nzero\n1\n300\n").status, 0);
   EXPECT_EQ(after_first_line("zero.cod"), listing);
   EXPECT_EQ(after_first_line("zero.map"), map);
-  // A start of 0 leaves both empty.
+  // A start of 0 leaves both empty: files that hold bytes are still truncated.
   ASSERT_EQ(Run("SCN\nzero\n0\n300\n").status, 0);
   EXPECT_EQ(fs::file_size(work_ / "zero.cod"), 0u);
   EXPECT_EQ(fs::file_size(work_ / "zero.map"), 0u);
