@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/scenery_generator.h"
+#include "testing/scenery_generator.h"
 
 namespace {
 

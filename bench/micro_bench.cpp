@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "bench/scenery_generator.h"
-#include "run/decode_context.h"
-#include "run/number_text.h"
-#include "run/print_template.h"
-#include "run/record_framing.h"
-#include "run/scenery_reader.h"
-#include "run/text_channel.h"
+#include "testing/scenery_generator.h"
+#include "records/decode_context.h"
+#include "text/number_text.h"
+#include "text/print_template.h"
+#include "records/record_framing.h"
+#include "records/scenery_reader.h"
+#include "text/text_channel.h"
 
 namespace {
 

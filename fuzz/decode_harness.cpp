@@ -5,8 +5,8 @@
 #include <optional>
 #include <set>
 
-#include "run/decode_run.h"
-#include "run/memory_platform.h"
+#include "app/decode_run.h"
+#include "testing/memory_platform.h"
 
 namespace terravex::fuzz {
 namespace {

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "fuzz/decode_harness.h"
-#include "run/decode_context.h"
-#include "run/record_framing.h"
-#include "run/scenery_reader.h"
-#include "run/text_channel.h"
+#include "records/decode_context.h"
+#include "records/record_framing.h"
+#include "records/scenery_reader.h"
+#include "text/text_channel.h"
 
-#ifdef TERRAVEX_HAVE_GENERATOR
-#include "bench/scenery_generator.h"
-#endif
+#include "testing/scenery_generator.h"
 
 namespace {
 
@@ -107,7 +105,6 @@ int main(int argc, char** argv) {
   seeds.emplace_back("terminator-missing-at-end",
                      HarnessInput("SCN", "1", kWholeFile, some + "\x53\x01\x02"));
 
-#ifdef TERRAVEX_HAVE_GENERATOR
   using terravex::bench::SceneryFileKind;
   struct Generated {
     const char* name;
@@ -127,7 +124,6 @@ int main(int argc, char** argv) {
     seeds.emplace_back(
         g.name, HarnessInput(g.type, "1", kWholeFile, terravex::bench::GenerateScenery(g.options)));
   }
-#endif
 
   for (const auto& [name, bytes] : seeds) {
     std::ofstream(folder / name, std::ios::binary) << bytes;

@@ -9,9 +9,9 @@
 #include <new>
 #include <string>
 
-#include "bench/scenery_generator.h"
-#include "run/decode_run.h"
-#include "run/memory_platform.h"
+#include "testing/scenery_generator.h"
+#include "app/decode_run.h"
+#include "testing/memory_platform.h"
 
 namespace {
 

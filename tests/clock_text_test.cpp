@@ -1,5 +1,5 @@
 // The date and time texts of the headers, rounded to the second as one timestamp.
-#include "run/clock_text.h"
+#include "app/clock_text.h"
 
 #include <gtest/gtest.h>
 

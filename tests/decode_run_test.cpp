@@ -1,6 +1,6 @@
 // Whole decode runs in memory: scripted answers, files in a map, a fixed clock. The expected
 // transcripts and listings are written out from the rules of the dialogue and the listing line.
-#include "run/decode_run.h"
+#include "app/decode_run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run/memory_platform.h"
-#include "run/run_failure.h"
+#include "testing/memory_platform.h"
+#include "text/run_failure.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
 

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "run/number_text.h"
-#include "run/print_template.h"
-#include "run/progress_line.h"
-#include "run/record_framing.h"
-#include "run/text_channel.h"
+#include "text/number_text.h"
+#include "text/print_template.h"
+#include "app/progress_line.h"
+#include "records/record_framing.h"
+#include "text/text_channel.h"
 
 namespace terravex {
 namespace {

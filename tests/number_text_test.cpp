@@ -1,5 +1,5 @@
 // Plain number texts, the exact starting digits of reals, and the hexadecimal texts.
-#include "run/number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "run/run_failure.h"
+#include "text/run_failure.h"
 
 namespace terravex {
 namespace {

@@ -1,5 +1,5 @@
 // Templates: how they are read into pieces, and the digit and string fields they are filled with.
-#include "run/print_template.h"
+#include "text/print_template.h"
 
 #include <gtest/gtest.h>
 

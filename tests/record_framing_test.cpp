@@ -1,6 +1,6 @@
 // Record framing: the dispatch table of all families, unrecognised bytes, the end-of-data
 // record and the shape of record lines.
-#include "run/record_framing.h"
+#include "records/record_framing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decoders/families.h"
+#include "records/decoders/families.h"
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
 

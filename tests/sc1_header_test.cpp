@@ -1,15 +1,15 @@
 // The SC1 header and index table: the word lines with their labels, the index entries with their
 // positions in the print zones, the skipped bytes 27-28, the 14-byte block, the description
 // written raw, the console's empty lines, and whole runs that start at position 1 and at 2.
-#include "sc1/sc1_header.h"
+#include "records/sc1_header.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "run/decode_run.h"
-#include "run/memory_platform.h"
+#include "app/decode_run.h"
+#include "testing/memory_platform.h"
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
 

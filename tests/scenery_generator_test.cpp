@@ -1,7 +1,7 @@
 // The synthetic scenery generator: the same seed gives the same bytes, files have the size asked
 // for, and a valid stream is walked by the decoders record by record exactly where the generator
 // placed its records, with an unrecognised byte only where one was planted.
-#include "bench/scenery_generator.h"
+#include "testing/scenery_generator.h"
 
 #include <gtest/gtest.h>
 

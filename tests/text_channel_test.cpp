@@ -1,12 +1,12 @@
 // The text channel: the column it keeps, the fit, zone and tab rules, templates and buffering.
-#include "run/text_channel.h"
+#include "text/text_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "run/run_failure.h"
+#include "text/run_failure.h"
 
 namespace terravex {
 namespace {

@@ -1,5 +1,5 @@
 // The conversions of record bytes into values and colour names.
-#include "run/values.h"
+#include "records/values.h"
 
 #include <gtest/gtest.h>
 

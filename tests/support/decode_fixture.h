@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "run/decode_context.h"
-#include "run/record_framing.h"
-#include "run/scenery_reader.h"
-#include "run/text_channel.h"
+#include "records/decode_context.h"
+#include "records/record_framing.h"
+#include "records/scenery_reader.h"
+#include "text/text_channel.h"
 
 namespace terravex::testing {
 

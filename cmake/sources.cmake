@@ -1,0 +1,13 @@
+# The sources of the tool's library and of the testing library, named once for the main build and
+# the fuzzer's build. Expects TERRAVEX_ROOT or falls back to the including project's source folder.
+if(NOT DEFINED TERRAVEX_ROOT)
+  set(TERRAVEX_ROOT ${CMAKE_SOURCE_DIR})
+endif()
+file(GLOB TERRAVEX_CORE_SOURCES CONFIGURE_DEPENDS
+  ${TERRAVEX_ROOT}/src/text/*.cpp
+  ${TERRAVEX_ROOT}/src/platform/*.cpp
+  ${TERRAVEX_ROOT}/src/records/*.cpp
+  ${TERRAVEX_ROOT}/src/records/decoders/*.cpp
+  ${TERRAVEX_ROOT}/src/app/*.cpp)
+list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/app/main.cpp)
+file(GLOB TERRAVEX_TESTING_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testing/*.cpp)

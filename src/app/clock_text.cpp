@@ -1,0 +1,85 @@
+#include "app/clock_text.h"
+
+namespace terravex {
+namespace {
+
+constexpr int kHalfSecond = 50;  // hundredths from which a reading rounds up
+constexpr int kSecondsPerMinute = 60;
+constexpr int kMinutesPerHour = 60;
+constexpr int kHoursPerDay = 24;
+constexpr int kMonthsPerYear = 12;
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && IsLeapYear(year)) return 29;
+  return kDays[month - 1];
+}
+
+// The reading rounded to the nearest whole second, with the carry through the whole date.
+ClockReading RoundedToSecond(ClockReading r) {
+  if (r.hundredths >= kHalfSecond) {
+    ++r.second;
+    if (r.second == kSecondsPerMinute) {
+      r.second = 0;
+      ++r.minute;
+    }
+    if (r.minute == kMinutesPerHour) {
+      r.minute = 0;
+      ++r.hour;
+    }
+    if (r.hour == kHoursPerDay) {
+      r.hour = 0;
+      ++r.day;
+    }
+    if (r.day > DaysInMonth(r.year, r.month)) {
+      r.day = 1;
+      ++r.month;
+    }
+    if (r.month > kMonthsPerYear) {
+      r.month = 1;
+      ++r.year;
+    }
+  }
+  r.hundredths = 0;
+  return r;
+}
+
+// Writes value with exactly `width` digits, leading zeros included.
+void AppendDigits(std::string& out, int value, int width) {
+  std::size_t end = out.size() + static_cast<std::size_t>(width);
+  out.resize(end);
+  for (std::size_t i = end; i-- > end - static_cast<std::size_t>(width);) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
+std::string DateText(const ClockReading& reading) {
+  ClockReading r = RoundedToSecond(reading);
+  std::string text;
+  AppendDigits(text, r.month, 2);
+  text += '-';
+  AppendDigits(text, r.day, 2);
+  text += '-';
+  AppendDigits(text, r.year, 4);
+  return text;
+}
+
+std::string TimeText(const ClockReading& reading) {
+  ClockReading r = RoundedToSecond(reading);
+  std::string text;
+  AppendDigits(text, r.hour, 2);
+  text += ':';
+  AppendDigits(text, r.minute, 2);
+  text += ':';
+  AppendDigits(text, r.second, 2);
+  return text;
+}
+
+}  // namespace terravex

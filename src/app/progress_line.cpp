@@ -1,0 +1,64 @@
+#include "app/progress_line.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "text/number_text.h"
+#include "records/record_framing.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::string_view kLabel = "P = ";
+constexpr std::string_view kHexMark = "$";
+
+// From column 0 of a console at least this wide, the label, a whole position's number item and
+// its hexadecimal text all fit the line, and the zone advance is a run of spaces: the line is
+// known in advance.
+constexpr int kFastMinWidth = 3 * TextChannel::kZoneWidth;
+constexpr std::int64_t kSingleDigitsLimit = 10000000;
+
+void WriteGeneral(TextChannel& screen, double position) {
+  // The position is shown in single precision, as it was typed; its hexadecimal text is exact.
+  screen.WriteText(kLabel);
+  screen.WriteNumber(PositionNumber(position));
+  screen.NextZone();
+  char hex[10] = {'$'};
+  std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
+  screen.WriteText(std::string_view(hex, digits + 1));
+  screen.EndLine();
+}
+
+}  // namespace
+
+void WriteProgressLine(TextChannel& screen, double position) {
+  std::int64_t whole = RoundHalfEven(position);
+  if (static_cast<double>(whole) != position || whole < 1 || whole > kLastWholePosition ||
+      screen.column() != 0 || screen.width() < kFastMinWidth) {
+    WriteGeneral(screen, position);
+    return;
+  }
+  constexpr std::size_t kRoom = 3 * TextChannel::kZoneWidth;
+  char* const line = screen.BeginComposed(kRoom);
+  char* p = line;
+  std::memcpy(p, kLabel.data(), kLabel.size());
+  p += kLabel.size();
+  if (whole < kSingleDigitsLimit) {
+    // A single shows every digit of a whole number below ten million.
+    *p++ = ' ';
+    p = std::to_chars(p, line + kRoom, whole).ptr;
+  } else {
+    p += NumberText(PositionNumber(position), p);
+  }
+  *p++ = ' ';
+  auto column = static_cast<int>(p - line);
+  int zone = (column / TextChannel::kZoneWidth + 1) * TextChannel::kZoneWidth;
+  std::memset(p, ' ', static_cast<std::size_t>(zone - column));
+  p = line + zone;
+  *p++ = kHexMark[0];
+  p += HexText(static_cast<std::int32_t>(whole), p);
+  screen.EndComposed(static_cast<std::size_t>(p - line));
+  screen.EndLine();
+}
+
+}  // namespace terravex

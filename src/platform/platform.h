@@ -1,0 +1,137 @@
+// The small layer over the operating system that a decode run needs: the console, the file
+// system and the clock, as interfaces, so that a whole run can also be driven in memory
+// (memory_platform.h). The real implementations are at the end of this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/clock_text.h"
+#include "records/scenery_reader.h"
+#include "text/text_channel.h"
+
+namespace terravex {
+
+// The console: answers typed (or piped) in, bytes shown. It is the sink of the console channel,
+// which does the buffering; Write and ReadAnswer throw RunFailure when the console fails.
+class Console : public ByteSink {
+ public:
+  static constexpr int kWidth = 80;
+
+  // Reads one answer line without its line end (LF or CR LF); false at the end of input. The
+  // answer and a line end are on screen afterwards: typed on a terminal, echoed otherwise, so a
+  // scripted transcript reads like a typed one.
+  virtual bool ReadAnswer(std::string& answer) = 0;
+  // Clears the screen when it is a terminal.
+  virtual void ClearScreen() = 0;
+  // Shows a message where the user sees it when the console itself has failed.
+  virtual void WriteError(std::string_view message) = 0;
+};
+
+// Identifies a file independently of the name it was reached by (links followed).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A created output file. Write (ByteSink) and Close throw RunFailure naming the system's error.
+class OutputFile : public ByteSink {
+ public:
+  virtual void Close() = 0;
+};
+
+struct DirectoryEntry {
+  std::string name;
+  bool is_directory = false;
+};
+
+// What opening a scenery name found.
+struct SceneryOpening {
+  std::unique_ptr<RandomAccessFile> file;  // null: no regular file of that name
+  std::string name;                        // the name that was opened (after the case fallback)
+  FileIdentity identity;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The absolute path of the current directory.
+  virtual std::string CurrentDirectory() = 0;
+  // Every entry of the current directory, in the order the file system gives them.
+  virtual std::vector<DirectoryEntry> ListCurrentDirectory() = 0;
+  // Free bytes on the current directory's drive.
+  virtual std::uint64_t FreeBytes() = 0;
+
+  // Opens a scenery file read-only. When the name does not exist as typed, the entry of its
+  // folder whose name matches it without regard to letter case (first in name order) is opened
+  // instead. A name that leads to no regular file gives a null file; a folder part of the name
+  // that does not exist, or any other failure, throws RunFailure.
+  virtual SceneryOpening OpenScenery(const std::string& name) = 0;
+
+  // Creates or truncates an output file, but refuses (RunFailure, nothing truncated) a name
+  // that leads to the file `keep`: a link from the listing's name to the scenery file must not
+  // empty the user's scenery.
+  virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
+                                                   const FileIdentity& keep) = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Local date and time of day with hundredths.
+  virtual ClockReading Now() = 0;
+};
+
+// The real console on standard input and output.
+class StandardConsole : public Console {
+ public:
+  StandardConsole();
+  void Write(const char* data, std::size_t size) override;
+  bool ReadAnswer(std::string& answer) override;
+  void ClearScreen() override;
+  void WriteError(std::string_view message) override;
+
+ private:
+  bool FillInput();
+
+  bool input_is_terminal_;
+  bool output_is_terminal_;
+  std::string input_;  // bytes read from standard input but not yet given as answers
+  bool input_ended_ = false;
+};
+
+// The real file system, through POSIX calls.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::string CurrentDirectory() override;
+  std::vector<DirectoryEntry> ListCurrentDirectory() override;
+  std::uint64_t FreeBytes() override;
+  SceneryOpening OpenScenery(const std::string& name) override;
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
+                                           const FileIdentity& keep) override;
+};
+
+class SystemClock : public Clock {
+ public:
+  ClockReading Now() override;
+};
+
+// "<what> <name>: <the system's error text>", the wording of every failed file operation.
+std::string FileFailure(std::string_view what, std::string_view name, int error_number);
+
+// The message that refuses an output name leading to the scenery file.
+std::string OutputIsSceneryFailure(std::string_view name);
+
+// Of the names equal to `wanted` without regard to ASCII letter case, the first in byte order;
+// empty when there is none.
+std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted);
+
+// Upper case in ASCII; other bytes unchanged.
+std::string AsciiUpper(std::string_view text);
+
+}  // namespace terravex

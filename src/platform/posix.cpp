@@ -1,0 +1,346 @@
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "text/run_failure.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::size_t kInputChunk = 4096;
+constexpr std::string_view kAnsiClearScreen = "\x1b[H\x1b[2J";
+constexpr long kNanosecondsPerHundredth = 10'000'000;
+constexpr int kFirstYear = 1900;  // struct tm counts years from here
+constexpr mode_t kNewFileMode = 0666;
+
+// Writes all bytes to a descriptor, retrying after signals; false with errno set on failure.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiLower(x) == AsciiLower(y);
+         });
+}
+
+// A name with a zero byte would be cut short by the system; it is refused instead.
+void RefuseZeroByte(std::string_view what, const std::string& name) {
+  if (name.find('\0') != std::string::npos) throw RunFailure(FileFailure(what, name, EINVAL));
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Opens without blocking (a FIFO would otherwise wait for a writer or reader), then goes back
+// to blocking reads and writes.
+int OpenNonBlocking(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+class PosixSceneryFile : public RandomAccessFile {
+ public:
+  PosixSceneryFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~PosixSceneryFile() override { ::close(fd_); }
+  PosixSceneryFile(const PosixSceneryFile&) = delete;
+  PosixSceneryFile& operator=(const PosixSceneryFile&) = delete;
+
+  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t got = ::pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw RunFailure(FileFailure("Cannot read", name_, errno));
+      }
+      if (got == 0) break;  // end of file
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  std::int64_t Size() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throw RunFailure(FileFailure("Cannot read", name_, errno));
+    return static_cast<std::int64_t>(st.st_size);
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  PosixOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+  void Write(const char* data, std::size_t size) override {
+    if (fd_ < 0) throw RunFailure(FileFailure("Cannot write", name_, EBADF));
+    if (!WriteAll(fd_, data, size)) throw RunFailure(FileFailure("Cannot write", name_, errno));
+  }
+
+  void Close() override {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+      throw RunFailure(FileFailure("Cannot close", name_, errno));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+// Splits "folder/name" into its folder ("." when there is none) and its last part.
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The names in a folder; throws when the folder cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder, std::string_view what,
+                                     const std::string& name_for_message) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) throw RunFailure(FileFailure(what, name_for_message, errno));
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  int error = errno;
+  ::closedir(dir);
+  if (error != 0) throw RunFailure(FileFailure(what, name_for_message, error));
+  return names;
+}
+
+}  // namespace
+
+std::string FileFailure(std::string_view what, std::string_view name, int error_number) {
+  std::string message(what);
+  message += ' ';
+  message += name;
+  message += ": ";
+  message += std::strerror(error_number);
+  return message;
+}
+
+std::string OutputIsSceneryFailure(std::string_view name) {
+  return "Cannot create " + std::string(name) + ": it leads to the scenery file";
+}
+
+std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted) {
+  const std::string* best = nullptr;
+  for (const std::string& name : names) {
+    if (EqualIgnoringCase(name, wanted) && (best == nullptr || name < *best)) best = &name;
+  }
+  return best ? *best : std::string();
+}
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console
+
+StandardConsole::StandardConsole()
+    : input_is_terminal_(::isatty(STDIN_FILENO) == 1),
+      output_is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+void StandardConsole::Write(const char* data, std::size_t size) {
+  if (!WriteAll(STDOUT_FILENO, data, size)) {
+    throw RunFailure(std::string("Cannot write to the console: ") + std::strerror(errno));
+  }
+}
+
+bool StandardConsole::FillInput() {
+  char chunk[kInputChunk];
+  for (;;) {
+    ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
+    }
+    if (got == 0) {
+      input_ended_ = true;
+      return false;
+    }
+    input_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
+bool StandardConsole::ReadAnswer(std::string& answer) {
+  std::size_t line_feed;
+  while ((line_feed = input_.find('\n')) == std::string::npos && !input_ended_) FillInput();
+  if (line_feed == std::string::npos) {
+    // The input ended; a last line without its line end is still an answer.
+    if (input_.empty()) return false;
+    line_feed = input_.size();
+  }
+  answer.assign(input_, 0, line_feed);
+  input_.erase(0, line_feed + 1);
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  if (!input_is_terminal_) {
+    Write(answer.data(), answer.size());
+    Write("\n", 1);
+  }
+  return true;
+}
+
+void StandardConsole::ClearScreen() {
+  if (output_is_terminal_) Write(kAnsiClearScreen.data(), kAnsiClearScreen.size());
+}
+
+void StandardConsole::WriteError(std::string_view message) {
+  std::string line(message);
+  line += '\n';
+  WriteAll(STDERR_FILENO, line.data(), line.size());  // nothing more can be done if it fails
+}
+
+// ---------------------------------------------------------------------------------------------
+// File system
+
+std::string PosixFileSystem::CurrentDirectory() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) {
+      throw RunFailure(FileFailure("Cannot read", "the current folder", errno));
+    }
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
+}
+
+std::vector<DirectoryEntry> PosixFileSystem::ListCurrentDirectory() {
+  std::vector<DirectoryEntry> entries;
+  for (std::string& name : FolderNames(".", "Cannot read", "the current folder")) {
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    // A link to a folder is shown as a folder, as the names it leads to would be.
+    bool is_directory = ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({std::move(name), is_directory});
+  }
+  return entries;
+}
+
+std::uint64_t PosixFileSystem::FreeBytes() {
+  struct statvfs fs;
+  if (::statvfs(".", &fs) != 0) {
+    throw RunFailure(FileFailure("Cannot read", "the current folder", errno));
+  }
+  return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
+}
+
+SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
+  RefuseZeroByte("Cannot open", name);
+  SceneryOpening opening;
+  opening.name = name;
+  int fd = OpenNonBlocking(name, O_RDONLY);
+  if (fd < 0 && errno == ENOENT) {
+    // Not there as typed: look for the same name in another letter case. A folder part that
+    // does not exist fails here with the system's text.
+    auto [folder, last] = SplitFolder(name);
+    std::string match = FirstNameIgnoringCase(FolderNames(folder, "Cannot open", name), last);
+    if (match.empty()) return opening;
+    opening.name = folder == "." ? match : (folder == "/" ? "/" : folder + "/") + match;
+    fd = OpenNonBlocking(opening.name, O_RDONLY);
+    if (fd < 0 && errno == ENOENT) return opening;  // removed meanwhile
+  }
+  if (fd < 0) throw RunFailure(FileFailure("Cannot open", opening.name, errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int error = errno;
+    ::close(fd);
+    throw RunFailure(FileFailure("Cannot open", opening.name, error));
+  }
+  if (!S_ISREG(st.st_mode)) {  // a folder, a device or a pipe is no scenery file
+    ::close(fd);
+    return opening;
+  }
+  opening.identity = IdentityOf(st);
+  opening.file = std::make_unique<PosixSceneryFile>(fd, opening.name);
+  return opening;
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& name,
+                                                          const FileIdentity& keep) {
+  RefuseZeroByte("Cannot create", name);
+  // Opened without truncating, so that a name leading to the scenery file is refused before a
+  // single byte of it is lost.
+  int fd = OpenNonBlocking(name, O_WRONLY | O_CREAT);
+  if (fd < 0) throw RunFailure(FileFailure("Cannot create", name, errno));
+  auto file = std::make_unique<PosixOutputFile>(fd, name);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw RunFailure(FileFailure("Cannot create", name, errno));
+  if (IdentityOf(st) == keep) {
+    throw RunFailure(OutputIsSceneryFailure(name));
+  }
+  // Only a file with bytes is truncated: on some file systems a truncation, even of an empty
+  // file, makes the closing of the file wait for the whole listing to be allocated on disk.
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+    throw RunFailure(FileFailure("Cannot create", name, errno));
+  }
+  return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock
+
+ClockReading SystemClock::Now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  return {local.tm_year + kFirstYear,
+          local.tm_mon + 1,
+          local.tm_mday,
+          local.tm_hour,
+          local.tm_min,
+          local.tm_sec,
+          static_cast<int>(now.tv_nsec / kNanosecondsPerHundredth)};
+}
+
+}  // namespace terravex

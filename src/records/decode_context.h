@@ -1,0 +1,57 @@
+// The shared state of one decode run, handed by reference to the record framing and to every
+// decoder. There are no globals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "records/scenery_reader.h"
+#include "text/text_channel.h"
+
+namespace terravex {
+
+enum class SceneryKind : std::uint8_t { Scn, Sc1 };
+
+struct Point {
+  float north = 0;
+  float east = 0;
+};
+
+struct DecodeContext {
+  static constexpr int kRecordBytes = 800;
+  static constexpr std::int64_t kDefaultDescriptionColumn = 62;
+
+  DecodeContext(SceneryReader& scenery_reader, TextChannel& listing_channel,
+                TextChannel& console_channel, SceneryKind scenery_kind)
+      : scenery(scenery_reader),
+        listing(listing_channel),
+        console(console_channel),
+        kind(scenery_kind) {}
+
+  SceneryReader& scenery;
+  TextChannel& listing;
+  TextChannel& console;
+  SceneryKind kind;
+
+  // The 1-based position of the record being decoded. Held exactly (a float would stop moving
+  // at 16,777,216); where it is written as a single-precision number it is rounded to float.
+  double position = 1;
+  float stop_position = 0;
+
+  // Bytes of the current record, numbered from 1 (index 0 unused). Bytes a record does not read
+  // keep their earlier values.
+  std::array<std::uint8_t, kRecordBytes + 1> record_bytes{};
+  int record_length = 0;
+
+  bool record_recognised = true;
+  bool previous_record_recognised = true;
+
+  // Column of the "| " separator, counted from 1. Block records move it without limit.
+  std::int64_t description_column = kDefaultDescriptionColumn;
+
+  Point current_point;
+
+  std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
+};
+
+}  // namespace terravex

@@ -1,0 +1,147 @@
+// Geometry records: a point that becomes the current point (24), a line between two points given
+// as offsets from it (2A), and offset points (31, 40, 41).
+#include <cstdint>
+
+#include "records/decoders/families.h"
+#include "records/values.h"
+
+namespace terravex {
+namespace {
+
+constexpr int kPointLength = 14;
+constexpr int kLineLength = 14;
+constexpr int kOffsetPointLength = 8;  // record 31
+constexpr int kShortPointLength = 5;   // records 40 and 41
+
+// Offset words are in sixteenths of a unit in SCN files and in 256ths in SC1 files.
+constexpr float kScnOffsetDivisor = 16;
+constexpr float kSc1OffsetDivisor = 256;
+// The A value of record 31: (w - 49) × 1000 / 305 + 1000.
+constexpr double kAOrigin = 49;
+constexpr double kAUnits = 1000;
+constexpr double kAPerUnits = 305;
+constexpr double kABase = 1000;
+
+const PrintTemplate kPoint(
+    "............. Point @ ##### N ##### E .....................................");
+const PrintTemplate kLinePoint("     #####.####N #####.####E   ####.####N ####.####E ####.####Z");
+const PrintTemplate kOffsetPoint("##o #####.####N #####.####E   ####.####N ####.####E #####.#A");
+const PrintTemplate kShortPoint("#####.####N #####.####E   ####.####N ####.####E");
+
+// The sixteen-bit pattern high × 256 + low read as a ones'-complement number: 0x8000 is -32767
+// and 0xFFFF is 0.
+float OffsetWord(const DecodeContext& ctx, int high, int low) {
+  double word = HexTextValue(ctx.byte(high), ctx.byte(low), HexForm::Short);
+  return static_cast<float>(word < 0 ? word + 1 : word);
+}
+
+float ScaledOffset(const DecodeContext& ctx, int high, int low) {
+  float divisor = ctx.kind == SceneryKind::Sc1 ? kSc1OffsetDivisor : kScnOffsetDivisor;
+  return OffsetWord(ctx, high, low) / divisor;
+}
+
+// An absolute coordinate from an offset; an axis whose current value is 0 has no origin, and
+// its coordinate is written as 0.
+float OffsetCoordinate(float origin, float offset) {
+  return origin != 0 ? origin + offset : 0;
+}
+
+void DecodePoint(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kPointLength);
+  std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
+  std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
+  ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  ctx.listing.WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
+}
+
+// One end of a line: its offsets from the current point and its Z value.
+struct LineEnd {
+  float north = 0, east = 0, north_offset = 0, east_offset = 0, z = 0;
+};
+
+// The end whose east offset, Z value and north offset are the line offsets at bytes first ..
+// first + 5, each pair with its integer byte second.
+LineEnd ReadLineEnd(const DecodeContext& ctx, int first) {
+  LineEnd end;
+  end.east_offset = FixedPointValue(ctx.byte(first + 1), ctx.byte(first));
+  end.z = FixedPointValue(ctx.byte(first + 3), ctx.byte(first + 2));
+  end.north_offset = FixedPointValue(ctx.byte(first + 5), ctx.byte(first + 4));
+  end.north = ctx.current_point.north + end.north_offset;
+  end.east = ctx.current_point.east + end.east_offset;
+  return end;
+}
+
+void WriteLineEnd(DecodeContext& ctx, const LineEnd& end) {
+  ctx.listing.TabTo(ctx.description_column);
+  ctx.listing.WriteTemplate(
+      kLinePoint,
+      {Number::single(end.north), Number::single(end.east), Number::single(end.north_offset),
+       Number::single(end.east_offset), Number::single(end.z)},
+      true);
+}
+
+// A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
+// its own at the description column.
+void DecodeLine(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kLineLength);
+  // Without a current point the line has no place: all its values are written as 0.
+  LineEnd first, second;
+  if (ctx.current_point.north != 0 || ctx.current_point.east != 0) {
+    first = ReadLineEnd(ctx, 2);
+    second = ReadLineEnd(ctx, 8);
+  }
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  TextChannel& out = ctx.listing;
+  out.TabTo(ctx.description_column);
+  out.WriteText(" Line,  Dot Spacing = ");
+  out.WriteNumber(Number::int16(ctx.byte(14)));
+  out.EndLine();
+  WriteLineEnd(ctx, first);
+  WriteLineEnd(ctx, second);
+}
+
+void DecodeOffsetPoint(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kOffsetPointLength);
+  float value = ctx.byte(2);
+  float east_offset = ScaledOffset(ctx, 4, 3);
+  float east = OffsetCoordinate(ctx.current_point.east, east_offset);
+  auto a = static_cast<float>((OffsetWord(ctx, 6, 5) - kAOrigin) * kAUnits / kAPerUnits + kABase);
+  float north_offset = ScaledOffset(ctx, 8, 7);
+  float north = OffsetCoordinate(ctx.current_point.north, north_offset);
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  ctx.listing.WriteTemplate(
+      kOffsetPoint, {Number::single(value), Number::single(north), Number::single(east),
+                     Number::single(north_offset), Number::single(east_offset), Number::single(a)});
+}
+
+// Records 40 and 41 write no "| ": their description begins where the separator would stand.
+void DecodeShortPoint(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kShortPointLength);
+  float east_offset = ScaledOffset(ctx, 3, 2);
+  float east = OffsetCoordinate(ctx.current_point.east, east_offset);
+  float north_offset = ScaledOffset(ctx, 5, 4);
+  float north = OffsetCoordinate(ctx.current_point.north, north_offset);
+  LineStart(ctx);
+  WriteRecordBytes(ctx, 1, ctx.record_length);
+  ctx.listing.TabTo(ctx.description_column);
+  ctx.listing.WriteTemplate(
+      kShortPoint, {Number::single(north), Number::single(east), Number::single(north_offset),
+                    Number::single(east_offset)});
+}
+
+constexpr DecoderEntry kEntries[] = {
+    {0x24, DecodePoint},      {0x2A, DecodeLine},       {0x31, DecodeOffsetPoint},
+    {0x40, DecodeShortPoint}, {0x41, DecodeShortPoint},
+};
+
+}  // namespace
+
+std::span<const DecoderEntry> GeometryDecoders() {
+  return kEntries;
+}
+
+}  // namespace terravex

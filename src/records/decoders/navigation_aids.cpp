@@ -1,0 +1,216 @@
+// Navigation-aid records: beacons (05), VOR and ILS stations (1D), markers and approach items
+// (25), locations with their range (3E, which also sets the current point) and ILS approaches
+// (4F).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "records/decoders/families.h"
+#include "text/number_text.h"
+#include "records/values.h"
+
+namespace terravex {
+namespace {
+
+constexpr int kBeaconLength = 11;
+constexpr int kStationLength = 11;
+constexpr int kApproachItemLength = 5;
+constexpr int kLocationLength = 9;
+constexpr int kIlsLength = 15;
+
+// Coordinate fractions are sixteen-bit words over 65535, so FF FF is a whole unit.
+constexpr double kFractionDivisor = 65535;
+// Coordinate units to miles, as the scenery's own single-precision constant.
+constexpr float kMilesPerUnit = 0.13f;
+// Metres to feet, as the scenery's own single-precision constant.
+constexpr float kFeetPerMetre = 3.28f;
+// Units of an approach course per degree, and of a glide slope per degree in each record.
+constexpr double kCourseUnits = 3;
+constexpr double kIlsGlideSlopeUnits = 9100;
+constexpr double kItemGlideSlopeUnits = 9157;
+
+const PrintTemplate kStation("\\     \\ Freq \\    \\ at #####.#### N  #####.#### E");
+const PrintTemplate kLocation(" Loc = ##### N ##### E  Range #####u ####.#miles");
+
+// The unsigned word of two record bytes, high byte × 256 + low byte.
+std::int32_t UnsignedWord(const DecodeContext& ctx, int high, int low) {
+  return static_cast<std::int32_t>(HexTextValue(ctx.byte(high), ctx.byte(low), HexForm::Long));
+}
+
+// The frequency digits of a byte: its two hexadecimal digits, one decimal digit per half-byte.
+std::string FrequencyDigits(std::uint8_t byte) {
+  char digits[2];
+  HexByteDigits(byte, digits);
+  return std::string(digits, 2);
+}
+
+// A station frequency such as "0113.50": "01", the digits before the point, ".", the digits
+// after it.
+std::string StationFrequency(std::uint8_t before_point, std::uint8_t after_point) {
+  return "01" + FrequencyDigits(before_point) + "." + FrequencyDigits(after_point);
+}
+
+bool IsDecimalDigits(std::uint8_t byte) {
+  return (byte >> 4) <= 9 && (byte & 15) <= 9;
+}
+
+// A coordinate to a fraction of a unit: the whole part of bytes whole..whole + 1 (low byte
+// first) plus the fraction word of bytes fraction..fraction + 1 over 65535.
+double Coordinate(const DecodeContext& ctx, int whole, int fraction) {
+  auto part = static_cast<float>(UnsignedWord(ctx, fraction + 1, fraction) / kFractionDivisor);
+  return WordFromBytes(ctx.byte(whole), ctx.byte(whole + 1)) + static_cast<double>(part);
+}
+
+// The frequency and position of a station (1D) or an ILS (4F): bytes 2 to 11.
+void WriteStation(DecodeContext& ctx, std::string_view type) {
+  constexpr int kEastWhole = 6, kEastFraction = 4, kNorthWhole = 10, kNorthFraction = 8;
+  std::string frequency = StationFrequency(ctx.byte(3), ctx.byte(2));
+  ctx.listing.WriteTemplate(kStation, {type, std::string_view(frequency),
+                                       Number::real(Coordinate(ctx, kNorthWhole, kNorthFraction)),
+                                       Number::real(Coordinate(ctx, kEastWhole, kEastFraction))});
+}
+
+void DecodeBeacon(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kBeaconLength);
+  // A frequency that is not four decimal digits is not a beacon: it is passed over unwritten.
+  if (!IsDecimalDigits(ctx.byte(2)) || !IsDecimalDigits(ctx.byte(3))) {
+    ctx.record_recognised = false;
+    return;
+  }
+  std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
+  std::int32_t north = WordFromBytes(ctx.byte(10), ctx.byte(11));
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  TextChannel& out = ctx.listing;
+  out.WriteText("NDB");
+  out.WriteText(" Freq = ");
+  out.WriteText(FrequencyDigits(ctx.byte(3)) + FrequencyDigits(ctx.byte(2)));
+  out.WriteText(" @ ");
+  out.WriteNumber(Number::int32(north));
+  out.WriteText("N");
+  out.WriteNumber(Number::int32(east));
+  out.WriteText("E ");
+}
+
+void DecodeStation(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kStationLength);
+  // Only an ILS fills both fraction words of its position.
+  bool ils = ctx.byte(4) != 0 && ctx.byte(5) != 0 && ctx.byte(8) != 0 && ctx.byte(9) != 0;
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  WriteStation(ctx, ils ? "ILS" : "VOR");
+}
+
+// What record 25 writes after its label, chosen by its sub-type.
+enum class ItemValue : std::uint8_t { None, Colours, GlideSlope, Altitude, Course, Frequency };
+
+struct ApproachItem {
+  std::uint8_t sub_type;
+  std::string_view label;
+  ItemValue value;
+};
+
+constexpr ApproachItem kApproachItems[] = {
+    {0xF2, "===========================================================", ItemValue::None},
+    {0xF8, "Outer Marker", ItemValue::None},
+    {0xFA, "Middle Marker", ItemValue::None},
+    {0xF6, "Inner Marker", ItemValue::None},
+    {0xE2, "A R E A  Color = ", ItemValue::Colours},
+    {0xFC, "Glideslope Angle", ItemValue::GlideSlope},
+    {0xEF, "Alt = ", ItemValue::Altitude},
+    {0xFE, "Approach Course", ItemValue::Course},
+    {0x24, "Freq ", ItemValue::Frequency},
+};
+constexpr ApproachItem kUnknownItem = {0, " ?25?", ItemValue::None};
+
+const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
+  for (const ApproachItem& item : kApproachItems) {
+    if (item.sub_type == sub_type) return item;
+  }
+  return kUnknownItem;
+}
+
+void DecodeApproachItem(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kApproachItemLength);
+  const ApproachItem& item = FindApproachItem(ctx.byte(2));
+  double value = ctx.byte(4) + 256.0 * ctx.byte(5);
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  TextChannel& out = ctx.listing;
+  out.WriteText(item.label);
+  switch (item.value) {
+    case ItemValue::None:
+      break;
+    case ItemValue::Colours:
+      out.WriteText(ColourName(ctx, 4));
+      out.WriteText(", ");
+      out.WriteText(ColourName(ctx, 5));
+      break;
+    case ItemValue::GlideSlope:
+      out.WriteNumber(Number::real(value / kItemGlideSlopeUnits));
+      break;
+    case ItemValue::Altitude:
+      out.WriteNumber(Number::real(value * static_cast<double>(kFeetPerMetre)));
+      out.WriteText("ft");
+      break;
+    case ItemValue::Course:
+      out.WriteNumber(Number::real(value / kCourseUnits));
+      break;
+    case ItemValue::Frequency:
+      out.WriteText(StationFrequency(ctx.byte(5), ctx.byte(4)));
+      break;
+  }
+}
+
+void DecodeLocation(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kLocationLength);
+  std::int32_t north = WordFromBytes(ctx.byte(4), ctx.byte(5));
+  std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
+  std::int32_t range = UnsignedWord(ctx, 9, 8);
+  auto miles = static_cast<float>(range * static_cast<double>(kMilesPerUnit));
+  ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  ctx.listing.WriteText("+++++++++++++++ ");
+  ctx.listing.WriteTemplate(kLocation, {Number::int32(north), Number::int32(east),
+                                        Number::int32(range), Number::single(miles)});
+  ctx.listing.WriteText(" ++++++++++++++ ");
+}
+
+// An ILS over three lines: the station with this record's position, then the approach course
+// and the glide slope each on a line of its own at the description column.
+void DecodeIls(DecodeContext& ctx) {
+  ReadRecordTail(ctx, kIlsLength);
+  auto course = static_cast<float>(UnsignedWord(ctx, 13, 12) / kCourseUnits);
+  auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
+  LineStart(ctx);
+  PrintRecordBytes(ctx);
+  WriteStation(ctx, "ILS");
+  TextChannel& out = ctx.listing;
+  out.WriteText("        P = ");
+  out.WriteNumber(PositionNumber(ctx.position));
+  out.WriteText(" $");
+  out.WriteText(HexText(static_cast<std::int32_t>(WholePosition(ctx.position))));
+  out.WriteText(" ");
+  out.TabTo(ctx.description_column);
+  out.WriteText("| Approach Course = ");
+  out.WriteNumber(Number::single(course));
+  out.EndLine();
+  out.TabTo(ctx.description_column);
+  out.WriteText("| Glide Slope     = ");
+  out.WriteNumber(Number::single(glide_slope));
+  out.EndLine();
+}
+
+constexpr DecoderEntry kEntries[] = {
+    {0x05, DecodeBeacon},   {0x1D, DecodeStation}, {0x25, DecodeApproachItem},
+    {0x3E, DecodeLocation}, {0x4F, DecodeIls},
+};
+
+}  // namespace
+
+std::span<const DecoderEntry> NavigationAidDecoders() {
+  return kEntries;
+}
+
+}  // namespace terravex

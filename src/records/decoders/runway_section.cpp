@@ -1,0 +1,145 @@
+// Runway, colour and section-marker records: runways with their numbers, length and width (03),
+// line and area colours (12, 1A), night and dusk (0B), and the section markers 19 to 23, which
+// divide the listing with rows of "=", "-" or "*" and put the description column back to its
+// default.
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "records/decoders/families.h"
+#include "records/decoders/row_index.h"
+#include "text/number_text.h"
+#include "records/values.h"
+
+namespace terravex {
+namespace {
+
+// Runway directions are stored in sevenths of a runway number; widths in thirds of ten feet.
+constexpr float kDirectionUnitsPerNumber = 7;
+constexpr float kOppositeRunway = 18;
+constexpr std::int32_t kFeetPerLengthUnit = 1000;
+constexpr float kWidthFeetPerUnit = 10;
+constexpr float kWidthUnitsDivisor = 3;
+constexpr std::uint8_t kColourSubType = 0xE2;
+
+// The night and dusk byte of a record, and what each value adds to its line.
+struct TimeOfDay {
+  int byte;
+  std::uint8_t night;
+  std::uint8_t dusk;
+  std::string_view night_text;
+  std::string_view dusk_text;
+};
+
+// Record 0B and record 23 mark night and dusk with different byte values.
+constexpr TimeOfDay kTimeOfDay0B = {2, 0x11, 0x05, "  N I G H T", "  D U S K"};
+constexpr TimeOfDay kTimeOfDay23 = {6, 0x04, 0x02,
+                                    "  N I G H T ---------------------------------------------",
+                                    "  D U S K -----------------------------------------------"};
+
+void WriteTimeOfDay(DecodeContext& ctx, const TimeOfDay& time) {
+  std::uint8_t value = ctx.byte(time.byte);
+  if (value == time.night) ctx.listing.WriteText(time.night_text);
+  if (value == time.dusk) ctx.listing.WriteText(time.dusk_text);
+}
+
+// The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
+// digits (at least two).
+void WriteMarkerPosition(DecodeContext& ctx) {
+  ctx.listing.WriteNumber(PositionNumber(ctx.position));
+  ctx.listing.WriteText(" ");
+  ctx.listing.WriteText("$");
+  ctx.listing.WriteText(HexByte(ctx.position));
+}
+
+void DescribeRunway(DecodeContext& ctx) {
+  float number = std::floor(ctx.byte(2) / kDirectionUnitsPerNumber);
+  std::int32_t length = ctx.byte(4) * kFeetPerLengthUnit;
+  float width = std::floor(ctx.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor);
+  TextChannel& out = ctx.listing;
+  out.WriteNumber(Number::single(number));
+  out.WriteText("/");
+  // The opposite end is always 18 higher; numbers above 36 are written as they come.
+  out.WriteNumber(Number::single(number + kOppositeRunway));
+  out.WriteNumber(Number::int32(length));
+  out.WriteText("X");
+  out.WriteNumber(Number::single(width));
+  out.WriteText("ft");
+}
+
+void DescribeLineColour(DecodeContext& ctx) {
+  ctx.listing.WriteText(ColourName(ctx, 2));
+}
+
+void DescribeColour(DecodeContext& ctx) {
+  if (ctx.byte(2) == kColourSubType) {
+    ctx.listing.WriteText("Color = ");
+    ctx.listing.WriteText(ColourName(ctx, 5));
+  } else {
+    ctx.listing.WriteText(" ?1A?");
+  }
+}
+
+void DescribeTimeOfDay0B(DecodeContext& ctx) {
+  WriteTimeOfDay(ctx, kTimeOfDay0B);
+}
+void DescribeTimeOfDay23(DecodeContext& ctx) {
+  WriteTimeOfDay(ctx, kTimeOfDay23);
+}
+
+// Record 22 opens with a separator line carrying its position, then a fresh prefix for its own
+// line.
+void WriteSeparatorLine(DecodeContext& ctx) {
+  ctx.listing.WriteText(
+      " -------------------------------------------------------------------------");
+  WriteMarkerPosition(ctx);
+  ctx.listing.EndLine();
+  WritePositionPrefix(ctx.listing, ctx.position);
+}
+
+struct RunwaySectionRecord {
+  std::uint8_t code;
+  int length;
+  bool section_marker;  // puts the description column back to the default
+  void (*before_bytes)(DecodeContext&);
+  std::string_view label;  // written after "| "
+  void (*after_label)(DecodeContext&);
+};
+
+constexpr RunwaySectionRecord kRecords[] = {
+    {0x03, 6, false, nullptr, "Runway", DescribeRunway},
+    {0x12, 2, false, nullptr, "L I N E  Color = ", DescribeLineColour},
+    {0x1A, 5, false, nullptr, "", DescribeColour},
+    {0x0B, 3, false, nullptr, " ?0B?", DescribeTimeOfDay0B},
+    {0x19, 1, true, nullptr,
+     " ?19? ====================================================== ", WriteMarkerPosition},
+    {0x20, 3, true, nullptr, " ?20? -------------------------------------------------------",
+     nullptr},
+    {0x21, 3, true, nullptr, " ?21? ***************************************************", nullptr},
+    {0x22, 3, true, WriteSeparatorLine, " ?22?", nullptr},
+    {0x23, 7, true, nullptr, " ?23? -----------------------------------------------------",
+     DescribeTimeOfDay23},
+};
+
+constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
+
+void DecodeRunwaySection(DecodeContext& ctx) {
+  const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
+  ReadRecordTail(ctx, row.length);
+  if (row.section_marker) ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
+  LineStart(ctx);
+  if (row.before_bytes) row.before_bytes(ctx);
+  PrintRecordBytes(ctx);
+  ctx.listing.WriteText(row.label);
+  if (row.after_label) row.after_label(ctx);
+}
+
+constexpr auto kEntries = EntriesForRows(kRecords, DecodeRunwaySection);
+
+}  // namespace
+
+std::span<const DecoderEntry> RunwaySectionDecoders() {
+  return kEntries;
+}
+
+}  // namespace terravex

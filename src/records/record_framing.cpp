@@ -1,0 +1,201 @@
+#include "records/record_framing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "records/decoders/families.h"
+#include "text/number_text.h"
+#include "text/run_failure.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::uint8_t kEndOfData = 0xFF;
+constexpr std::string_view kEndOfDataLabel = " ?FF?  ************ End of Data ***********";
+
+// Length of the line-opening prefix "###,### \      \ | " below 1,000,000 positions.
+const PrintTemplate& PrefixTemplate() {
+  static const PrintTemplate tpl("###,### \\      \\ | ");
+  return tpl;
+}
+
+void DecodeEndOfData(DecodeContext& ctx) {
+  ReadRecordTail(ctx, 1);
+  LineStart(ctx);
+  WriteRecordBytes(ctx, 1, 1);
+  ctx.listing.TabTo(ctx.description_column);
+  ctx.listing.WriteText(kEndOfDataLabel);
+}
+
+constexpr DecoderEntry kEndOfDataEntries[] = {{kEndOfData, DecodeEndOfData}};
+
+}  // namespace
+
+std::span<const DecoderEntry> EndOfDataDecoders() {
+  return kEndOfDataEntries;
+}
+
+DispatchTable BuildDispatchTable(std::span<const std::span<const DecoderEntry>> families,
+                                 std::vector<std::uint8_t>* duplicates) {
+  DispatchTable table{};
+  for (std::span<const DecoderEntry> family : families) {
+    for (const DecoderEntry& entry : family) {
+      if (table[entry.code] != nullptr) {
+        if (duplicates) duplicates->push_back(entry.code);
+        continue;
+      }
+      table[entry.code] = entry.decode;
+    }
+  }
+  return table;
+}
+
+std::vector<std::span<const DecoderEntry>> AllRecordFamilies() {
+  return {PlainTaggedDecoders(),   CountedDecoders(),  RangeAreaDecoders(), NavigationAidDecoders(),
+          RunwaySectionDecoders(), GeometryDecoders(), EndOfDataDecoders()};
+}
+
+const DispatchTable& RecordDispatchTable() {
+  static const DispatchTable table = [] {
+    std::vector<std::span<const DecoderEntry>> families = AllRecordFamilies();
+    return BuildDispatchTable(families);
+  }();
+  return table;
+}
+
+std::int64_t WholePosition(double position) {
+  // 2^31 and beyond cannot be a 32-bit whole number.
+  if (!(std::fabs(position) < static_cast<double>(kLastWholePosition) + 0.5)) {
+    throw RunFailure("Overflow");
+  }
+  return RoundHalfEven(position);
+}
+
+namespace {
+
+// Reads the byte that the position addresses into record byte k.
+inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
+  std::int64_t whole = WholePosition(position);
+  if (whole < 1) throw RunFailure("Bad record number");
+  ctx.scenery.ReadByte(whole, ctx.record_bytes[static_cast<std::size_t>(k)]);
+}
+
+}  // namespace
+
+void ReadRecordTail(DecodeContext& ctx, int n) {
+  // From a whole position the bytes lie at consecutive whole positions.
+  std::int64_t first = RoundHalfEven(ctx.position);
+  if (static_cast<double>(first) == ctx.position && first >= 1 &&
+      first + n - 1 <= kLastWholePosition) {
+    if (n > 0 && ctx.scenery.ReadRun(first, n, &ctx.record_bytes[1])) {
+      ctx.record_length = n;
+      return;
+    }
+    for (int k = 0; k < n; ++k) {
+      ctx.scenery.ReadByte(first + k, ctx.record_bytes[static_cast<std::size_t>(k + 1)]);
+    }
+  } else {
+    for (int k = 0; k < n; ++k) ReadRecordByte(ctx, ctx.position + k, k + 1);
+  }
+  ctx.record_length = n < 0 ? 0 : n;
+}
+
+void LineStart(DecodeContext& ctx) {
+  if (!ctx.previous_record_recognised) ctx.listing.EndLine();
+}
+
+void WriteRecordBytes(DecodeContext& ctx, int first, int last) {
+  if (last < first) return;
+  ctx.listing.WriteByteItems(&ctx.record_bytes[static_cast<std::size_t>(first)],
+                             static_cast<std::size_t>(last - first + 1));
+}
+
+void PrintRecordBytes(DecodeContext& ctx) {
+  WriteRecordBytes(ctx, 1, ctx.record_length);
+  ctx.listing.TabTo(ctx.description_column);
+  ctx.listing.WriteText("| ");
+}
+
+namespace {
+
+// A whole position below a billion has at most nine digits and two commas, so it fits the
+// prefix's digit field of 7 or overflows it by at most 4, which the field shows whole after a
+// "%" mark. The text field holds " $" and the hexadecimal digits, cut or padded to 8.
+constexpr std::int64_t kFastPrefixLimit = 1000000000;
+constexpr int kPrefixDigitsWidth = 7;
+constexpr std::size_t kPrefixTextWidth = 8;
+constexpr std::string_view kPrefixEnd = " | ";
+
+void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
+  constexpr std::size_t kRoom = 32;
+  auto value = static_cast<std::uint32_t>(position);
+  int digits = 1;
+  for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
+  const int length = digits + (digits - 1) / 3;  // with a comma between groups of three
+
+  char* const start = channel.BeginComposed(kRoom);
+  char* p = start;
+  if (length <= kPrefixDigitsWidth) {
+    std::memset(p, ' ', static_cast<std::size_t>(kPrefixDigitsWidth - length));
+    p += kPrefixDigitsWidth - length;
+  } else {
+    *p++ = '%';
+  }
+  p += length;
+  char* q = p;
+  for (int i = 0; i < digits; ++i) {
+    if (i > 0 && i % 3 == 0) *--q = ',';
+    *--q = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  *p++ = ' ';
+  // " $" and the hexadecimal digits, cut or padded to the field.
+  p[0] = ' ';
+  p[1] = '$';
+  std::size_t field_length = 2 + HexText(static_cast<std::int32_t>(position), p + 2);
+  if (field_length < kPrefixTextWidth) {
+    std::memset(p + field_length, ' ', kPrefixTextWidth - field_length);
+  }
+  p += kPrefixTextWidth;
+  std::memcpy(p, kPrefixEnd.data(), kPrefixEnd.size());
+  p += kPrefixEnd.size();
+  channel.EndComposed(static_cast<std::size_t>(p - start));
+}
+
+}  // namespace
+
+void WritePositionPrefix(TextChannel& channel, double position) {
+  std::int64_t whole = RoundHalfEven(position);
+  if (static_cast<double>(whole) == position && whole >= 1 && whole < kFastPrefixLimit) {
+    WriteWholePrefix(channel, whole);
+    return;
+  }
+  char hex[10] = {' ', '$'};
+  std::size_t length = 2 + HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 2);
+  channel.WriteTemplate(PrefixTemplate(), {Number::real(position), std::string_view(hex, length)});
+}
+
+void DispatchRecord(DecodeContext& ctx) {
+  ReadRecordByte(ctx, ctx.position, 1);
+  ctx.record_recognised = true;
+  RecordDecoder decode = RecordDispatchTable()[ctx.byte(1)];
+  if (decode != nullptr) {
+    decode(ctx);
+  } else {
+    // A byte of an unknown type is a record of its own: byte 1, already read, and no more.
+    ctx.record_recognised = false;
+    ctx.record_length = 1;
+    WriteRecordBytes(ctx, 1, 1);
+  }
+  // A record of length 0 (an empty count or a missing terminator) still moves on by one byte,
+  // or the run would never end.
+  ctx.position += ctx.record_length > 0 ? ctx.record_length : 1;
+  if (ctx.record_recognised) {
+    ctx.listing.EndLine();
+    WritePositionPrefix(ctx.listing, ctx.position);
+  }
+  ctx.previous_record_recognised = ctx.record_recognised;
+}
+
+}  // namespace terravex

@@ -1,0 +1,11 @@
+// The header and index table at the start of an SC1 file.
+#pragma once
+
+#include "records/decode_context.h"
+
+namespace terravex {
+
+// Lists the 73-byte header from position 1 and leaves the position at 74, record length 1.
+void DecodeSc1Header(DecodeContext& ctx);
+
+}  // namespace terravex

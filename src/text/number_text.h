@@ -1,0 +1,90 @@
+// Decimal and hexadecimal texts of numbers, exactly as the listing writes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "text/number.h"
+
+namespace terravex {
+
+// Exact decimal digits of a value's magnitude: magnitude = digits x 10^exponent, no trailing
+// zeros in digits (zero is "0" with exponent 0).
+struct DecimalDigits {
+  char digits[40];
+  int count = 0;  // number of digits
+  int exponent = 0;
+  bool negative = false;  // a negative zero is not negative
+};
+
+// The starting digits of every real: the value (a float widened exactly, or a double) written
+// with 16 significant digits, rounded half up from its exact binary value, trailing zeros dropped.
+// Integer kinds give their exact digits. Whole numbers below 10^16 are written straight from the
+// integer. A value that is not finite ends the run with "Overflow".
+DecimalDigits SixteenDigits(Number n);
+
+// The same digits always worked out from the decimal expansion of the value, without the fast
+// path for whole numbers (SixteenDigits gives the same result for every value).
+DecimalDigits SixteenDigitsByExpansion(double value);
+
+// The exact decimal form of a finite magnitude as scaled / 10^fraction_digits, when that
+// integer fits in 64 bits (whole numbers below 2^63 and values with at most 27 fraction bits).
+// The fraction digits are as many as the value's binary fraction bits, so the magnitude is also
+// numerator / 2^fraction_digits, given in numerator when asked.
+bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
+                  std::uint64_t* numerator = nullptr);
+
+// Rounds the digits to at most `significant` digits, half up (only the first dropped digit
+// decides), dropping trailing zeros again. significant <= 0 is handled by the caller.
+void RoundDigitsHalfUp(DecimalDigits& d, int significant);
+
+// Significant digits of the plain text of a kind: 7 for a single, 15 for a double; integers
+// keep all of theirs.
+int PlainSignificantDigits(NumberKind kind);
+// The letter of the exponent form: "D" for a double, "E" for the other kinds.
+char ExponentLetter(NumberKind kind);
+
+// Longest text NumberText can give, with room to spare.
+constexpr std::size_t kNumberTextMax = 32;
+
+// Plain text of a number without the trailing space: sign position, then digits; reals in fixed
+// or exponent form with 7 (single) or 15 (double) significant digits. Returns the length written
+// to out (at most kNumberTextMax).
+std::size_t NumberText(Number n, char* out);
+std::string NumberText(Number n);
+
+// The exponent form of digits: the first digit, a point and the other digits when there are
+// more, the letter, the sign of the exponent and at least two exponent digits. Returns the end.
+char* WriteExponentForm(const DecimalDigits& d, char letter, char* out);
+
+// Upper-case hexadecimal digits without leading zeros; a negative value gives the eight digits of
+// its two's complement. Returns the length written (at most 8).
+std::size_t HexText(std::int32_t value, char* out);
+std::string HexText(std::int32_t value);
+
+// Hexadecimal text of a real with at least two digits: x is first rounded to the nearest whole
+// number, ties to even.
+std::string HexByte(double x);
+// The upper-case hexadecimal digits, by value.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The two digits of a byte, the common case of HexByte.
+constexpr void HexByteDigits(std::uint8_t byte, char out[2]) {
+  out[0] = kHexDigits[byte >> 4];
+  out[1] = kHexDigits[byte & 15];
+}
+
+// Rounds to the nearest whole number, ties to the even neighbour. Throws RunFailure "Overflow"
+// beyond the 64-bit range.
+std::int64_t RoundHalfEvenSlow(double x);
+inline std::int64_t RoundHalfEven(double x) {
+  // Whole values, by far the most common, need no rounding.
+  constexpr double kFastLimit = 4611686018427387904.0;  // 2^62
+  if (x > -kFastLimit && x < kFastLimit) {
+    auto truncated = static_cast<std::int64_t>(x);
+    if (static_cast<double>(truncated) == x) return truncated;
+  }
+  return RoundHalfEvenSlow(x);
+}
+
+}  // namespace terravex

@@ -1,0 +1,388 @@
+#include "text/print_template.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "text/number_text.h"
+
+namespace terravex {
+namespace {
+
+// A digit field this wide or wider is a programming error of the template.
+constexpr int kMaxFieldWidth = 25;
+// A field that needs more than this many characters beyond its width loses its layout.
+constexpr int kMaxMarkedExcess = 4;
+// Room beyond a digit field's own positions and decimals that its text may take: the point,
+// the mark, the sign, the excess, or the exponent form of a value that is far too wide.
+constexpr std::size_t kDigitFieldSlack = 40;
+
+constexpr char kDigitMark = '#';
+constexpr char kGroupMark = ',';
+constexpr char kPoint = '.';
+constexpr char kStringMark = '\\';
+
+using Piece = PrintTemplate::Piece;
+
+// Reads a digit field starting at i (a '#', or a '.' followed by '#'); returns the index after.
+std::size_t ReadDigitField(std::string_view t, std::size_t i, Piece& field) {
+  field.type = Piece::Type::DigitField;
+  // Positions before the point: '#', and ',' standing among them (a run of commas counts only
+  // when another '#' follows it).
+  while (i < t.size()) {
+    if (t[i] == kDigitMark) {
+      ++field.positions;
+      ++i;
+      continue;
+    }
+    if (t[i] == kGroupMark && field.positions > 0) {
+      std::size_t j = i;
+      while (j < t.size() && t[j] == kGroupMark) ++j;
+      if (j < t.size() && t[j] == kDigitMark) {
+        field.groups = true;
+        field.positions += static_cast<int>(j - i);
+        i = j;
+        continue;
+      }
+    }
+    break;
+  }
+  if (i < t.size() && t[i] == kPoint) {
+    field.has_point = true;
+    ++i;
+    while (i < t.size() && t[i] == kDigitMark) {
+      ++field.decimals;
+      ++i;
+    }
+  }
+  if (field.positions + (field.has_point ? 1 : 0) + field.decimals >= kMaxFieldWidth) {
+    throw std::invalid_argument("digit field of 25 or more characters");
+  }
+  return i;
+}
+
+// The length of a string field starting at i ("\", spaces, "\"), or 0 when none starts there.
+std::size_t StringFieldLength(std::string_view t, std::size_t i) {
+  if (t[i] != kStringMark) return 0;
+  std::size_t j = i + 1;
+  while (j < t.size() && t[j] == ' ') ++j;
+  return j < t.size() && t[j] == kStringMark ? j - i + 1 : 0;
+}
+
+bool StartsDigitField(std::string_view t, std::size_t i) {
+  return t[i] == kDigitMark || (t[i] == kPoint && i + 1 < t.size() && t[i + 1] == kDigitMark);
+}
+
+// Room for n more characters at the end of the output, to be written in place.
+char* Grow(std::string& out, std::size_t n) {
+  out.resize(out.size() + n);
+  return out.data() + out.size() - n;
+}
+char* Grow(CharOutput& out, std::size_t n) {
+  char* start = out.end;
+  out.end += n;
+  return start;
+}
+
+template <class Out>
+void AppendRepeated(Out& out, char c, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), c);
+}
+
+// The two helpers below run for every digit field of the listing; they are always inlined so
+// that the field's text is written without a call per piece.
+
+// The integer part: `whole` digits taken from the digit string, zeros after it runs out, with a
+// comma between groups of three counted from the point when the field groups.
+template <class Out>
+[[gnu::always_inline]] inline void AppendIntegerPart(const char* digits, int count, int whole,
+                                                     bool groups, Out& out) {
+  for (int i = 0; i < whole; ++i) {
+    if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
+    out.push_back(i < count ? digits[i] : '0');
+  }
+}
+
+// How many characters the part before the point needs beyond the field's positions: the
+// integer digits, their commas and the minus sign.
+int IntegerExcess(int whole, bool groups, bool negative, int positions) {
+  int needed = whole + (negative ? 1 : 0);
+  if (groups && whole > 0) needed += (whole - 1) / 3;
+  return needed - positions;
+}
+
+// The part before the point for an excess of at most 4: the "%" mark and the whole integer part
+// when it is too wide; otherwise leading blanks, the sign, and the integer part, or a single "0"
+// when the value has no integer digits and there is room for one.
+template <class Out>
+[[gnu::always_inline]] inline void AppendBeforePoint(const char* digits, int count, int whole,
+                                                     bool groups, bool negative, int excess,
+                                                     Out& out) {
+  const bool lone_zero = whole == 0 && excess < 0;
+  if (excess > 0) {
+    out.push_back('%');
+  } else {
+    AppendRepeated(out, ' ', lone_zero ? -excess - 1 : -excess);
+  }
+  if (negative) out.push_back('-');
+  if (lone_zero) {
+    out.push_back('0');
+  } else {
+    AppendIntegerPart(digits, count, whole, groups, out);
+  }
+}
+
+template <class Out>
+void FillStringField(std::string_view text, int width, Out& out) {
+  auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) {
+    out.append(text.substr(0, w));
+  } else {
+    out.append(text);
+    out.append(w - text.size(), ' ');
+  }
+}
+
+template <class Out>
+void FillDigitFieldGeneralTo(Number value, int positions, bool has_point, int decimals, bool groups,
+                             Out& out) {
+  DecimalDigits d = SixteenDigits(value);  // integers exact, reals unrounded 16 digits
+  const bool negative = d.negative;        // the sign before rounding
+  const int places = has_point ? decimals : 0;
+
+  // Round to the digits the field can show: the integer digits plus the decimals.
+  bool zero = d.count == 1 && d.digits[0] == '0';
+  if (!zero) {
+    int integer_digits = d.count + d.exponent;
+    int keep = integer_digits + places;
+    if (keep > 0) {
+      RoundDigitsHalfUp(d, keep);
+    } else if (keep == 0 && d.digits[0] >= '5') {
+      d.digits[0] = '1';  // a half or more of the last place rounds up to one unit of it
+      d.count = 1;
+      d.exponent = integer_digits;
+    } else {
+      zero = true;
+    }
+  }
+  const int lead = zero ? 0 : d.count + d.exponent;  // negative for values far below 1
+  const int whole = lead > 0 ? lead : 0;
+
+  const int excess = IntegerExcess(whole, groups, negative, positions);
+  if (excess > kMaxMarkedExcess) {
+    // No layout can hold it: the mark, then the value in exponent form.
+    out.push_back('%');
+    DecimalDigits plain = SixteenDigits(value);
+    RoundDigitsHalfUp(plain, PlainSignificantDigits(value.kind));
+    if (negative) out.push_back('-');
+    char text[kNumberTextMax];
+    char* end = WriteExponentForm(plain, ExponentLetter(value.kind), text);
+    out.append(text, static_cast<std::size_t>(end - text));
+    return;
+  }
+  AppendBeforePoint(d.digits, d.count, whole, groups, negative, excess, out);
+
+  if (!has_point) return;
+  out.push_back('.');
+  if (zero) {
+    AppendRepeated(out, '0', places);
+    return;
+  }
+  int written = 0;
+  for (; written < -lead && written < places; ++written) out.push_back('0');
+  for (int i = whole; i < d.count && written < places; ++i, ++written) out.push_back(d.digits[i]);
+  AppendRepeated(out, '0', places - written);
+}
+
+// Powers of ten that fit in 64 bits.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+// Values of at most this many digits are exact in their sixteen starting digits.
+constexpr int kExactDigits = 16;
+constexpr int kMaxDecimals = 8;
+
+// The digit field of a value whose exact decimal form is short: an integer over a power of ten,
+// with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
+// field's decimals is one integer step, half up. Gives false for every other value, and for a
+// value too wide for the marked form, and writes nothing then.
+// Whole part and decimals of a count of units of the last decimal; the common decimal counts
+// divide by constants.
+void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::uint64_t& fraction) {
+  switch (places) {
+    case 0:
+      integer = units;
+      fraction = 0;
+      return;
+    case 1:
+      integer = units / 10;
+      fraction = units % 10;
+      return;
+    case 4:
+      integer = units / 10000;
+      fraction = units % 10000;
+      return;
+    default:
+      integer = units / kPowersOfTen[static_cast<std::size_t>(places)];
+      fraction = units % kPowersOfTen[static_cast<std::size_t>(places)];
+  }
+}
+
+template <class Out>
+bool FillShortDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                         Out& out) {
+  double v =
+      value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
+  const int places = has_point ? decimals : 0;
+  std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits = numerator / 2^fraction_digits
+  std::uint64_t numerator = 0;
+  int fraction_digits = 0;
+  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits, &numerator) || places > kMaxDecimals ||
+      scaled >= kPowersOfTen[kExactDigits]) {
+    return false;
+  }
+  // The value in units of the field's last decimal, rounded half up: shifts, not divisions.
+  std::uint64_t units = 0;
+  if (__builtin_mul_overflow(numerator, kPowersOfTen[static_cast<std::size_t>(places)], &units)) {
+    return false;
+  }
+  if (fraction_digits > 0) {
+    std::uint64_t rest = units & ((std::uint64_t{1} << fraction_digits) - 1);
+    units >>= fraction_digits;
+    if (rest >= std::uint64_t{1} << (fraction_digits - 1)) ++units;  // a half or more
+  }
+  const bool negative = v < 0;  // the sign before rounding; a negative zero has none
+  std::uint64_t integer = 0;
+  std::uint64_t fraction = 0;
+  SplitUnits(units, places, integer, fraction);
+
+  char digits[20];
+  int whole = 0;  // integer digits; a value below 1 has none
+  if (integer != 0) {
+    whole = static_cast<int>(std::to_chars(digits, digits + sizeof digits, integer).ptr - digits);
+  }
+  const int excess = IntegerExcess(whole, groups, negative, positions);
+  if (excess > kMaxMarkedExcess) return false;
+  AppendBeforePoint(digits, whole, whole, groups, negative, excess, out);
+  if (!has_point) return true;
+  out.push_back('.');
+  // The decimals are written in place from the last one back.
+  char* decimals_text = Grow(out, static_cast<std::size_t>(places));
+  std::uint64_t rest = fraction;
+  for (int i = places - 1; i >= 0; --i) {
+    decimals_text[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return true;
+}
+
+template <class Out>
+void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals, bool groups,
+                      Out& out) {
+  if (!FillShortDigitField(value, positions, has_point, decimals, groups, out)) {
+    FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
+  }
+}
+
+}  // namespace
+
+PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
+  std::string_view t = text_;
+  std::size_t literal_start = 0;
+  auto close_literal = [&](std::size_t end) {
+    if (end > literal_start) {
+      Piece literal{Piece::Type::Literal, t.substr(literal_start, end - literal_start)};
+      pieces_.push_back(literal);
+    }
+  };
+  std::size_t i = 0;
+  while (i < t.size()) {
+    std::size_t string_length = StringFieldLength(t, i);
+    if (string_length == 0 && !StartsDigitField(t, i)) {
+      ++i;
+      continue;
+    }
+    close_literal(i);
+    Piece field{Piece::Type::StringField, {}};
+    if (string_length > 0) {
+      field.width = static_cast<int>(string_length);
+      i += string_length;
+    } else {
+      i = ReadDigitField(t, i, field);
+    }
+    pieces_.push_back(field);
+    ++field_count_;
+    literal_start = i;
+  }
+  close_literal(t.size());
+  if (field_count_ == 0) throw std::invalid_argument("template without a field");
+  for (const Piece& piece : pieces_) {
+    switch (piece.type) {
+      case Piece::Type::Literal:
+        max_length_ += piece.literal.size();
+        for (char c : piece.literal) printable_ &= static_cast<unsigned char>(c) >= ' ';
+        break;
+      case Piece::Type::StringField:
+        max_length_ += static_cast<std::size_t>(piece.width);
+        break;
+      case Piece::Type::DigitField:
+        max_length_ +=
+            static_cast<std::size_t>(piece.positions + piece.decimals) + kDigitFieldSlack;
+        break;
+    }
+  }
+}
+
+template <class Out>
+void PrintTemplate::FillTo(const TemplateValue* values, std::size_t count, Out& out) const {
+  // The template is read from its start for the first value and again whenever a value finds
+  // the template read to its end; the literal text after a field goes out with that field's
+  // value, so each value is followed by the literal text up to the next field.
+  std::size_t next = pieces_.size();  // the piece after the pending field, or end
+  for (std::size_t v = 0; v < count; ++v) {
+    if (next == pieces_.size()) next = 0;
+    while (pieces_[next].type == Piece::Type::Literal) out.append(pieces_[next++].literal);
+    const Piece& field = pieces_[next++];
+    const TemplateValue& value = values[v];
+    if (field.type == Piece::Type::StringField) {
+      if (!value.is_text()) throw std::invalid_argument("number for a string field");
+      FillStringField(value.text(), field.width, out);
+    } else {
+      if (value.is_text()) throw std::invalid_argument("text for a digit field");
+      FillDigitFieldTo(value.number(), field.positions, field.has_point, field.decimals,
+                       field.groups, out);
+    }
+    while (next < pieces_.size() && pieces_[next].type == Piece::Type::Literal) {
+      out.append(pieces_[next++].literal);
+    }
+  }
+}
+
+void PrintTemplate::Fill(const TemplateValue* values, std::size_t count, std::string& out) const {
+  FillTo(values, count, out);
+}
+
+char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* out) const {
+  CharOutput output{out};
+  FillTo(values, count, output);
+  return output.end;
+}
+
+void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                    std::string& out) {
+  FillDigitFieldTo(value, positions, has_point, decimals, groups, out);
+}
+
+void FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
+                           std::string& out) {
+  FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
+}
+
+}  // namespace terravex

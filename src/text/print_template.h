@@ -1,0 +1,109 @@
+// Formatted output through templates: runs of '#' are digit fields, "\  \" string fields, and
+// everything else is literal text. A template is parsed once and then filled many times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/number.h"
+#include "text/short_copy.h"
+
+namespace terravex {
+
+// One value for a template field: a number for a digit field, a text for a string field.
+class TemplateValue {
+ public:
+  TemplateValue(Number number) : number_(number), is_text_(false) {}  // NOLINT: implicit on purpose
+  TemplateValue(std::string_view text) : number_{}, text_(text), is_text_(true) {}  // NOLINT
+  TemplateValue(const char* text) : TemplateValue(std::string_view(text)) {}        // NOLINT
+
+  bool is_text() const { return is_text_; }
+  Number number() const { return number_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  Number number_;
+  std::string_view text_;
+  bool is_text_;
+};
+
+class PrintTemplate {
+ public:
+  struct Piece {
+    enum class Type : std::uint8_t { Literal, DigitField, StringField } type;
+    std::string_view literal;  // Literal: the text (points into the template's own copy)
+    int positions = 0;         // DigitField: positions before the point ('#' and ',')
+    int decimals = 0;          // DigitField: '#' after the point
+    bool has_point = false;    // DigitField
+    bool groups = false;       // DigitField: a ',' among the positions
+    int width = 0;             // StringField: backslash to backslash, both included
+  };
+
+  // Parses the template text; throws std::invalid_argument for a template without fields or a
+  // digit field of 25 or more characters (programming errors).
+  explicit PrintTemplate(std::string_view text);
+  PrintTemplate(const PrintTemplate&) = delete;
+  PrintTemplate& operator=(const PrintTemplate&) = delete;
+
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  int field_count() const { return field_count_; }
+
+  // Appends the template filled with the values, in field order, to out: each value goes into
+  // the next field and is followed by the literal text up to the field after it; a value that
+  // finds the template read to its end starts it again from the beginning. With field_count()
+  // values the template is written once, whole. Template output is never broken into lines.
+  // Throws std::invalid_argument for a value of the wrong kind for its field.
+  void Fill(const TemplateValue* values, std::size_t count, std::string& out) const;
+  // The same into a character buffer with room for max_length() bytes per template written
+  // (values beyond field_count() need that room again); returns the end of what was written.
+  char* Fill(const TemplateValue* values, std::size_t count, char* out) const;
+  // True when the template's own text holds no control codes, so that only the texts of its
+  // string fields can.
+  bool printable() const { return printable_; }
+  // The most bytes one pass over the template can write.
+  std::size_t max_length() const { return max_length_; }
+
+ private:
+  std::string text_;
+  std::vector<Piece> pieces_;
+  int field_count_ = 0;
+  std::size_t max_length_ = 0;
+  bool printable_ = true;
+
+  template <class Out>
+  void FillTo(const TemplateValue* values, std::size_t count, Out& out) const;
+};
+
+// Writes into a character buffer with the few calls the template output makes of a string.
+struct CharOutput {
+  char* end;
+  void push_back(char c) { *end++ = c; }
+  void append(std::string_view text) {
+    CopyShort(end, text.data(), text.size());
+    end += text.size();
+  }
+  void append(const char* text, std::size_t size) { append(std::string_view(text, size)); }
+  void append(std::size_t count, char c) {
+    std::memset(end, c, count);
+    end += count;
+  }
+};
+
+// Writes one value into a digit field of the given shape, appending to out. A value that needs
+// 1 to 4 characters more than the field has is written whole after a '%' mark; one that needs
+// more is written as '%', the minus sign of a negative value, and the value in the exponent form
+// of its plain text (7 digits and "E" for a single, 15 and "D" for a double, every digit and "E"
+// for an integer), with no decimals.
+void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                    std::string& out);
+
+// The same by the digit rules alone, without the integer fast path for short exact values;
+// the fast path is proven against it.
+void FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
+                           std::string& out);
+
+}  // namespace terravex

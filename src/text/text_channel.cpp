@@ -1,0 +1,185 @@
+#include "text/text_channel.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/number_text.h"
+
+namespace terravex {
+namespace {
+
+constexpr unsigned char kFirstCountedCode = 32;
+constexpr char kCarriageReturn = '\r';
+
+}  // namespace
+
+TextChannel::TextChannel(ByteSink& sink, int width, std::string_view line_end)
+    : sink_(sink), width_(width), line_end_(line_end), buffer_(new char[kCapacity]) {}
+
+TextChannel::~TextChannel() = default;
+
+void TextChannel::Append(std::string_view bytes) {
+  CountColumns(bytes);
+  if (bytes.size() > kCapacity - kFlushThreshold) {
+    // Larger than any buffered item: straight to the sink, after what is buffered.
+    Flush();
+    sink_.Write(bytes.data(), bytes.size());
+    return;
+  }
+  CopyShort(Room(bytes.size()), bytes.data(), bytes.size());
+  Commit(bytes.size());
+}
+
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// True when the text holds a code below 32; eight bytes are tested at a time.
+bool HasControlCode(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    // A byte below 32 borrows when 32 is taken from it and has its high bit clear.
+    if (((word - kFirstCountedCode * kEveryByte) & ~word & kHighBits) != 0) return true;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < kFirstCountedCode) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TextChannel::CountColumns(std::string_view bytes) {
+  // Codes of 32 and more take a column, other control codes none; a carriage return goes back
+  // to the line's start. Nearly every text is printable, so that case is counted at once.
+  if (!HasControlCode(bytes)) {
+    column_ += static_cast<int>(bytes.size());
+    return;
+  }
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= kFirstCountedCode) {
+      ++column_;
+    } else if (c == kCarriageReturn) {
+      column_ = 0;
+    }
+  }
+}
+
+void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count) {
+  constexpr std::int64_t kItemsLength = 3;  // two digits, then the blank
+  while (count > 0) {
+    // The bytes whose two items both fit in the rest of the line pass every fit test: they go
+    // out at once. The byte after them is written item by item, under the fit rule.
+    std::int64_t room = column_ <= width_ ? std::int64_t{width_} - column_ : 0;
+    auto fitting = static_cast<std::size_t>(
+        std::min<std::int64_t>(room / kItemsLength, static_cast<std::int64_t>(count)));
+    if (fitting > 0) {
+      std::size_t length = fitting * kItemsLength;
+      char* out = Room(length);
+      for (std::size_t i = 0; i < fitting; ++i, out += kItemsLength) {
+        HexByteDigits(bytes[i], out);
+        out[2] = ' ';
+      }
+      column_ += static_cast<int>(length);
+      Commit(length);
+      bytes += fitting;
+      count -= fitting;
+      continue;
+    }
+    char digits[2];
+    HexByteDigits(*bytes, digits);
+    WriteText(std::string_view(digits, 2));
+    WriteText(" ");
+    ++bytes;
+    --count;
+  }
+}
+
+void TextChannel::AppendSpaces(std::int64_t count) {
+  // Spaces come in runs shorter than a line; longer ones (a tab to a column far out) in pieces.
+  while (count > 0) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count, kFlushThreshold));
+    std::memset(Room(n), ' ', n);
+    column_ += static_cast<int>(n);
+    Commit(n);
+    count -= static_cast<std::int64_t>(n);
+  }
+}
+
+void TextChannel::FitItem(std::size_t length) {
+  // An item that does not fit in the rest of the line starts a new one, unless the line is
+  // empty: it is then written whole however long it is.
+  if (column_ != 0 && (column_ > width_ || static_cast<std::int64_t>(length) > width_ - column_)) {
+    EndLine();
+  }
+}
+
+void TextChannel::WriteText(std::string_view text) {
+  FitItem(text.size());
+  Append(text);
+}
+
+void TextChannel::WriteNumber(Number value) {
+  char text[kNumberTextMax + 1];
+  std::size_t length = NumberText(value, text);
+  text[length++] = ' ';
+  FitItem(length);
+  Append(std::string_view(text, length));
+}
+
+void TextChannel::NextZone() {
+  std::int64_t zone = (column_ / kZoneWidth + 1) * kZoneWidth;
+  if (zone + kZoneWidth <= width_) {
+    AppendSpaces(zone - column_);
+  } else if (column_ != 0) {
+    EndLine();
+  }
+}
+
+void TextChannel::TabTo(std::int64_t n) {
+  if (n < 0) n = 0;
+  if (width_ > 0 && n > width_) n %= width_;
+  std::int64_t target = n == 0 ? 0 : n - 1;
+  if (target < column_) {
+    EndLine();
+    AppendSpaces(target);
+  } else {
+    AppendSpaces(target - column_);
+  }
+}
+
+void TextChannel::WriteTemplate(const PrintTemplate& tpl,
+                                std::initializer_list<TemplateValue> values, bool line_end) {
+  // Filled straight into the buffer; template output is never broken, so only the column
+  // needs counting afterwards.
+  std::size_t passes = (values.size() + static_cast<std::size_t>(tpl.field_count()) - 1) /
+                       static_cast<std::size_t>(tpl.field_count());
+  char* start = Room(passes * tpl.max_length());
+  char* end = tpl.Fill(values.begin(), values.size(), start);
+  auto length = static_cast<std::size_t>(end - start);
+  // Digit fields and printable literals take a column a character; only texts may hold codes
+  // that count otherwise.
+  bool printable = tpl.printable();
+  for (const TemplateValue& value : values) {
+    if (value.is_text() && HasControlCode(value.text())) printable = false;
+  }
+  if (printable) {
+    column_ += static_cast<int>(length);
+  } else {
+    CountColumns(std::string_view(start, length));
+  }
+  Commit(length);
+  if (line_end) EndLine();
+}
+
+void TextChannel::Flush() {
+  if (size_ == 0) return;
+  std::size_t size = size_;
+  size_ = 0;  // what fails to be written is not tried again
+  sink_.Write(buffer_.get(), size);
+}
+
+}  // namespace terravex

@@ -1,0 +1,132 @@
+// A text channel: the console, the listing file or the map file. It owns a byte buffer, its
+// current column, its line width and its line end, and every character of every output goes
+// through its writing operations, which keep the column rules (fit, zones, tabs).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "text/number.h"
+#include "text/number_text.h"
+#include "text/print_template.h"
+#include "text/short_copy.h"
+
+namespace terravex {
+
+// Where a channel's bytes go. Write throws RunFailure when the bytes cannot be written.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+// A sink that keeps everything in memory (tests, and the fuzzer).
+class StringSink : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
+  std::string bytes;
+};
+
+class TextChannel {
+ public:
+  static constexpr std::string_view kFileLineEnd = "\r\n";
+  static constexpr std::string_view kConsoleLineEnd = "\n";
+  static constexpr int kZoneWidth = 14;
+
+  TextChannel(ByteSink& sink, int width, std::string_view line_end);
+  ~TextChannel();  // does not flush: a run flushes explicitly so that failures are reported
+  TextChannel(const TextChannel&) = delete;
+  TextChannel& operator=(const TextChannel&) = delete;
+
+  void set_width(int width) { width_ = width; }
+  int width() const { return width_; }
+  int column() const { return column_; }
+
+  // A plain item: the fit rule, then the text unchanged.
+  void WriteText(std::string_view text);
+  // A plain item: NumberText of the value and one space, under the fit rule.
+  void WriteNumber(Number value);
+  // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
+  // item of its own (so a long run of bytes breaks by the fit rule, even before a blank).
+  void WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
+    // The common single byte of an unknown type, when both its items fit.
+    constexpr int kItemsLength = 3;
+    if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
+      char* out = Room(kItemsLength);
+      HexByteDigits(bytes[0], out);
+      out[2] = ' ';
+      column_ += kItemsLength;
+      Commit(kItemsLength);
+      return;
+    }
+    WriteByteItemsSlow(bytes, count);
+  }
+  // Advance to the next print zone, or end the line when that zone would not fit.
+  void NextZone();
+  void EndLine() {
+    // A line end is one or two bytes; either way the next line starts at column 0.
+    char* out = Room(line_end_.size());
+    out[0] = line_end_[0];
+    if (line_end_.size() > 1) out[1] = line_end_[1];
+    column_ = 0;
+    Commit(line_end_.size());
+  }
+  // Move to column n, counted from 1; n beyond the width is taken modulo the width.
+  void TabTo(std::int64_t n);
+  // Writes the values through the template, never broken, then a line end if asked.
+  void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
+                     bool line_end = false);
+
+  // Text written as it stands, outside the fit rule (a directory entry is never moved by it).
+  void WriteUnbroken(std::string_view text) { Append(text); }
+  // Printable text composed in place by a fast path, exactly as the writing rules would write
+  // it (the caller has made sure it is what the fit and zone rules give): BeginComposed gives
+  // room for at most `room` characters, EndComposed appends the `length` written there.
+  char* BeginComposed(std::size_t room) { return Room(room); }
+  void EndComposed(std::size_t length) {
+    column_ += static_cast<int>(length);
+    Commit(length);
+  }
+  // The line was ended outside the channel: the Enter of an answer moved the cursor.
+  void LineEndedOutside() { column_ = 0; }
+
+  // Sends the buffered bytes to the sink.
+  void Flush();
+
+ private:
+  void Append(std::string_view bytes);  // raw bytes, column kept by the character rules
+  void WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count);
+  void CountColumns(std::string_view bytes);
+  void AppendSpaces(std::int64_t count);
+  void FitItem(std::size_t length);
+
+  // Room for n more bytes in the buffer, flushing it first when they would not fit.
+  char* Room(std::size_t n) {
+    if (size_ + n > kCapacity) Flush();
+    return buffer_.get() + size_;
+  }
+  // The n bytes written at Room() belong to the buffer now.
+  void Commit(std::size_t n) {
+    size_ += n;
+    if (size_ >= kFlushThreshold) Flush();
+  }
+
+  // The buffer goes to the sink once it holds kFlushThreshold bytes, so a sink sees few large
+  // writes; the capacity above that leaves room for the largest single item of a listing.
+  static constexpr std::size_t kFlushThreshold = 64 * 1024;
+  static constexpr std::size_t kCapacity = 2 * kFlushThreshold;
+
+  ByteSink& sink_;
+  int width_;
+  std::string_view line_end_;
+  int column_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace terravex

@@ -1,0 +1,134 @@
+#include "testing/memory_platform.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "text/run_failure.h"
+
+namespace terravex {
+namespace {
+
+// Links followed before a name is taken to lead nowhere (a loop of links).
+constexpr int kMaxLinkDepth = 8;
+
+// A scenery file that reads its entry's bytes as they are now, so a file that grows or shrinks
+// during a run is seen as it is.
+class MemorySceneryFile : public RandomAccessFile {
+ public:
+  explicit MemorySceneryFile(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+    return ReadHeldBytes(bytes_, offset, buffer, size);
+  }
+  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+
+ private:
+  const std::string& bytes_;
+};
+
+class MemoryOutputFile : public OutputFile {
+ public:
+  explicit MemoryOutputFile(std::string& bytes) : bytes_(bytes) {}
+  void Write(const char* data, std::size_t size) override { bytes_.append(data, size); }
+  void Close() override {}
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+
+bool MemoryConsole::ReadAnswer(std::string& answer) {
+  if (next_ == answers_.size()) return false;
+  answer = answers_[next_++];
+  transcript_ += answer;
+  transcript_ += '\n';
+  return true;
+}
+
+void MemoryConsole::WriteError(std::string_view message) {
+  errors_ += message;
+  errors_ += '\n';
+}
+
+void MemoryFileSystem::Add(const std::string& name, Entry entry) {
+  entry.inode = next_inode_++;
+  auto [it, added] = entries_.insert_or_assign(name, std::move(entry));
+  if (added) order_.push_back(name);
+}
+
+void MemoryFileSystem::AddFile(const std::string& name, std::string bytes) {
+  Add(name, Entry{std::move(bytes), false, {}, 0});
+}
+
+void MemoryFileSystem::AddFolder(const std::string& name) {
+  Add(name, Entry{{}, true, {}, 0});
+}
+
+void MemoryFileSystem::AddLink(const std::string& name, const std::string& target) {
+  Add(name, Entry{{}, false, target, 0});
+}
+
+const MemoryFileSystem::Entry* MemoryFileSystem::Resolve(const std::string& name) const {
+  const std::string* current = &name;
+  for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+    auto it = entries_.find(*current);
+    if (it == entries_.end()) return nullptr;
+    if (it->second.link_target.empty()) return &it->second;
+    current = &it->second.link_target;
+  }
+  return nullptr;
+}
+
+MemoryFileSystem::Entry* MemoryFileSystem::Resolve(const std::string& name) {
+  return const_cast<Entry*>(std::as_const(*this).Resolve(name));
+}
+
+std::string MemoryFileSystem::Contents(const std::string& name) const {
+  const Entry* entry = Resolve(name);
+  return entry ? entry->bytes : std::string();
+}
+
+std::vector<DirectoryEntry> MemoryFileSystem::ListCurrentDirectory() {
+  std::vector<DirectoryEntry> listing;
+  for (const std::string& name : order_) {
+    const Entry* entry = Resolve(name);
+    listing.push_back({name, entry != nullptr && entry->is_directory});
+  }
+  return listing;
+}
+
+SceneryOpening MemoryFileSystem::OpenScenery(const std::string& name) {
+  SceneryOpening opening;
+  opening.name = name;
+  if (entries_.find(name) == entries_.end()) {
+    opening.name = FirstNameIgnoringCase(order_, name);
+    if (opening.name.empty()) {
+      opening.name = name;
+      return opening;
+    }
+  }
+  const Entry* entry = Resolve(opening.name);
+  if (entry == nullptr || entry->is_directory) return opening;
+  opening.identity = {0, entry->inode};
+  opening.file = std::make_unique<MemorySceneryFile>(entry->bytes);
+  return opening;
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& name,
+                                                           const FileIdentity& keep) {
+  Entry* entry = Resolve(name);
+  if (entry == nullptr) {
+    auto link = entries_.find(name);
+    std::string target = link == entries_.end() ? name : link->second.link_target;
+    AddFile(target, {});
+    entry = Resolve(target);
+  }
+  if (entry->is_directory) throw RunFailure(FileFailure("Cannot create", name, EISDIR));
+  if (FileIdentity{0, entry->inode} == keep) {
+    throw RunFailure(OutputIsSceneryFailure(name));
+  }
+  entry->bytes.clear();
+  return std::make_unique<MemoryOutputFile>(entry->bytes);
+}
+
+}  // namespace terravex

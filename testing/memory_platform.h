@@ -1,0 +1,94 @@
+// The console, file system and clock held in memory: scripted answers with a captured
+// transcript, files in a map, a fixed clock. Whole decode runs are driven with these in the
+// tests and in the fuzzer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace terravex {
+
+// Answers given in turn; everything shown, the echoed answers included, lands in transcript().
+class MemoryConsole : public Console {
+ public:
+  explicit MemoryConsole(std::vector<std::string> answers) : answers_(std::move(answers)) {}
+
+  void Write(const char* data, std::size_t size) override { transcript_.append(data, size); }
+  bool ReadAnswer(std::string& answer) override;
+  void ClearScreen() override { ++clears_; }
+  void WriteError(std::string_view message) override;
+
+  const std::string& transcript() const { return transcript_; }
+  const std::string& errors() const { return errors_; }
+  int clears() const { return clears_; }
+  std::size_t answers_left() const { return answers_.size() - next_; }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t next_ = 0;
+  std::string transcript_;
+  std::string errors_;
+  int clears_ = 0;
+};
+
+// A flat folder of files and subfolders. Names are exact (case-sensitive); the listing gives
+// the entries in the order they were added. A link is a name that leads to another entry.
+class MemoryFileSystem : public FileSystem {
+ public:
+  explicit MemoryFileSystem(std::string current_directory = "/scenery",
+                            std::uint64_t free_bytes = 1'000'000)
+      : current_directory_(std::move(current_directory)), free_bytes_(free_bytes) {}
+
+  void AddFile(const std::string& name, std::string bytes);
+  void AddFolder(const std::string& name);
+  void AddLink(const std::string& name, const std::string& target);
+
+  bool Exists(const std::string& name) const { return Resolve(name) != nullptr; }
+  // The bytes of a file (empty when there is none).
+  std::string Contents(const std::string& name) const;
+  // The names, in the order they were added.
+  const std::vector<std::string>& names() const { return order_; }
+
+  std::string CurrentDirectory() override { return current_directory_; }
+  std::vector<DirectoryEntry> ListCurrentDirectory() override;
+  std::uint64_t FreeBytes() override { return free_bytes_; }
+  SceneryOpening OpenScenery(const std::string& name) override;
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
+                                           const FileIdentity& keep) override;
+
+ private:
+  struct Entry {
+    std::string bytes;
+    bool is_directory = false;
+    std::string link_target;  // not empty: this name leads to that entry
+    std::uint64_t inode = 0;
+  };
+
+  void Add(const std::string& name, Entry entry);
+  const Entry* Resolve(const std::string& name) const;
+  Entry* Resolve(const std::string& name);
+
+  std::string current_directory_;
+  std::uint64_t free_bytes_;
+  std::map<std::string, Entry> entries_;  // stable addresses: open files refer to their entry
+  std::vector<std::string> order_;
+  std::uint64_t next_inode_ = 1;
+};
+
+// Always the same reading.
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(ClockReading reading) : reading_(reading) {}
+  ClockReading Now() override { return reading_; }
+
+ private:
+  ClockReading reading_;
+};
+
+}  // namespace terravex
