@@ -34,6 +34,8 @@ const std::string kNamePrompt = "Enter Filename to decode (without extension) - 
 const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
 const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
 const std::string kEndOfData = " ?FF?  ************ End of Data ***********";
+const std::string kCutByTheEnd =
+    "The file ends within the last record; its missing bytes are listed as 00\n";
 
 using testing::Crlf;
 using testing::EndsWith;
@@ -206,9 +208,9 @@ TEST(DecodeRunTest, StartBeyondTheEndDecodesOneRecordFromBeyondTheEnd) {
   MemoryRun run({"SCN", "strip", "10", "100"});
   run.fs.AddFile("strip.scn", HexBytes("12 05 04"));
   EXPECT_EQ(run.Go(), 0);
-  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "100\nP =  10       $A\n"));
-  // Nothing was read, so the record is decoded from the bytes as they were at the start.
-  EXPECT_NE(run.fs.Contents("strip.cod").find("     10  $A      | 00 "), std::string::npos);
+  EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "100\nP =  10       $A\n" + kCutByTheEnd));
+  // The bytes beyond the end read as 0: a record of type 00, six bytes long.
+  EXPECT_NE(run.fs.Contents("strip.cod").find("     10  $A      | 00 00 00 "), std::string::npos);
 }
 
 TEST(DecodeRunTest, RedoFromStartAsksTheStartWithTheMarkAloneAndTheStopWithItsPrompt) {

@@ -25,6 +25,8 @@ const std::string kNotFound = " *** File name not found ***\n";
 const std::string kSeparator = std::string(105, '\xDB') + "\r\n\r\n";
 const std::string kCountedLabel = "|   ?0E? Variable length line\r\n";
 const std::string kTerminatedLabel = "|   ?53? Variable length line\r\n";
+const std::string kCutByTheEnd =
+    "The file ends within the last record; its missing bytes are listed as 00\n";
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -47,17 +49,18 @@ class FaultTest : public terravex::testing::ScriptedRunTest {
   FaultTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-TEST_F(FaultTest, CountByteOf255AtTheVeryEndListsTheBytesKeptFromTheRecordBefore) {
+TEST_F(FaultTest, RecordCutByTheEndListsItsMissingBytesAs00AndTheConsoleSaysSo) {
   // 0E 05 AA BB CC is a whole counted record; the 0E FF after it claims 255 bytes of which the
-  // file holds two. Bytes 3 to 5 keep AA BB CC from the record before, the rest keep 0.
+  // file holds two. The other 253 are listed as 00, not as the AA BB CC of the record before.
   AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x0E\xFF");
   terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n300\n");
   EXPECT_EQ(out.status, 0) << out.console;
-  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "300\nP =  1        $1\nP =  6        $6\n"));
+  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "300\nP =  1        $1\nP =  6        $6\n" +
+                                        kCutByTheEnd));
   // Width 200: 60 bytes fit after the prefix, 67 on a line of their own, whose last blank
   // opens the next line, then 66 and the last 62; the tab to column 62 needs a line of its own.
   std::string expected = "      1  $1      | 0E 05 AA BB CC " + Spaces(27) + kCountedLabel +
-                         "      6  $6      | 0E FF AA BB CC " + Repeat("00 ", 55) + "\r\n" + "00" +
+                         "      6  $6      | 0E FF " + Repeat("00 ", 58) + "\r\n" + "00" +
                          Repeat(" 00", 66) + "\r\n" + " " + Repeat("00 ", 66) + "\r\n" +
                          Repeat("00 ", 62) + "\r\n" + Spaces(61) + kCountedLabel +
                          "    261  $105    | ";
@@ -66,12 +69,14 @@ TEST_F(FaultTest, CountByteOf255AtTheVeryEndListsTheBytesKeptFromTheRecordBefore
 
 TEST_F(FaultTest, TerminatorScanPastTheVeryEndMovesOnByOneByte) {
   // The 53 finds no byte 0x19 before the file ends: it lists no bytes, and the walk goes on
-  // with the byte after it. The stop lies far beyond 16,777,216; the file's end ends the run.
+  // with the byte after it. Its scan read past the end, which the console notes. The stop lies far beyond 16,777,216; the file's end ends the run.
   AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x53\x04\x07");
   terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n1E9\n");
   EXPECT_EQ(out.status, 0) << out.console;
-  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "1E9\nP =  1        $1\nP =  6        $6\n"
-                                                  "P =  7        $7\nP =  8        $8\n"));
+  EXPECT_TRUE(EndsWith(out.console, kStopPrompt +
+                                        "1E9\nP =  1        $1\nP =  6        $6\n"
+                                        "P =  7        $7\nP =  8        $8\n" +
+                                        kCutByTheEnd));
   std::string expected = "      1  $1      | 0E 05 AA BB CC " + Spaces(27) + kCountedLabel +
                          "      6  $6      | " + Spaces(42) + kTerminatedLabel +
                          "      7  $7      | 04 07 ";

@@ -12,6 +12,7 @@
 #include "testing/memory_platform.h"
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
+#include "support/scripted_run.h"
 
 namespace terravex {
 namespace {
@@ -95,15 +96,17 @@ TEST(Sc1Header, DescriptionBytesAreWrittenUnchanged) {
   EXPECT_EQ(raw.find("EE"), std::string::npos);  // bytes 27 and 28 are never listed
 }
 
-TEST(Sc1Header, ShortFileKeepsTheLastBytesRead) {
-  // A file of 2 bytes: every item after the first reads past the end and lists the bytes the
-  // record buffer last held.
+TEST(Sc1Header, ShortFileListsTheMissingBytesAs00) {
+  // A file of 2 bytes: every item after the first reads past the end and lists 00 bytes, not
+  // the bytes of the item before.
   DecodeFixture fixture(HexBytes("34 12"), SceneryKind::Sc1);
   DecodeSc1Header(fixture.ctx);
   std::string listing = fixture.Listing();
-  EXPECT_NE(listing.find(PadTo("      3  $3      | 34 12 ", 62) + "| :1 Index Tabl 4660 \n"),
+  EXPECT_NE(listing.find(PadTo("      1  $1      | 34 12 ", 62) + "|  File Size =  4660 \n" +
+                         PadTo("      3  $3      | 00 00 ", 62) + "| :1 Index Tabl 0 \n"),
             std::string::npos);
   EXPECT_EQ(fixture.ctx.position, 74);
+  EXPECT_TRUE(fixture.reader.read_past_end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -143,6 +146,15 @@ TEST(Sc1Header, RunFromPositionOneListsTheHeaderThenRecordsFrom74) {
   const std::string& shown = run.console.transcript();
   EXPECT_NE(shown.find("Stop Decoding at (\?\?\?\?\?)  ? 74\n\n\nP =  74       $4A\n"),
             std::string::npos);
+}
+
+TEST(Sc1Header, RunOverAFileShorterThanTheHeaderNotesTheMissingBytes) {
+  Sc1Run run("SC1", "bay.sc1", "1", "40");
+  run.fs.AddFile("bay.sc1", HexBytes("34 12"));
+  ASSERT_EQ(run.Go(), 0);
+  EXPECT_TRUE(testing::EndsWith(run.console.transcript(),
+                                "P =  74       $4A\nThe file ends within the last record; its "
+                                "missing bytes are listed as 00\n"));
 }
 
 TEST(Sc1Header, RunFromPositionTwoDecodesTheHeaderBytesAsRecords) {

@@ -39,6 +39,8 @@ constexpr std::string_view kRedo = "Redo from start";
 
 constexpr std::string_view kNotFound = " *** File name not found ***";
 constexpr std::string_view kInputPastEnd = "Input past end";
+constexpr std::string_view kCutByTheEnd =
+    "The file ends within the last record; its missing bytes are listed as 00";
 
 constexpr int kFileWidth = 200;
 constexpr int kSeparatorLength = 105;
@@ -114,6 +116,7 @@ class Run {
   SceneryOpening scenery_;
   std::unique_ptr<OutputChannel> listing_;
   std::unique_ptr<OutputChannel> map_;
+  bool cut_by_the_end_ = false;  // a byte beyond the end of the file was read (as 0)
 };
 
 // A line of its own: an open line is ended first.
@@ -203,6 +206,7 @@ void Run::Execute() {
   listing.EndLine();
   WritePositionPrefix(listing, ctx.position);
   RecordLoop(ctx, length);
+  cut_by_the_end_ = reader.read_past_end();
 }
 
 void Run::WriteHeaders(const std::string& base_name, std::int64_t length, double start) {
@@ -254,6 +258,7 @@ void Run::RecordLoop(DecodeContext& ctx, std::int64_t known_length) {
 void Run::Finish() {
   if (listing_) listing_->FlushAndClose();
   if (map_) map_->FlushAndClose();
+  if (cut_by_the_end_) Line(kCutByTheEnd);
   screen_.Flush();
 }
 

@@ -78,7 +78,7 @@ namespace {
 inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
   std::int64_t whole = WholePosition(position);
   if (whole < 1) throw RunFailure("Bad record number");
-  ctx.scenery.ReadByte(whole, ctx.record_bytes[static_cast<std::size_t>(k)]);
+  ctx.record_bytes[static_cast<std::size_t>(k)] = ctx.scenery.ReadByte(whole);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void ReadRecordTail(DecodeContext& ctx, int n) {
       return;
     }
     for (int k = 0; k < n; ++k) {
-      ctx.scenery.ReadByte(first + k, ctx.record_bytes[static_cast<std::size_t>(k + 1)]);
+      ctx.record_bytes[static_cast<std::size_t>(k + 1)] = ctx.scenery.ReadByte(first + k);
     }
   } else {
     for (int k = 0; k < n; ++k) ReadRecordByte(ctx, ctx.position + k, k + 1);

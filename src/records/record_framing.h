@@ -50,7 +50,7 @@ std::int64_t WholePosition(double position);
 void DispatchRecord(DecodeContext& ctx);
 
 // Reads the n bytes at position, position + 1, ... into record bytes 1..n and sets the record
-// length to n. A byte beyond the end of the file keeps its earlier value.
+// length to n. A byte beyond the end of the file reads as 0.
 void ReadRecordTail(DecodeContext& ctx, int n);
 
 // The line-start rule: after an unrecognised record, end its open line first.

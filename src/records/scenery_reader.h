@@ -22,21 +22,21 @@ class RandomAccessFile {
 };
 
 // Block cache over a RandomAccessFile. The bytes and positions are exactly those of single-byte
-// reads; a byte beyond the end of the file is not read.
+// reads. A byte beyond the end of the file reads as 0, never as a byte that is not there, and
+// the reader remembers that one was asked for.
 class SceneryReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
   explicit SceneryReader(RandomAccessFile& file);
 
-  // Reads the byte at a whole 1-based position (1 or more); false when it lies beyond the end.
-  bool ReadByte(std::int64_t position, std::uint8_t& byte) {
+  // The byte at a whole 1-based position (1 or more); 0 when it lies beyond the end.
+  std::uint8_t ReadByte(std::int64_t position) {
     std::int64_t offset = position - 1;
     if (offset >= block_start_ && offset < block_start_ + block_valid_) {
-      byte = static_cast<std::uint8_t>(block_[static_cast<std::size_t>(offset - block_start_)]);
-      return true;
+      return static_cast<std::uint8_t>(block_[static_cast<std::size_t>(offset - block_start_)]);
     }
-    return ReadByteSlow(offset, byte);
+    return ReadByteSlow(offset);
   }
 
   // Copies the n bytes from a whole position when all of them are in the block at hand; false
@@ -51,13 +51,17 @@ class SceneryReader {
   // The file's length in bytes, asked afresh.
   std::int64_t Length() { return file_.Size(); }
 
+  // True once a byte beyond the end of the file was asked for: a record was cut by the end.
+  bool read_past_end() const { return read_past_end_; }
+
  private:
-  bool ReadByteSlow(std::int64_t offset, std::uint8_t& byte);
+  std::uint8_t ReadByteSlow(std::int64_t offset);
 
   RandomAccessFile& file_;
   std::vector<char> block_;
   std::int64_t block_start_ = 0;
   std::int64_t block_valid_ = 0;
+  bool read_past_end_ = false;
 };
 
 }  // namespace terravex

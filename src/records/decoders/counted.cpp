@@ -60,12 +60,12 @@ constexpr RowIndex<CountedRecord> kRowByCode = IndexRowsByCode(kCountedRecords);
 
 // Scans from the record's type byte for the first byte 0x19 among the first 60 and returns the
 // number of bytes before it, or 0 when there is none. The scanned bytes stay in the record
-// bytes; a byte beyond the end of the file keeps the 0 of the clearing.
+// bytes; a byte beyond the end of the file reads as 0.
 int ScanForTerminator(DecodeContext& ctx) {
   std::fill(ctx.record_bytes.begin() + 1, ctx.record_bytes.begin() + 1 + kTerminatorClear, 0);
   for (int i = 1; i <= kTerminatorReach; ++i) {
-    ctx.scenery.ReadByte(WholePosition(ctx.position + i - 1),
-                         ctx.record_bytes[static_cast<std::size_t>(i)]);
+    ctx.record_bytes[static_cast<std::size_t>(i)] =
+        ctx.scenery.ReadByte(WholePosition(ctx.position + i - 1));
     if (ctx.byte(i) == kTerminator) return i - 1;
   }
   return 0;
