@@ -5,7 +5,8 @@
 #include <optional>
 #include <set>
 
-#include "app/decode_run.h"
+#include "app/dialogue.h"
+#include "app/number_answer.h"
 #include "testing/memory_platform.h"
 
 namespace terravex::fuzz {
@@ -92,7 +93,7 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
     if (!outcome.faults.empty()) throw RunawayStopped{};
   };
   try {
-    outcome.status = DecodeRun(console, file_system, clock, observe);
+    outcome.status = RunDialogue(console, file_system, clock, observe);
   } catch (const RunawayStopped&) {
     outcome.status = -1;
   }

@@ -131,4 +131,8 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& na
   return std::make_unique<MemoryOutputFile>(entry->bytes);
 }
 
+std::unique_ptr<OutputFile> MemoryFileSystem::StandardOutput(const FileIdentity&) {
+  return std::make_unique<MemoryOutputFile>(standard_output_);
+}
+
 }  // namespace terravex

@@ -61,6 +61,9 @@ class MemoryFileSystem : public FileSystem {
   SceneryOpening OpenScenery(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                            const FileIdentity& keep) override;
+  // Standard output is kept in standard_output().
+  std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
+  const std::string& standard_output() const { return standard_output_; }
 
  private:
   struct Entry {
@@ -79,6 +82,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, Entry> entries_;  // stable addresses: open files refer to their entry
   std::vector<std::string> order_;
   std::uint64_t next_inode_ = 1;
+  std::string standard_output_;
 };
 
 // Always the same reading.

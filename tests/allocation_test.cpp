@@ -10,7 +10,7 @@
 #include <string>
 
 #include "testing/scenery_generator.h"
-#include "app/decode_run.h"
+#include "app/dialogue.h"
 #include "testing/memory_platform.h"
 
 namespace {
@@ -45,7 +45,7 @@ long AllocationsOfDecode(std::size_t size) {
   MemoryConsole console({"SCN", "BASE", "1", std::to_string(size)});
   FixedClock clock({2026, 12, 22, 12, 0, 0, 0});
   long before = g_allocations;
-  EXPECT_EQ(DecodeRun(console, fs, clock), 0);
+  EXPECT_EQ(RunDialogue(console, fs, clock), 0);
   return g_allocations - before;
 }
 

@@ -1,6 +1,7 @@
 // Whole decode runs in memory: scripted answers, files in a map, a fixed clock. The expected
 // transcripts and listings are written out from the rules of the dialogue and the listing line.
-#include "app/decode_run.h"
+#include "app/dialogue.h"
+#include "app/number_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ struct MemoryRun {
                      std::uint64_t free_bytes = 1'000'000)
       : fs(std::move(folder), free_bytes), console(std::move(answers)) {}
 
-  int Go() { return DecodeRun(console, fs, clock); }
+  int Go() { return RunDialogue(console, fs, clock); }
   const std::string& transcript() const { return console.transcript(); }
 
   MemoryFileSystem fs;
@@ -419,7 +420,7 @@ TEST(DecodeRunTest, FileLengthIsAskedAgainOnlyWhenThePositionPassesIt) {
   MemoryConsole console({"SCN", "grow", "1", "100"});
   fs.AddFile("grow.scn", "");
   FixedClock clock(kClock);
-  ASSERT_EQ(DecodeRun(console, fs, clock), 0);
+  ASSERT_EQ(RunDialogue(console, fs, clock), 0);
   EXPECT_TRUE(EndsWith(console.transcript(),
                        "P =  3        $3\nP =  4        $4\n"
                        "P =  5        $5\nP =  6        $6\n"));
@@ -447,7 +448,7 @@ TEST(DecodeRunTest, ProgressLinesReachTheConsoleInOneWriteAtTheEnd) {
   MemoryFileSystem fs;
   fs.AddFile("strip.scn", std::string(300, '\x04'));
   FixedClock clock(kClock);
-  ASSERT_EQ(DecodeRun(console, fs, clock), 0);
+  ASSERT_EQ(RunDialogue(console, fs, clock), 0);
   // One flush before each of the four prompts, and one at the end for all 300 progress lines.
   EXPECT_EQ(console.writes, 5);
   EXPECT_EQ(console.last_write.rfind("P =  1        $1\n", 0), 0u);
@@ -465,7 +466,7 @@ TEST(DecodeRunTest, FailedConsoleShowsTheMessageOnStandardError) {
   BrokenConsole console({"SCN"});
   MemoryFileSystem fs;
   FixedClock clock(kClock);
-  EXPECT_EQ(DecodeRun(console, fs, clock), 1);
+  EXPECT_EQ(RunDialogue(console, fs, clock), 1);
   EXPECT_EQ(console.errors(), "Cannot write to the console: Broken pipe\n");
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/decode_run.h"
+#include "app/dialogue.h"
 #include "testing/memory_platform.h"
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
@@ -128,7 +128,7 @@ struct Sc1Run {
       : console({type, "bay", start, stop}) {
     fs.AddFile(name, HeaderBytes());
   }
-  int Go() { return DecodeRun(console, fs, clock); }
+  int Go() { return RunDialogue(console, fs, clock); }
 
   MemoryFileSystem fs{"/scenery"};
   MemoryConsole console;

@@ -1,7 +1,7 @@
 // The terravex console tool: the decode run over the real console, file system and clock.
 #include <csignal>
 
-#include "app/decode_run.h"
+#include "app/dialogue.h"
 #include "platform/platform.h"
 
 int main() {
@@ -10,5 +10,5 @@ int main() {
   terravex::StandardConsole console;
   terravex::PosixFileSystem file_system;
   terravex::SystemClock clock;
-  return terravex::DecodeRun(console, file_system, clock);
+  return terravex::RunDialogue(console, file_system, clock);
 }

@@ -78,6 +78,10 @@ class FileSystem {
   // empty the user's scenery.
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                                    const FileIdentity& keep) = 0;
+
+  // Standard output as an output file, for a listing sent there; refused (RunFailure) when it
+  // leads to the file `keep`. Closing it leaves standard output open for the next listing.
+  virtual std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) = 0;
 };
 
 class Clock {
@@ -114,6 +118,7 @@ class PosixFileSystem : public FileSystem {
   SceneryOpening OpenScenery(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                            const FileIdentity& keep) override;
+  std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
 };
 
 class SystemClock : public Clock {
@@ -126,6 +131,9 @@ std::string FileFailure(std::string_view what, std::string_view name, int error_
 
 // The message that refuses an output name leading to the scenery file.
 std::string OutputIsSceneryFailure(std::string_view name);
+
+// The name of standard output in messages.
+inline constexpr std::string_view kStandardOutputName = "standard output";
 
 // Of the names equal to `wanted` without regard to ASCII letter case, the first in byte order;
 // empty when there is none.

@@ -101,6 +101,7 @@ class PosixSceneryFile : public RandomAccessFile {
   std::string name_;
 };
 
+// Writes to a descriptor it owns and closes.
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
@@ -127,6 +128,17 @@ class PosixOutputFile : public OutputFile {
  private:
   int fd_;
   std::string name_;
+};
+
+// Standard output: written to, never closed.
+class StandardOutputFile : public OutputFile {
+ public:
+  void Write(const char* data, std::size_t size) override {
+    if (!WriteAll(STDOUT_FILENO, data, size)) {
+      throw RunFailure(FileFailure("Cannot write", kStandardOutputName, errno));
+    }
+  }
+  void Close() override {}
 };
 
 // Splits "folder/name" into its folder ("." when there is none) and its last part.
@@ -324,6 +336,14 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
     throw RunFailure(FileFailure("Cannot create", name, errno));
   }
   return file;
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::StandardOutput(const FileIdentity& keep) {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) == 0 && IdentityOf(st) == keep) {
+    throw RunFailure(OutputIsSceneryFailure(kStandardOutputName));
+  }
+  return std::make_unique<StandardOutputFile>();
 }
 
 // ---------------------------------------------------------------------------------------------

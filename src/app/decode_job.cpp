@@ -1,0 +1,165 @@
+#include "app/decode_job.h"
+
+#include "records/record_framing.h"
+#include "records/sc1_header.h"
+#include "text/run_failure.h"
+
+namespace terravex {
+namespace {
+
+constexpr int kFileWidth = 200;
+constexpr int kSeparatorLength = 105;
+constexpr char kSeparatorByte = static_cast<char>(219);  // a solid block in code page 437
+
+// Passes the bytes on and counts them.
+class CountingSink : public ByteSink {
+ public:
+  explicit CountingSink(ByteSink& sink) : sink_(sink) {}
+  void Write(const char* data, std::size_t size) override {
+    sink_.Write(data, size);
+    bytes_ += static_cast<std::int64_t>(size);
+  }
+  std::int64_t bytes() const { return bytes_; }
+
+ private:
+  ByteSink& sink_;
+  std::int64_t bytes_ = 0;
+};
+
+void WriteSeparator(TextChannel& listing) {
+  listing.WriteText(std::string(kSeparatorLength, kSeparatorByte));
+  listing.EndLine();
+  listing.EndLine();
+}
+
+}  // namespace
+
+// An output file with the channel that writes to it.
+struct DecodeJob::Output {
+  explicit Output(std::unique_ptr<OutputFile> output)
+      : file(std::move(output)),
+        counter(*file),
+        channel(counter, kFileWidth, TextChannel::kFileLineEnd) {}
+  std::unique_ptr<OutputFile> file;
+  CountingSink counter;
+  TextChannel channel;
+
+  void FlushAndClose() {
+    channel.Flush();
+    file->Close();
+  }
+};
+
+DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
+                     const TurnObserver& observe_turn)
+    : file_system_(file_system), clock_(clock), console_(console), observe_turn_(observe_turn) {}
+
+DecodeJob::~DecodeJob() = default;
+
+bool DecodeJob::OpenScenery(const DecodeRequest& request) {
+  scenery_ = file_system_.OpenScenery(request.scenery_name);
+  if (scenery_.file == nullptr) return false;
+  length_ = scenery_.file->Size();
+  return length_ != 0;
+}
+
+void DecodeJob::CreateOutputs(const DecodeRequest& request) {
+  if (request.listing_to_stdout) {
+    listing_ = std::make_unique<Output>(file_system_.StandardOutput(scenery_.identity));
+    return;
+  }
+  listing_ = std::make_unique<Output>(
+      file_system_.CreateOutput(request.base_name + ".cod", scenery_.identity));
+  map_ = std::make_unique<Output>(
+      file_system_.CreateOutput(request.base_name + ".map", scenery_.identity));
+}
+
+void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
+  if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
+
+  WriteHeaders(request);
+  SceneryReader reader(*scenery_.file);
+  DecodeContext ctx(reader, listing_->channel, console_, request.kind);
+  ctx.position = request.start;
+  ctx.stop_position = request.stop;
+  if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx);
+  ctx.previous_record_recognised = true;
+
+  TextChannel& listing = listing_->channel;
+  listing.EndLine();
+  listing.EndLine();
+  WriteSeparator(listing);
+  WritePositionPrefix(listing, ctx.position);
+  RecordLoop(ctx, progress);
+  cut_by_the_end_ = reader.read_past_end();
+}
+
+void DecodeJob::WriteHeaders(const DecodeRequest& request) {
+  // One reading of the clock for both headers.
+  ClockReading now = clock_.Now();
+  std::string date = DateText(now);
+  std::string time = TimeText(now);
+  auto write_head = [&](TextChannel& channel, std::string_view title) {
+    channel.WriteText(date);
+    channel.NextZone();
+    channel.WriteText(time);
+    channel.NextZone();
+    channel.WriteText(std::string(title) + request.base_name);
+    channel.NextZone();
+    channel.WriteText("Length of File ");
+    channel.WriteNumber(Number::int32(length_));
+    channel.EndLine();
+  };
+
+  TextChannel& listing = listing_->channel;
+  write_head(listing, "Decode for ");
+  listing.WriteText("Starting @ ");
+  listing.WriteNumber(PositionNumber(request.start));
+  listing.EndLine();
+  listing.EndLine();
+  WriteSeparator(listing);
+
+  if (map_) {
+    map_->channel.EndLine();
+    write_head(map_->channel, "Map for ");
+  }
+}
+
+void DecodeJob::RecordLoop(DecodeContext& ctx, DecodeProgress& progress) {
+  std::int64_t known_length = length_;
+  for (;;) {
+    progress.BeforeRecord(ctx.position);
+    double from = ctx.position;
+    DispatchRecord(ctx);
+    ++records_;
+    if (observe_turn_) observe_turn_(from, ctx.position);
+    if (ctx.position > ctx.stop_position) return;
+    if (ctx.position > static_cast<double>(known_length)) {
+      // Asked again only here: the file may have grown since the length was last known.
+      known_length = ctx.scenery.Length();
+      if (ctx.position > static_cast<double>(known_length)) return;
+    }
+  }
+}
+
+std::int64_t DecodeJob::listing_bytes() const {
+  return listing_ ? listing_->counter.bytes() : 0;
+}
+
+void DecodeJob::Finish() {
+  if (listing_) listing_->FlushAndClose();
+  if (map_) map_->FlushAndClose();
+}
+
+void DecodeJob::KeepWhatWasWritten() {
+  for (Output* output : {listing_.get(), map_.get()}) {
+    if (output == nullptr) continue;
+    try {
+      output->FlushAndClose();
+    } catch (const RunFailure&) {
+      // The decode already ends with the first failure's message.
+    }
+  }
+}
+
+}  // namespace terravex

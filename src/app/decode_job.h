@@ -1,0 +1,91 @@
+// One decode of a scenery file, shared by the dialogue and the command line: it opens the
+// scenery file, creates the listing and the map, writes their headers and decodes one record per
+// turn from the start position until the stop position or the end of the file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "records/decode_context.h"
+#include "text/text_channel.h"
+
+namespace terravex {
+
+// What one decode is asked to do: the dialogue's answers, or the command line's options for one
+// file.
+struct DecodeRequest {
+  SceneryKind kind = SceneryKind::Scn;
+  std::string scenery_name;  // the scenery file to open
+  // The name both headers show; the listing and the map are this name with ".cod" and ".map".
+  std::string base_name;
+  // The start is typed in single precision; from there every advance is exact.
+  double start = 1;
+  float stop = 0;
+  // The listing goes to standard output, and no map is written.
+  bool listing_to_stdout = false;
+};
+
+// What the console shows of the record loop: told before each record where it starts.
+class DecodeProgress {
+ public:
+  virtual ~DecodeProgress() = default;
+  virtual void BeforeRecord(double position) = 0;
+};
+
+// Sees every turn of the record loop from outside: the position the record was decoded from and
+// the position the loop goes on from. The fuzzer uses it to check that every run ends and only
+// moves forward.
+using TurnObserver = std::function<void(double from, double to)>;
+
+// The steps of one decode, in order: OpenScenery, CreateOutputs, Decode, then Finish, or after a
+// RunFailure KeepWhatWasWritten. Each step may throw RunFailure with the message to show.
+class DecodeJob {
+ public:
+  // console: the channel the decoders may write to (the dialogue's screen, or one that shows
+  // nothing).
+  DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
+            const TurnObserver& observe_turn = nullptr);
+  ~DecodeJob();
+
+  // False when the name leads to no regular file, or to an empty one: there is nothing to decode.
+  bool OpenScenery(const DecodeRequest& request);
+  // The scenery file's length when it was opened.
+  std::int64_t length() const { return length_; }
+  // Creates (or empties) the listing and, unless the listing goes to standard output, the map.
+  void CreateOutputs(const DecodeRequest& request);
+  // Writes the headers and decodes the records. A start of 0 or below decodes nothing and leaves
+  // the listing and map empty.
+  void Decode(const DecodeRequest& request, DecodeProgress& progress);
+  // Ends the decode normally: the outputs get everything written and are closed.
+  void Finish();
+  // After a failure: keeps what was written as far as that can still be done.
+  void KeepWhatWasWritten();
+
+  // The records decoded, and the listing's bytes that have reached its file (all of them once
+  // Finish has been called).
+  std::int64_t records() const { return records_; }
+  std::int64_t listing_bytes() const;
+  // The file ended within the last record: a byte beyond its end was read (as 0).
+  bool cut_by_the_end() const { return cut_by_the_end_; }
+
+ private:
+  struct Output;
+  void WriteHeaders(const DecodeRequest& request);
+  void RecordLoop(DecodeContext& ctx, DecodeProgress& progress);
+
+  FileSystem& file_system_;
+  Clock& clock_;
+  TextChannel& console_;
+  const TurnObserver& observe_turn_;
+  SceneryOpening scenery_;
+  std::int64_t length_ = 0;
+  std::int64_t records_ = 0;
+  bool cut_by_the_end_ = false;
+  std::unique_ptr<Output> listing_;
+  std::unique_ptr<Output> map_;
+};
+
+}  // namespace terravex

@@ -1,0 +1,188 @@
+#include "app/dialogue.h"
+
+#include <optional>
+#include <string>
+
+#include "app/directory_listing.h"
+#include "app/number_answer.h"
+#include "app/progress_line.h"
+#include "text/run_failure.h"
+
+namespace terravex {
+namespace {
+
+constexpr int kBannerColumn = 30;
+constexpr std::string_view kBanner[] = {
+    "Terravex ",
+    "     Version 1.0",
+    "Written by Varnholt",
+    "Send comments and findings to the Terravex team",
+};
+constexpr std::string_view kTypePrompt = "Scenery Type (SCN or SC1) ? ";
+constexpr std::string_view kSc1Answer = "SC1";
+constexpr std::string_view kSc1Head =
+    "------------------------ASD SC1 Files ----------------------------";
+constexpr std::string_view kScnHead =
+    "------------------------- SCN Files ------------------------------";
+constexpr int kRuleLength = 66;
+constexpr std::string_view kNamePrompt = "Enter Filename to decode (without extension) - ";
+// "\?" keeps the runs of question marks from being read as trigraphs.
+constexpr std::string_view kStartText = "Start Decoding at (1-\?\?\?) ";
+constexpr std::string_view kStartPrompt = "? ";
+constexpr std::string_view kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
+constexpr std::string_view kRedo = "Redo from start";
+
+constexpr std::string_view kNotFound = " *** File name not found ***";
+constexpr std::string_view kInputPastEnd = "Input past end";
+constexpr std::string_view kCutByTheEnd =
+    "The file ends within the last record; its missing bytes are listed as 00";
+
+struct SceneryType {
+  SceneryKind kind;
+  std::string_view head;
+  std::string_view pattern;    // the extension the directory listing shows
+  std::string_view extension;  // appended to the typed name
+};
+constexpr SceneryType kScn{SceneryKind::Scn, kScnHead, ".scn", ".SCN"};
+constexpr SceneryType kSc1{SceneryKind::Sc1, kSc1Head, ".sc1", ".SC1"};
+
+// The progress line before every record.
+class ProgressLines : public DecodeProgress {
+ public:
+  explicit ProgressLines(TextChannel& screen) : screen_(screen) {}
+  void BeforeRecord(double position) override { WriteProgressLine(screen_, position); }
+
+ private:
+  TextChannel& screen_;
+};
+
+class Dialogue {
+ public:
+  Dialogue(Console& console, FileSystem& file_system, Clock& clock,
+           const TurnObserver& observe_turn)
+      : console_(console),
+        file_system_(file_system),
+        screen_(console, Console::kWidth, TextChannel::kConsoleLineEnd),
+        job_(file_system, clock, screen_, observe_turn) {}
+
+  // The whole run; every early end that is not a normal one throws RunFailure.
+  void Execute();
+  // Ends the run normally: the output files get everything written and are closed.
+  void Finish();
+  // After a failure: keeps what was written as far as that can still be done.
+  void KeepWhatWasWritten() { job_.KeepWhatWasWritten(); }
+  // Shows a message on a line of its own; on standard error when the console has failed.
+  void ShowMessage(std::string_view message);
+
+ private:
+  void Line(std::string_view text);
+  std::string Answer();
+  float NumberAnswer(std::string_view prompt);
+  SceneryType AskType();
+
+  Console& console_;
+  FileSystem& file_system_;
+  TextChannel screen_;
+  DecodeJob job_;
+};
+
+// A line of its own: an open line is ended first.
+void Dialogue::Line(std::string_view text) {
+  if (screen_.column() != 0) screen_.EndLine();
+  screen_.WriteText(text);
+  screen_.EndLine();
+}
+
+std::string Dialogue::Answer() {
+  screen_.Flush();
+  std::string answer;
+  if (!console_.ReadAnswer(answer)) throw RunFailure(std::string(kInputPastEnd));
+  screen_.LineEndedOutside();  // the answer's line end is on screen
+  return answer;
+}
+
+float Dialogue::NumberAnswer(std::string_view prompt) {
+  for (;;) {
+    screen_.WriteText(prompt);
+    if (std::optional<float> value = ParseNumberAnswer(Answer())) return *value;
+    Line(kRedo);
+  }
+}
+
+SceneryType Dialogue::AskType() {
+  screen_.WriteText(kTypePrompt);
+  return AsciiUpper(Trimmed(Answer())) == kSc1Answer ? kSc1 : kScn;
+}
+
+void Dialogue::Execute() {
+  console_.ClearScreen();
+  for (std::string_view line : kBanner) {
+    screen_.TabTo(kBannerColumn);
+    screen_.WriteText(line);
+    screen_.EndLine();
+  }
+  screen_.EndLine();
+  screen_.EndLine();
+
+  SceneryType type = AskType();
+  Line(type.head);
+  ListDirectory(screen_, file_system_, type.pattern);
+  Line(std::string(kRuleLength, '-'));
+
+  screen_.WriteText(kNamePrompt);
+  DecodeRequest request;
+  request.kind = type.kind;
+  request.base_name = Answer();
+  request.scenery_name = request.base_name + std::string(type.extension);
+  if (!job_.OpenScenery(request)) throw RunFailure(std::string(kNotFound));
+
+  screen_.EndLine();
+  screen_.WriteText("Input File Length = ");
+  screen_.WriteNumber(Number::int32(job_.length()));
+  screen_.EndLine();
+  screen_.WriteText("Decoded data will be written to - ");
+  screen_.WriteText(AsciiUpper(request.base_name + ".cod"));
+  screen_.EndLine();
+  job_.CreateOutputs(request);
+
+  screen_.EndLine();
+  screen_.WriteText(kStartText);
+  request.start = NumberAnswer(kStartPrompt);
+  request.stop = NumberAnswer(kStopPrompt);
+  ProgressLines progress(screen_);
+  job_.Decode(request, progress);
+}
+
+void Dialogue::Finish() {
+  job_.Finish();
+  if (job_.cut_by_the_end()) Line(kCutByTheEnd);
+  screen_.Flush();
+}
+
+void Dialogue::ShowMessage(std::string_view message) {
+  try {
+    Line(message);
+    screen_.Flush();
+  } catch (const RunFailure& console_failure) {
+    console_.WriteError(message);
+    if (message != console_failure.what()) console_.WriteError(console_failure.what());
+  }
+}
+
+}  // namespace
+
+int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
+                const TurnObserver& observe_turn) {
+  Dialogue dialogue(console, file_system, clock, observe_turn);
+  try {
+    dialogue.Execute();
+    dialogue.Finish();
+    return 0;
+  } catch (const std::exception& failure) {
+    dialogue.KeepWhatWasWritten();
+    dialogue.ShowMessage(failure.what());
+    return 1;
+  }
+}
+
+}  // namespace terravex

@@ -1,0 +1,19 @@
+// The number forms of a position, as the start and stop are typed at the dialogue or given on
+// the command line.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace terravex {
+
+// The value of a position answer, rounded to single precision: blanks around it are ignored, an
+// empty answer is 0, otherwise an optional sign, digits with an optional point and an optional
+// exponent (E, D, e or d, an optional sign and digits). Anything else, or a value beyond the
+// range of single precision, is no number.
+std::optional<float> ParseNumberAnswer(std::string_view answer);
+
+// The text without the blanks (spaces and tabs) around it.
+std::string_view Trimmed(std::string_view text);
+
+}  // namespace terravex
