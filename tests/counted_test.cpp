@@ -175,14 +175,14 @@ TEST(Counted, FrameInsideABlockStandsAtTheBlockColumn) {
 TEST(Counted, FramePositionIsWrittenInSinglePrecisionAndItsHexadecimalExactly) {
   // A frame marker at a position that a single-precision number no longer holds: 16,777,217
   // is written as 16777216 rounded to 7 digits, while its hexadecimal text is exact. The
-  // position prefix cuts " $1000001" to the 8 characters of its field.
+  // position prefix holds " $1000001" whole, one column more than its field.
   std::string bytes(16'777'217, '\0');
   bytes.back() = '\x79';
   DecodeFixture fixture(std::move(bytes));
-  std::string line = PadTo("%16,777,217  $100000 | 79 ", 62) + "|  ?79?   P =  1.677722E+07 ";
+  std::string line = PadTo("%16,777,217  $1000001 | 79 ", 62) + "|  ?79?   P =  1.677722E+07 ";
   std::string expected = PadTo(line, 99) + "$1000001\n" + PadTo("", 62) + "| " + kFrameEdge + "\n" +
                          PadTo("", 62) + "| " + kFrameSides + "\n" + PadTo("", 62) + "| " +
-                         kFrameEdge + "\n" + "%16,777,218  $100000 | ";
+                         kFrameEdge + "\n" + "%16,777,218  $1000002 | ";
   EXPECT_EQ(fixture.Walk(16777217, 16777217), expected);
 }
 

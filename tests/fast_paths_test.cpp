@@ -30,14 +30,16 @@ struct Channel {
   TextChannel channel;
 };
 
-// The prefix as the template engine writes it from the position and its hexadecimal text.
+// The prefix as the template engine writes its number, then " $" and the hexadecimal text
+// padded to 8 columns (or whole when longer) and " | ".
 std::string GeneralPrefix(double position) {
-  static const PrintTemplate tpl("###,### \\      \\ | ");
+  static const PrintTemplate tpl("###,### ");
   std::string hex = " $" + HexText(static_cast<std::int32_t>(RoundHalfEven(position)));
+  if (hex.size() < 8) hex.resize(8, ' ');
   std::string out;
-  TemplateValue values[] = {Number::real(position), std::string_view(hex)};
-  tpl.Fill(values, 2, out);
-  return out;
+  TemplateValue values[] = {Number::real(position)};
+  tpl.Fill(values, 1, out);
+  return out + hex + " | ";
 }
 
 std::vector<double> SamplePositions() {

@@ -173,5 +173,34 @@ TEST(RecordLine, LastLineStaysOpenAndLinesEndWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(fixture.listing_sink.bytes, expected);
 }
 
+
+TEST(PositionPrefix, HexadecimalTextIsNeverCut) {
+  // Up to $FFFFFF the text " $" and its digits fits the 8 columns of its field; from
+  // 16,777,216 on it is written whole and what follows moves right by one column per digit.
+  struct Case {
+    double position;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {16777215, "%16,777,215  $FFFFFF | "},
+      {16777216, "%16,777,216  $1000000 | "},
+      {16777217, "%16,777,217  $1000001 | "},
+      {16777231, "%16,777,231  $100000F | "},
+      {268435456, "%268,435,456  $10000000 | "},
+      // From a billion the number needs 5 columns more than its field: the exponent form.
+      {1000000000, "%1D+09  $3B9ACA00 | "},
+      {2147483647, "%2.147483647D+09  $7FFFFFFF | "},
+      {16777216.5, "%16,777,217  $1000000 | "},  // a fraction: the hexadecimal text ties to even
+  };
+  for (const Case& c : cases) {
+    StringSink sink;
+    TextChannel channel(sink, 200, TextChannel::kFileLineEnd);
+    WritePositionPrefix(channel, c.position);
+    EXPECT_EQ(channel.column(), static_cast<int>(c.prefix.size())) << c.prefix;
+    channel.Flush();
+    EXPECT_EQ(sink.bytes, c.prefix);
+  }
+}
+
 }  // namespace
 }  // namespace terravex

@@ -14,9 +14,9 @@ namespace {
 constexpr std::uint8_t kEndOfData = 0xFF;
 constexpr std::string_view kEndOfDataLabel = " ?FF?  ************ End of Data ***********";
 
-// Length of the line-opening prefix "###,### \      \ | " below 1,000,000 positions.
-const PrintTemplate& PrefixTemplate() {
-  static const PrintTemplate tpl("###,### \\      \\ | ");
+// The number part of the line-opening prefix "###,### \      \ | ".
+const PrintTemplate& PrefixNumberTemplate() {
+  static const PrintTemplate tpl("###,### ");
   return tpl;
 }
 
@@ -121,11 +121,27 @@ namespace {
 
 // A whole position below a billion has at most nine digits and two commas, so it fits the
 // prefix's digit field of 7 or overflows it by at most 4, which the field shows whole after a
-// "%" mark. The text field holds " $" and the hexadecimal digits, cut or padded to 8.
+// "%" mark.
 constexpr std::int64_t kFastPrefixLimit = 1000000000;
 constexpr int kPrefixDigitsWidth = 7;
+// The text field holds " $" and the hexadecimal digits, padded to 8. From 16,777,216 on the
+// digits need more room: the field grows to hold them all and the rest of the line moves right.
 constexpr std::size_t kPrefixTextWidth = 8;
 constexpr std::string_view kPrefixEnd = " | ";
+constexpr std::size_t kPrefixTailRoom = 2 + 8 + kPrefixEnd.size();  // up to 8 digits
+
+// Writes the prefix's text field and its closing " | " for a whole position; returns the length.
+std::size_t ComposePrefixTail(std::int32_t whole, char* out) {
+  out[0] = ' ';
+  out[1] = '$';
+  std::size_t length = 2 + HexText(whole, out + 2);
+  if (length < kPrefixTextWidth) {
+    std::memset(out + length, ' ', kPrefixTextWidth - length);
+    length = kPrefixTextWidth;
+  }
+  std::memcpy(out + length, kPrefixEnd.data(), kPrefixEnd.size());
+  return length + kPrefixEnd.size();
+}
 
 void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
   constexpr std::size_t kRoom = 32;
@@ -150,16 +166,7 @@ void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
     value /= 10;
   }
   *p++ = ' ';
-  // " $" and the hexadecimal digits, cut or padded to the field.
-  p[0] = ' ';
-  p[1] = '$';
-  std::size_t field_length = 2 + HexText(static_cast<std::int32_t>(position), p + 2);
-  if (field_length < kPrefixTextWidth) {
-    std::memset(p + field_length, ' ', kPrefixTextWidth - field_length);
-  }
-  p += kPrefixTextWidth;
-  std::memcpy(p, kPrefixEnd.data(), kPrefixEnd.size());
-  p += kPrefixEnd.size();
+  p += ComposePrefixTail(static_cast<std::int32_t>(position), p);
   channel.EndComposed(static_cast<std::size_t>(p - start));
 }
 
@@ -171,9 +178,10 @@ void WritePositionPrefix(TextChannel& channel, double position) {
     WriteWholePrefix(channel, whole);
     return;
   }
-  char hex[10] = {' ', '$'};
-  std::size_t length = 2 + HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 2);
-  channel.WriteTemplate(PrefixTemplate(), {Number::real(position), std::string_view(hex, length)});
+  char tail[kPrefixTailRoom];
+  std::size_t length = ComposePrefixTail(static_cast<std::int32_t>(WholePosition(position)), tail);
+  channel.WriteTemplate(PrefixNumberTemplate(), {Number::real(position)});
+  channel.WriteUnbroken(std::string_view(tail, length));
 }
 
 void DispatchRecord(DecodeContext& ctx) {

@@ -64,7 +64,8 @@ void WriteRecordBytes(DecodeContext& ctx, int first, int last);
 void PrintRecordBytes(DecodeContext& ctx);
 
 // The opening of a record line: "###,### \      \ | " with the position and " $" + its
-// hexadecimal text.
+// hexadecimal text; a text longer than its 8 characters (from 16,777,216 on) is written whole
+// and moves the rest of the line right.
 void WritePositionPrefix(TextChannel& channel, double position);
 
 // Table of the end-of-data record, FF.
