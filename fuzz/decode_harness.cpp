@@ -30,11 +30,11 @@ struct RunawayStopped {};
 // or below; otherwise one per whole byte from the start to the end of the range, plus one.
 std::int64_t TurnLimit(const std::vector<std::string>& answers, std::size_t length) {
   if (answers.size() <= kStopAnswer) return 0;
-  std::optional<float> start = ParseNumberAnswer(answers[kStartAnswer]);
-  std::optional<float> stop = ParseNumberAnswer(answers[kStopAnswer]);
+  std::optional<double> start = ParseNumberAnswer(answers[kStartAnswer]);
+  std::optional<double> stop = ParseNumberAnswer(answers[kStopAnswer]);
   if (!start || !stop || !(*start > 0)) return 0;
-  double end = std::min(static_cast<double>(*stop), static_cast<double>(length));
-  double span = std::max(0.0, end - static_cast<double>(*start));
+  double end = std::min(*stop, static_cast<double>(length));
+  double span = std::max(0.0, end - *start);
   return static_cast<std::int64_t>(std::floor(span)) + 1;
 }
 

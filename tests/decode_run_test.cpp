@@ -255,20 +255,36 @@ TEST(DecodeRunTest, PositionBeyondThirtyTwoBitsEndsWithOverflow) {
 TEST(ParseNumberAnswerTest, AcceptsSignDigitsPointAndExponent) {
   struct Case {
     const char* answer;
-    float value;
+    double value;
   };
   const Case cases[] = {
-      {"", 0.0f},          {"   ", 0.0f},
-      {"12", 12.0f},       {"  12 \t", 12.0f},
-      {"+3", 3.0f},        {"-2.5", -2.5f},
-      {".5", 0.5f},        {"5.", 5.0f},
-      {"1E3", 1000.0f},    {"1d2", 100.0f},
-      {"2e-1", 0.2f},      {"1.5D+1", 15.0f},
-      {"0.1", 0.1f},       {"16777217", 16777216.0f},  // rounded to single precision
-      {"3.4e38", 3.4e38f}, {"1e-50", 0.0f},
+      {"", 0.0},
+      {"   ", 0.0},
+      {"12", 12.0},
+      {"  12 \t", 12.0},
+      {"+3", 3.0},
+      {"-2.5", -2.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1E3", 1000.0},
+      {"1d2", 100.0},
+      {"2e-1", 0.2f},  // below 2^24: rounded to single precision
+      {"1.5D+1", 15.0},
+      {"0.1", 0.1f},
+      {"1e-50", 0.0},
+      {"16777215.5", 16777216.0},  // the nearest single
+      // From 2^24 on in magnitude: the double nearest the typed number.
+      {"16777216", 16777216.0},
+      {"16777217", 16777217.0},
+      {"-16777217", -16777217.0},
+      {"20000001", 20000001.0},
+      {"16777216.5", 16777216.5},
+      {"2147483583", 2147483583.0},
+      {"2147483647", 2147483647.0},
+      {"3.4e38", 3.4e38},
   };
   for (const Case& c : cases) {
-    std::optional<float> value = ParseNumberAnswer(c.answer);
+    std::optional<double> value = ParseNumberAnswer(c.answer);
     ASSERT_TRUE(value.has_value()) << '"' << c.answer << '"';
     EXPECT_EQ(*value, c.value) << '"' << c.answer << '"';
   }
@@ -378,15 +394,86 @@ TEST(DecodeRunTest, WalkAcrossTwoToTheTwentyFourEndsAtTheEndOfTheFile) {
                             "\n\n%16,777,214  $FFFFFE | 04 04 04 04 04 ")));
 }
 
-TEST(DecodeRunTest, TypedStopIsRoundedToSinglePrecision) {
+TEST(DecodeRunTest, TypedStopFrom16777216IsHeldExactly) {
   constexpr std::size_t kLength = 16'777'218;
   std::string bytes(kLength, '\x04');
-  MemoryRun run({"SCN", "big", "16777215", "16777217"});  // the stop is held as 16,777,216
+  MemoryRun run({"SCN", "big", "16777215", "16777217"});
   run.fs.AddFile("big.scn", std::move(bytes));
   ASSERT_EQ(run.Go(), 0);
   EXPECT_TRUE(EndsWith(run.transcript(), kStopPrompt + "16777217\n"
                                                        "P =  1.677722E+07           $FFFFFF\n"
-                                                       "P =  1.677722E+07           $1000000\n"));
+                                                       "P =  1.677722E+07           $1000000\n"
+                                                       "P =  1.677722E+07           $1000001\n"));
+}
+
+// A file system whose scenery files are all 2,147,483,647 bytes long: zeros but for the byte 04
+// at a few positions. Nothing is held but those positions.
+class SparseFileSystem : public MemoryFileSystem {
+ public:
+  static constexpr std::int64_t kLength = 2147483647;
+
+  class SparseFile : public RandomAccessFile {
+   public:
+    explicit SparseFile(const std::vector<std::int64_t>& marked) : marked_(marked) {}
+    std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+      std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(size), std::max<std::int64_t>(0, kLength - offset)));
+      std::fill(buffer, buffer + n, '\0');
+      for (std::int64_t position : marked_) {
+        std::int64_t at = position - 1 - offset;
+        if (at >= 0 && at < static_cast<std::int64_t>(n)) buffer[at] = '\x04';
+      }
+      return n;
+    }
+    std::int64_t Size() override { return kLength; }
+
+   private:
+    const std::vector<std::int64_t>& marked_;
+  };
+
+  SceneryOpening OpenScenery(const std::string& name) override {
+    SceneryOpening opening = MemoryFileSystem::OpenScenery(name);
+    if (opening.file) opening.file = std::make_unique<SparseFile>(marked);
+    return opening;
+  }
+
+  std::vector<std::int64_t> marked;
+};
+
+TEST(DecodeRunTest, TypedPositionsFrom16777216AreHeldExactlyUpTo2147483647) {
+  // Each start is typed as the stop too: one record, the byte 04 marked at exactly that
+  // position (single precision would have moved the start to a byte of 0, a range record).
+  struct Case {
+    std::string answer;
+    std::string progress;
+    std::string record;
+  };
+  const Case cases[] = {
+      {"16777217", "P =  1.677722E+07           $1000001\n", "%16,777,217  $1000001 | 04 "},
+      {"20000001", "P =  2E+07    $1312D01\n", "%20,000,001  $1312D01 | 04 "},
+      {"2147483583", "P =  2.147484E+09           $7FFFFFBF\n",
+       "%2.147483583D+09  $7FFFFFBF | 04 "},
+      {"2147483647", "P =  2.147484E+09           $7FFFFFFF\n",
+       "%2.147483647D+09  $7FFFFFFF | 04 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    SparseFileSystem fs;
+    fs.AddFile("big.scn", "x");
+    fs.marked = {16777217, 20000001, 2147483583, 2147483647};
+    MemoryConsole console({"SCN", "big", c.answer, c.answer});
+    FixedClock clock(kClock);
+    ASSERT_EQ(RunDialogue(console, fs, clock), 0);
+    EXPECT_TRUE(EndsWith(console.transcript(), kStopPrompt + c.answer + "\n" + c.progress));
+    EXPECT_TRUE(EndsWith(fs.Contents("big.cod"), Crlf(kBlocks + "\n\n" + c.record)));
+  }
+  // 2^31 is the first position beyond a 32-bit whole number.
+  SparseFileSystem fs;
+  fs.AddFile("big.scn", "x");
+  MemoryConsole console({"SCN", "big", "2147483648", "2147483648"});
+  FixedClock clock(kClock);
+  EXPECT_EQ(RunDialogue(console, fs, clock), 1);
+  EXPECT_TRUE(EndsWith(console.transcript(), kStopPrompt + "2147483648\nOverflow\n"));
 }
 
 // A file system whose one scenery file grows after its length was first asked.

@@ -83,9 +83,9 @@ TEST_F(FaultTest, TerminatorScanPastTheVeryEndMovesOnByOneByte) {
   EXPECT_EQ(Records(ReadWholeFile(work_ / "BASE.cod")), expected);
 }
 
-TEST_F(FaultTest, StopBeyond16777216IsTypedInSinglePrecision) {
+TEST_F(FaultTest, StopBeyond16777216IsHeldExactly) {
   // 17 unknown bytes at positions 16,777,214 to 16,777,230 of a sparse file. Above 2^24 a
-  // typed stop rounds to an even number (ties to even); the positions themselves stay exact.
+  // typed stop is held exactly, as are the positions themselves.
   constexpr off_t kLength = 16'777'230;
   AddSparseScenery("big.scn", kLength, std::string(17, '\x04'));
   struct Case {
@@ -94,8 +94,8 @@ TEST_F(FaultTest, StopBeyond16777216IsTypedInSinglePrecision) {
     std::string last_progress;
   };
   const Case cases[] = {
-      {"16777217", 3, "P =  1.677722E+07           $1000000\n"},   // held as 16,777,216
-      {"16777219", 7, "P =  1.677722E+07           $1000004\n"},   // held as 16,777,220
+      {"16777217", 4, "P =  1.677722E+07           $1000001\n"},
+      {"16777219", 6, "P =  1.677722E+07           $1000003\n"},
       {"16777300", 17, "P =  1.677723E+07           $100000E\n"},  // the file's end first
   };
   for (const Case& c : cases) {

@@ -21,9 +21,9 @@ struct DecodeRequest {
   std::string scenery_name;  // the scenery file to open
   // The name both headers show; the listing and the map are this name with ".cod" and ".map".
   std::string base_name;
-  // The start is typed in single precision; from there every advance is exact.
+  // As typed (see ParseNumberAnswer); from there every advance is exact.
   double start = 1;
-  float stop = 0;
+  double stop = 0;
   // The listing goes to standard output, and no map is written.
   bool listing_to_stdout = false;
 };

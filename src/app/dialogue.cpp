@@ -77,7 +77,7 @@ class Dialogue {
  private:
   void Line(std::string_view text);
   std::string Answer();
-  float NumberAnswer(std::string_view prompt);
+  double NumberAnswer(std::string_view prompt);
   SceneryType AskType();
 
   Console& console_;
@@ -101,10 +101,10 @@ std::string Dialogue::Answer() {
   return answer;
 }
 
-float Dialogue::NumberAnswer(std::string_view prompt) {
+double Dialogue::NumberAnswer(std::string_view prompt) {
   for (;;) {
     screen_.WriteText(prompt);
-    if (std::optional<float> value = ParseNumberAnswer(Answer())) return *value;
+    if (std::optional<double> value = ParseNumberAnswer(Answer())) return *value;
     Line(kRedo);
   }
 }

@@ -15,6 +15,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// From here on single precision skips whole numbers.
+constexpr double kSingleExactLimit = 16777216.0;  // 2^24
+
 }  // namespace
 
 std::string_view Trimmed(std::string_view text) {
@@ -23,10 +26,10 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-std::optional<float> ParseNumberAnswer(std::string_view answer) {
+std::optional<double> ParseNumberAnswer(std::string_view answer) {
   std::string_view text = Trimmed(answer);
-  if (text.empty()) return 0.0f;
-  std::string number;  // the answer in the form strtof reads
+  if (text.empty()) return 0.0;
+  std::string number;  // the answer in the form strtof and strtod read
   std::size_t i = 0;
   auto take_sign = [&] {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
@@ -50,9 +53,10 @@ std::optional<float> ParseNumberAnswer(std::string_view answer) {
     if (take_digits() == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  float value = std::strtof(number.c_str(), nullptr);
-  if (std::isinf(value)) return std::nullopt;
-  return value;
+  float single = std::strtof(number.c_str(), nullptr);
+  if (std::isinf(single)) return std::nullopt;
+  double exact = std::strtod(number.c_str(), nullptr);
+  return std::fabs(exact) < kSingleExactLimit ? static_cast<double>(single) : exact;
 }
 
 }  // namespace terravex

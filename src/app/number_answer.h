@@ -7,11 +7,13 @@
 
 namespace terravex {
 
-// The value of a position answer, rounded to single precision: blanks around it are ignored, an
-// empty answer is 0, otherwise an optional sign, digits with an optional point and an optional
-// exponent (E, D, e or d, an optional sign and digits). Anything else, or a value beyond the
-// range of single precision, is no number.
-std::optional<float> ParseNumberAnswer(std::string_view answer);
+// The value of a position answer: blanks around it are ignored, an empty answer is 0, otherwise
+// an optional sign, digits with an optional point and an optional exponent (E, D, e or d, an
+// optional sign and digits). Anything else, or a value beyond the range of single precision, is
+// no number. A value below 16,777,216 in magnitude is rounded to single precision; from there on
+// single precision no longer holds every whole number, so the value is the double nearest the
+// typed number.
+std::optional<double> ParseNumberAnswer(std::string_view answer);
 
 // The text without the blanks (spaces and tabs) around it.
 std::string_view Trimmed(std::string_view text);

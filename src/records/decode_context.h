@@ -36,7 +36,7 @@ struct DecodeContext {
   // The 1-based position of the record being decoded. Held exactly (a float would stop moving
   // at 16,777,216); where it is written as a single-precision number it is rounded to float.
   double position = 1;
-  float stop_position = 0;
+  double stop_position = 0;
 
   // Bytes of the current record, numbered from 1 (index 0 unused). Bytes a record does not read
   // keep their earlier values.
