@@ -10,4 +10,10 @@ file(GLOB TERRAVEX_CORE_SOURCES CONFIGURE_DEPENDS
   ${TERRAVEX_ROOT}/src/records/decoders/*.cpp
   ${TERRAVEX_ROOT}/src/app/*.cpp)
 list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/app/main.cpp)
+# The platform layer of the system built for: windows.cpp on Windows, posix.cpp elsewhere.
+if(WIN32)
+  list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/platform/posix.cpp)
+else()
+  list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/platform/windows.cpp)
+endif()
 file(GLOB TERRAVEX_TESTING_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testing/*.cpp)

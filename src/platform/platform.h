@@ -1,6 +1,7 @@
 // The small layer over the operating system that a decode run needs: the console, the file
 // system and the clock, as interfaces, so that a whole run can also be driven in memory
-// (memory_platform.h). The real implementations are at the end of this header.
+// (memory_platform.h). The real implementations are in posix.h and windows.h; main picks the
+// one of the system it was built for.
 #pragma once
 
 #include <cstdint>
@@ -91,42 +92,9 @@ class Clock {
   virtual ClockReading Now() = 0;
 };
 
-// The real console on standard input and output.
-class StandardConsole : public Console {
- public:
-  StandardConsole();
-  void Write(const char* data, std::size_t size) override;
-  bool ReadAnswer(std::string& answer) override;
-  void ClearScreen() override;
-  void WriteError(std::string_view message) override;
-
- private:
-  bool FillInput();
-
-  bool input_is_terminal_;
-  bool output_is_terminal_;
-  std::string input_;  // bytes read from standard input but not yet given as answers
-  bool input_ended_ = false;
-};
-
-// The real file system, through POSIX calls.
-class PosixFileSystem : public FileSystem {
- public:
-  std::string CurrentDirectory() override;
-  std::vector<DirectoryEntry> ListCurrentDirectory() override;
-  std::uint64_t FreeBytes() override;
-  SceneryOpening OpenScenery(const std::string& name) override;
-  std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
-                                           const FileIdentity& keep) override;
-  std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
-};
-
-class SystemClock : public Clock {
- public:
-  ClockReading Now() override;
-};
-
-// "<what> <name>: <the system's error text>", the wording of every failed file operation.
+// "<what> <name>: <reason>", the wording of every failed file operation.
+std::string FileFailure(std::string_view what, std::string_view name, std::string_view reason);
+// The same with the C library's text for an errno value as the reason.
 std::string FileFailure(std::string_view what, std::string_view name, int error_number);
 
 // The message that refuses an output name leading to the scenery file.

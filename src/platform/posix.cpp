@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform/posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,7 +6,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -16,7 +15,6 @@
 namespace terravex {
 namespace {
 
-constexpr std::size_t kInputChunk = 4096;
 constexpr std::string_view kAnsiClearScreen = "\x1b[H\x1b[2J";
 constexpr long kNanosecondsPerHundredth = 10'000'000;
 constexpr int kFirstYear = 1900;  // struct tm counts years from here
@@ -34,16 +32,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
 }
 
 // A name with a zero byte would be cut short by the system; it is refused instead.
@@ -164,88 +152,41 @@ std::vector<std::string> FolderNames(const std::string& folder, std::string_view
 
 }  // namespace
 
-std::string FileFailure(std::string_view what, std::string_view name, int error_number) {
-  std::string message(what);
-  message += ' ';
-  message += name;
-  message += ": ";
-  message += std::strerror(error_number);
-  return message;
-}
-
-std::string OutputIsSceneryFailure(std::string_view name) {
-  return "Cannot create " + std::string(name) + ": it leads to the scenery file";
-}
-
-std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted) {
-  const std::string* best = nullptr;
-  for (const std::string& name : names) {
-    if (EqualIgnoringCase(name, wanted) && (best == nullptr || name < *best)) best = &name;
-  }
-  return best ? *best : std::string();
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Console
 
-StandardConsole::StandardConsole()
+PosixConsole::PosixConsole()
     : input_is_terminal_(::isatty(STDIN_FILENO) == 1),
       output_is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
 
-void StandardConsole::Write(const char* data, std::size_t size) {
+void PosixConsole::Write(const char* data, std::size_t size) {
   if (!WriteAll(STDOUT_FILENO, data, size)) {
     throw RunFailure(std::string("Cannot write to the console: ") + std::strerror(errno));
   }
 }
 
-bool StandardConsole::FillInput() {
-  char chunk[kInputChunk];
-  for (;;) {
-    ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
+bool PosixConsole::ReadAnswer(std::string& answer) {
+  bool got = lines_.Next(answer, [](char* buffer, std::size_t size) {
+    for (;;) {
+      ssize_t read = ::read(STDIN_FILENO, buffer, size);
+      if (read >= 0) return static_cast<std::size_t>(read);
+      if (errno != EINTR) {
+        throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
+      }
     }
-    if (got == 0) {
-      input_ended_ = true;
-      return false;
-    }
-    input_.append(chunk, static_cast<std::size_t>(got));
-    return true;
-  }
-}
-
-bool StandardConsole::ReadAnswer(std::string& answer) {
-  std::size_t line_feed;
-  while ((line_feed = input_.find('\n')) == std::string::npos && !input_ended_) FillInput();
-  if (line_feed == std::string::npos) {
-    // The input ended; a last line without its line end is still an answer.
-    if (input_.empty()) return false;
-    line_feed = input_.size();
-  }
-  answer.assign(input_, 0, line_feed);
-  input_.erase(0, line_feed + 1);
-  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  if (!input_is_terminal_) {
+  });
+  if (got && !input_is_terminal_) {
     Write(answer.data(), answer.size());
     Write("\n", 1);
   }
-  return true;
+  return got;
 }
 
-void StandardConsole::ClearScreen() {
+void PosixConsole::ClearScreen() {
   if (output_is_terminal_) Write(kAnsiClearScreen.data(), kAnsiClearScreen.size());
 }
 
-void StandardConsole::WriteError(std::string_view message) {
+void PosixConsole::WriteError(std::string_view message) {
   std::string line(message);
   line += '\n';
   WriteAll(STDERR_FILENO, line.data(), line.size());  // nothing more can be done if it fails
@@ -349,7 +290,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::StandardOutput(const FileIdentity& 
 // ---------------------------------------------------------------------------------------------
 // Clock
 
-ClockReading SystemClock::Now() {
+ClockReading PosixClock::Now() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};

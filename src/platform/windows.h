@@ -1,0 +1,66 @@
+// The platform of Windows, through the Win32 API: the console (typed answers with
+// ReadConsoleW, text shown with WriteConsoleW), the file system and the clock. Names are UTF-8
+// inside the program and wide characters at every system call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/answer_lines.h"
+#include "platform/platform.h"
+
+namespace terravex {
+
+// The real console on the standard handles. A console shows text as UTF-16 converted from the
+// UTF-8 written; a pipe or a file gets the bytes as they are, as on POSIX.
+class WindowsConsole : public Console {
+ public:
+  WindowsConsole();
+  void Write(const char* data, std::size_t size) override;
+  bool ReadAnswer(std::string& answer) override;
+  void ClearScreen() override;
+  void WriteError(std::string_view message) override;
+
+ private:
+  bool ReadTypedAnswer(std::string& answer);
+
+  void* input_;  // the standard handles (HANDLE)
+  void* output_;
+  void* error_;
+  bool input_is_console_;
+  bool output_is_console_;
+  bool error_is_console_;
+  AnswerLines lines_;                // answers from a pipe or a file
+  BasicAnswerLines<wchar_t> typed_;  // answers typed at the console
+  bool typing_ended_ = false;        // Ctrl+Z has ended the typing
+  std::string unfinished_;  // the first bytes of a UTF-8 sequence that the next write completes
+};
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  std::string CurrentDirectory() override;
+  std::vector<DirectoryEntry> ListCurrentDirectory() override;
+  std::uint64_t FreeBytes() override;
+  SceneryOpening OpenScenery(const std::string& name) override;
+  std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
+                                           const FileIdentity& keep) override;
+  std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
+};
+
+class WindowsClock : public Clock {
+ public:
+  ClockReading Now() override;
+};
+
+// The system's text for an error code of GetLastError, without its closing period and line end.
+std::string WindowsErrorText(unsigned long error_code);
+
+// Conversions between the program's UTF-8 and the system's UTF-16. A byte that is no part of
+// a UTF-8 character, and a lone surrogate, become U+FFFD.
+std::wstring WideFromUtf8(std::string_view text);
+std::string Utf8FromWide(std::wstring_view text);
+
+}  // namespace terravex
