@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench fuzz install uninstall clean
+.PHONY: all build run test bench fuzz install uninstall package test-package clean
 
 all: build
 
@@ -34,6 +34,20 @@ install: build
 uninstall:
 	@if [ -f $(BUILD)/install_manifest.txt ]; then xargs rm -fv < $(BUILD)/install_manifest.txt; \
 	else rm -fv $(PREFIX)/bin/terravex $(PREFIX)/share/man/man1/terravex.1; fi
+
+# The Debian package terravex_<version>-1_amd64.deb in PACKAGE_BUILD, built with Debian's
+# hardening flags; `make test-package` checks it with lintian, installs it and removes it.
+PACKAGE_BUILD ?= build-package
+HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DTERRAVEX_TESTS=OFF \
+	  -DTERRAVEX_DEBIAN_PACKAGE=ON \
+	  -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+
+test-package: package
+	bash packaging/test_deb.sh $(PACKAGE_BUILD) $(BUILD)/terravex
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Checks the Debian package that `make package` built: lintian finds no error or warning, the
+# package holds exactly the expected files with the right modes and fields, its files match the
+# sources, and the program it carries decodes a sample exactly as the test build does. As root
+# (as in CI) it also installs the package with dpkg, runs the installed program and removes the
+# package again.
+#   bash packaging/test_deb.sh [package-build-folder] [reference-terravex]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+package_build=${1:-build-package}
+reference=$(realpath "${2:-build/terravex}")
+deb=$package_build/terravex_1.0-1_amd64.deb
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+
+[ -f "$deb" ] || fail "$deb is missing (make package builds it)"
+[ -x "$reference" ] || fail "the reference program $reference is missing (make build builds it)"
+scratch=$(mktemp -d)
+installed_here=no
+cleanup() {
+  if [ "$installed_here" = yes ]; then dpkg_locked -r terravex >/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# dpkg refuses to run while another dpkg or apt holds its lock; wait for it instead of failing.
+dpkg_locked() {
+  local attempt output
+  for attempt in $(seq 60); do
+    if output=$(dpkg "$@" 2>&1 </dev/null); then echo "$output"; return 0; fi
+    if ! grep -q 'lock' <<<"$output"; then echo "$output" >&2; return 1; fi
+    sleep 5
+  done
+  echo "$output" >&2
+  return 1
+}
+
+step "lintian"
+if ! command -v lintian >/dev/null; then
+  [ "$(id -u)" = 0 ] || fail "lintian is not installed"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian </dev/null
+fi
+lintian_status=0
+lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
+lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)
+if [ "$lintian_status" != 0 ] || grep -q '^[EW]:' <<<"$lintian_output"; then
+  fail "lintian (status $lintian_status): $lintian_output"
+fi
+echo "${lintian_output:-no tags}"
+
+step "control fields"
+info=$(dpkg-deb -f "$deb")
+field() { sed -n "s/^$1: //p" <<<"$info"; }
+[ "$(field Package)" = terravex ] || fail "Package: $(field Package)"
+[ "$(field Version)" = 1.0-1 ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+for library in libc6 libstdc++6; do
+  grep -q "$library (>= " <<<"$(field Depends)" || fail "Depends lacks $library: $(field Depends)"
+done
+[ -n "$(field Description)" ] || fail "no one-line description"
+[ "$(grep -c '^ ' <<<"$info")" -ge 3 ] || fail "no long description"
+
+step "file list"
+listing=$(dpkg-deb -c "$deb")
+expected="-rwxr-xr-x root/root ./usr/bin/terravex
+-rw-r--r-- root/root ./usr/share/doc/terravex/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/terravex/copyright
+-rw-r--r-- root/root ./usr/share/lintian/overrides/terravex
+-rw-r--r-- root/root ./usr/share/man/man1/terravex.1.gz"
+if [ -f completion/terravex ]; then
+  expected+="
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/terravex"
+fi
+actual_files=$(awk '$1 !~ /^d/ { print $1, $2, $6 }' <<<"$listing" | sort)
+[ "$actual_files" = "$(sort <<<"$expected")" ] || fail "files of the package:
+$actual_files
+expected:
+$expected"
+if awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")' <<<"$listing" | grep -q .; then
+  fail "folders not rwxr-xr-x root/root: $listing"
+fi
+
+step "contents against the sources"
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+zcat "$root/usr/share/man/man1/terravex.1.gz" | cmp - doc/terravex.1 || fail "manual page differs"
+zcat "$root/usr/share/doc/terravex/changelog.Debian.gz" | cmp - packaging/debian/changelog ||
+  fail "changelog differs"
+if [ -f completion/terravex ]; then
+  cmp "$root/usr/share/bash-completion/completions/terravex" completion/terravex ||
+    fail "bash completion differs"
+fi
+# The copyright file's last paragraph holds the licence's terms, indented, "." for empty lines.
+copyright=$root/usr/share/doc/terravex/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "copyright file is not in the machine-readable format"
+tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//' \
+  >"$scratch/terms"
+sed -n '/^Permission is hereby granted/,$p' LICENSE | cmp - "$scratch/terms" ||
+  fail "the licence terms in the copyright file differ from LICENSE"
+
+# Decodes samples/lake.scn whole with the answers piped in, in a folder of its own. The listing
+# must match the reference program's except for its first line, which holds the date and time,
+# and so must the screen output except for the free space on the disk.
+decode_sample() {
+  local program=$1 folder=$2
+  mkdir -p "$folder"
+  cp samples/lake.scn "$folder/"
+  (cd "$folder" && printf 'SCN\nlake\n1\n3072\n' | "$program" >console) ||
+    fail "$program ended with status $? on the sample"
+  # The listing of the folder names it; the folders differ from run to run.
+  sed -i "s|^$folder\$|FOLDER|" "$folder/console"
+  head -n 1 "$folder/lake.cod" | grep -q 'Decode for lake .*Length of File  3072' ||
+    fail "$program: listing header: $(head -n 1 "$folder/lake.cod")"
+}
+same_decode() {
+  cmp <(tail -n +2 "$1/lake.cod") <(tail -n +2 "$2/lake.cod") || fail "listings of $1 and $2 differ"
+  cmp <(grep -v 'Bytes free' "$1/console") <(grep -v 'Bytes free' "$2/console") ||
+    fail "screen output of $1 and $2 differs"
+}
+
+step "the packaged program decodes a sample like the test build"
+decode_sample "$reference" "$scratch/reference"
+decode_sample "$root/usr/bin/terravex" "$scratch/extracted"
+same_decode "$scratch/reference" "$scratch/extracted"
+
+if [ "$(id -u)" != 0 ]; then
+  echo "== not root: dpkg -i and dpkg -r skipped"
+  exit 0
+fi
+if dpkg-query -W -f='${db:Status-Status}' terravex 2>/dev/null | grep -qx installed; then
+  fail "terravex is already installed; this test installs and removes it, so remove it first"
+fi
+
+step "dpkg -i"
+dpkg_locked -i "$deb"
+installed_here=yes
+[ "$(dpkg-query -W -f='${db:Status-Status}' terravex)" = installed ] || fail "not installed"
+[ "$(command -v terravex)" = /usr/bin/terravex ] || fail "terravex on PATH: $(command -v terravex)"
+decode_sample /usr/bin/terravex "$scratch/installed"
+same_decode "$scratch/reference" "$scratch/installed"
+
+step "dpkg -r"
+dpkg_locked -r terravex
+installed_here=no
+[ ! -e /usr/bin/terravex ] || fail "/usr/bin/terravex is still there"
+[ ! -e /usr/share/doc/terravex ] || fail "/usr/share/doc/terravex is still there"
+if dpkg-query -W -f='${db:Status-Status}' terravex 2>/dev/null | grep -qx installed; then
+  fail "still installed after dpkg -r"
+fi
+echo "== package checks passed"
