@@ -124,6 +124,18 @@ TEST_F(FaultTest, MapOnAFullDiskEndsWithTheMessageAndTheListingStays) {
   EXPECT_NE(ReadWholeFile(work_ / "BASE.cod").find("Decode for BASE"), std::string::npos);
 }
 
+TEST_F(FaultTest, FileSizeLimitEndsTheRunWithAMessageNotASignal) {
+  // 40 counted records of 255 bytes make a listing of about 30 KB, beyond a limit of 8 blocks
+  // (4 or 8 KB); the screen output stays well below it. The listing fails when it is written,
+  // and the map is still closed with its header.
+  std::string record = "\x0E\xFF" + std::string(253, '\x5A');
+  AddScenery("BASE.scn", Repeat(record, 40));
+  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n100000\n", "ulimit -f 8; ");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "Cannot write BASE.cod: File too large\n"));
+  EXPECT_NE(ReadWholeFile(work_ / "BASE.map").find("Map for BASE"), std::string::npos);
+}
+
 TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
   // A hard link is the scenery file under another name; permission bits would not stop root.
   for (const std::string output : {"BASE.cod", "BASE.map"}) {

@@ -21,6 +21,10 @@ int main() {
   // A closed output pipe is then a failed write with its own message, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+  // So is a file grown to the size limit of the process (ulimit -f).
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   SystemConsole console;
   SystemFileSystem file_system;
   SystemClock clock;

@@ -89,10 +89,11 @@ void ScriptedRunTest::AddSparseScenery(const std::string& name, off_t length,
   KeepStamp(path);
 }
 
-ScriptedOutcome ScriptedRunTest::Run(const std::string& answers) {
+ScriptedOutcome ScriptedRunTest::Run(const std::string& answers, const std::string& setup) {
   WriteWholeFile(root_ / "answers", answers);
-  std::string command = "cd '" + work_.string() + "' && timeout " + std::to_string(kRunSeconds) +
-                        " '" + binary_ + "' < ../answers > ../out 2> ../err";
+  std::string command = "cd '" + work_.string() + "' && " + setup + "timeout " +
+                        std::to_string(kRunSeconds) + " '" + binary_ +
+                        "' < ../answers > ../out 2> ../err";
   int raw = std::system(command.c_str());
   ScriptedOutcome outcome;
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -40,8 +40,9 @@ class ScriptedRunTest : public ::testing::Test {
   // A sparse scenery file of `length` bytes whose last bytes are `tail` (zeros before it).
   void AddSparseScenery(const std::string& name, off_t length, const std::string& tail);
 
-  // Runs the tool in the work folder with these answers on standard input.
-  ScriptedOutcome Run(const std::string& answers);
+  // Runs the tool in the work folder with these answers on standard input. `setup` is shell
+  // text run first in the same shell, such as a limit ("ulimit -f 8; ").
+  ScriptedOutcome Run(const std::string& answers, const std::string& setup = "");
 
   // The names in the work folder, sorted.
   std::vector<std::string> FolderNames() const;
