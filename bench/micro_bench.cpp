@@ -10,7 +10,9 @@
 #include "text/number_text.h"
 #include "text/print_template.h"
 #include "records/record_framing.h"
+#include "records/registry.h"
 #include "records/scenery_reader.h"
+#include "testing/memory_file.h"
 #include "text/text_channel.h"
 
 namespace {

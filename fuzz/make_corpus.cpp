@@ -10,7 +10,10 @@
 #include "fuzz/decode_harness.h"
 #include "records/decode_context.h"
 #include "records/record_framing.h"
+#include "records/registry.h"
 #include "records/scenery_reader.h"
+#include "testing/memory_file.h"
+#include "testing/string_sink.h"
 #include "text/text_channel.h"
 
 #include "testing/scenery_generator.h"
@@ -71,17 +74,12 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   std::vector<std::pair<std::string, std::string>> seeds;
 
-  const char* family_names[] = {"plain-tagged",   "counted",  "range-area", "navigation-aids",
-                                "runway-section", "geometry", "end-of-data"};
   std::string every_record;
-  std::size_t n = 0;
-  for (std::span<const terravex::DecoderEntry> family : terravex::AllRecordFamilies()) {
-    std::string walk = FamilyWalk(family);
+  for (const terravex::RecordFamily& family : terravex::RecordFamilies()) {
+    std::string walk = FamilyWalk(family.entries);
     every_record += walk;
-    std::string name =
-        n < std::size(family_names) ? family_names[n] : "family-" + std::to_string(n);
-    seeds.emplace_back("walk-" + name, HarnessInput("SCN", "1", kWholeFile, walk));
-    ++n;
+    seeds.emplace_back("walk-" + std::string(family.name),
+                       HarnessInput("SCN", "1", kWholeFile, walk));
   }
   std::string some = every_record.substr(0, 200);
   seeds.emplace_back("walk-every-record", HarnessInput("SCN", "1", kWholeFile, every_record));

@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
+#include "testing/memory_file.h"
 
 namespace terravex {
 namespace {
@@ -99,15 +100,12 @@ std::vector<DirectoryEntry> MemoryFileSystem::ListCurrentDirectory() {
 
 SceneryOpening MemoryFileSystem::OpenScenery(const std::string& name) {
   SceneryOpening opening;
-  opening.name = name;
+  std::string opened_name = name;  // after the case fallback, the name found
   if (entries_.find(name) == entries_.end()) {
-    opening.name = FirstNameIgnoringCase(order_, name);
-    if (opening.name.empty()) {
-      opening.name = name;
-      return opening;
-    }
+    opened_name = FirstNameIgnoringCase(order_, name);
+    if (opened_name.empty()) return opening;
   }
-  const Entry* entry = Resolve(opening.name);
+  const Entry* entry = Resolve(opened_name);
   if (entry == nullptr || entry->is_directory) return opening;
   opening.identity = {0, entry->inode};
   opening.file = std::make_unique<MemorySceneryFile>(entry->bytes);

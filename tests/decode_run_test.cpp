@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "testing/memory_platform.h"
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
+#include "testing/memory_file.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
 
@@ -492,9 +493,8 @@ class GrowingFileSystem : public MemoryFileSystem {
     int& size_calls_;
   };
 
-  SceneryOpening OpenScenery(const std::string& name) override {
+  SceneryOpening OpenScenery(const std::string&) override {
     SceneryOpening opening;
-    opening.name = name;
     opening.file = std::make_unique<GrowingFile>(size_calls);
     return opening;
   }

@@ -11,6 +11,8 @@
 #include "text/print_template.h"
 #include "app/progress_line.h"
 #include "records/record_framing.h"
+#include "testing/string_sink.h"
+#include "testing/text_of.h"
 #include "text/text_channel.h"
 
 namespace terravex {
@@ -34,12 +36,9 @@ struct Channel {
 // padded to 8 columns (or whole when longer) and " | ".
 std::string GeneralPrefix(double position) {
   static const PrintTemplate tpl("###,### ");
-  std::string hex = " $" + HexText(static_cast<std::int32_t>(RoundHalfEven(position)));
+  std::string hex = " $" + HexTextOf(static_cast<std::int32_t>(RoundHalfEven(position)));
   if (hex.size() < 8) hex.resize(8, ' ');
-  std::string out;
-  TemplateValue values[] = {Number::real(position)};
-  tpl.Fill(values, 1, out);
-  return out + hex + " | ";
+  return FilledText(tpl, {Number::real(position)}) + hex + " | ";
 }
 
 std::vector<double> SamplePositions() {
@@ -71,7 +70,7 @@ TEST(FastPaths, ProgressLineMatchesTheGeneralItems) {
     general.channel.WriteText("P = ");
     general.channel.WriteNumber(Number::single(static_cast<float>(position)));
     general.channel.NextZone();
-    general.channel.WriteText("$" + HexText(static_cast<std::int32_t>(RoundHalfEven(position))));
+    general.channel.WriteText("$" + HexTextOf(static_cast<std::int32_t>(RoundHalfEven(position))));
     general.channel.EndLine();
     ASSERT_EQ(fast.Take(), general.Take()) << "position " << position;
     ASSERT_EQ(fast.channel.column(), 0);
@@ -88,7 +87,7 @@ TEST(FastPaths, ByteItemsMatchSingleItemsAtEveryColumn) {
       for (Channel* c : {&fast, &general}) c->channel.WriteText(std::string(start, 'x'));
       fast.channel.WriteByteItems(bytes.data(), count);
       for (std::size_t i = 0; i < count; ++i) {
-        general.channel.WriteText(HexByte(bytes[i]));
+        general.channel.WriteText(RoundedHexTextOf(bytes[i]));
         general.channel.WriteText(" ");
       }
       ASSERT_EQ(fast.channel.column(), general.channel.column()) << start << " " << count;
@@ -168,10 +167,9 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
     bool point = shape.decimals >= 0;
     int decimals = point ? shape.decimals : 0;
     for (const Number& value : values) {
-      std::string fast;
-      std::string general;
-      FillDigitField(value, shape.positions, point, decimals, shape.groups, fast);
-      FillDigitFieldGeneral(value, shape.positions, point, decimals, shape.groups, general);
+      std::string fast = DigitFieldText(value, shape.positions, point, decimals, shape.groups);
+      std::string general =
+          GeneralDigitFieldText(value, shape.positions, point, decimals, shape.groups);
       ASSERT_EQ(fast, general) << value.value << " in " << shape.positions << "." << decimals;
     }
   }
@@ -204,7 +202,7 @@ TEST(FastPaths, WholeNumberTextsMatchTheDigitRules) {
       {Number::int32(-2147483647 - 1), "-2147483648"},
       {Number::int16(-32768), "-32768"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value.value;
+  for (const Case& c : cases) EXPECT_EQ(NumberTextOf(c.value), c.text) << c.value.value;
 }
 
 }  // namespace

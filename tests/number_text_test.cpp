@@ -8,7 +8,8 @@
 #include <random>
 #include <string>
 
-#include "text/run_failure.h"
+#include "testing/text_of.h"
+#include "text/text_failure.h"
 
 namespace terravex {
 namespace {
@@ -20,7 +21,7 @@ struct TextCase {
 
 void ExpectTexts(std::initializer_list<TextCase> cases) {
   for (const TextCase& c : cases) {
-    EXPECT_EQ(NumberText(c.number), c.text) << "value " << c.number.value;
+    EXPECT_EQ(NumberTextOf(c.number), c.text) << "value " << c.number.value;
   }
 }
 
@@ -143,8 +144,8 @@ TEST(SixteenDigitsTest, SixteenExactDigitsRoundedHalfUp) {
 }
 
 TEST(SixteenDigitsTest, NonFiniteValuesEndTheRun) {
-  EXPECT_THROW(SixteenDigits(Number::real(std::numeric_limits<double>::infinity())), RunFailure);
-  EXPECT_THROW(SixteenDigits(Number::real(std::numeric_limits<double>::quiet_NaN())), RunFailure);
+  EXPECT_THROW(SixteenDigits(Number::real(std::numeric_limits<double>::infinity())), TextFailure);
+  EXPECT_THROW(SixteenDigits(Number::real(std::numeric_limits<double>::quiet_NaN())), TextFailure);
 }
 
 // Whole numbers are written straight from the integer; they must give what the expansion gives.
@@ -204,7 +205,7 @@ TEST(SixteenDigitsTest, RoundDigitsHalfUp) {
   }
 }
 
-TEST(HexTextTest, HexTextAndHexByte) {
+TEST(HexTextTest, HexTextAndRoundedHexText) {
   struct Case {
     double value;
     const char* hex_text;
@@ -221,12 +222,12 @@ TEST(HexTextTest, HexTextAndHexByte) {
       {-2147483648.0, "80000000", "80000000"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HexText(static_cast<std::int32_t>(c.value)), c.hex_text) << c.value;
-    EXPECT_EQ(HexByte(c.value), c.hex_byte) << c.value;
+    EXPECT_EQ(HexTextOf(static_cast<std::int32_t>(c.value)), c.hex_text) << c.value;
+    EXPECT_EQ(RoundedHexTextOf(c.value), c.hex_byte) << c.value;
   }
 }
 
-TEST(HexTextTest, HexByteRoundsToNearestTiesToEven) {
+TEST(HexTextTest, RoundedHexTextRoundsToNearestTiesToEven) {
   struct Case {
     double value;
     const char* hex;
@@ -235,9 +236,9 @@ TEST(HexTextTest, HexByteRoundsToNearestTiesToEven) {
       {0.5, "00"},    {1.5, "02"},    {2.5, "02"},    {3.5, "04"},  {254.5, "FE"},
       {255.5, "100"}, {2.4999, "02"}, {2.5001, "03"}, {-0.5, "00"}, {-1.5, "FFFFFFFE"},
   };
-  for (const Case& c : cases) EXPECT_EQ(HexByte(c.value), c.hex) << c.value;
-  EXPECT_THROW(HexByte(2147483647.5), RunFailure);
-  EXPECT_THROW(HexByte(-2147483649.0), RunFailure);
+  for (const Case& c : cases) EXPECT_EQ(RoundedHexTextOf(c.value), c.hex) << c.value;
+  EXPECT_THROW(RoundedHexTextOf(2147483647.5), TextFailure);
+  EXPECT_THROW(RoundedHexTextOf(-2147483649.0), TextFailure);
 }
 
 TEST(HexTextTest, RoundHalfEven) {

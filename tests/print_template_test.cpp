@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/text_of.h"
+
 namespace terravex {
 namespace {
 
@@ -15,9 +17,7 @@ using Type = PrintTemplate::Piece::Type;
 
 std::string Filled(std::string_view text, std::initializer_list<TemplateValue> values) {
   PrintTemplate tpl(text);
-  std::string out;
-  tpl.Fill(values.begin(), values.size(), out);
-  return out;
+  return FilledText(tpl, values);
 }
 
 TEST(PrintTemplateTest, ReadsThePositionPrefix) {
@@ -124,10 +124,8 @@ struct FieldCase {
 };
 
 std::string FieldText(const FieldCase& c) {
-  std::string out;
-  FillDigitField(c.value, c.positions, c.decimals >= 0, c.decimals < 0 ? 0 : c.decimals, c.groups,
-                 out);
-  return out;
+  return DigitFieldText(c.value, c.positions, c.decimals >= 0, c.decimals < 0 ? 0 : c.decimals,
+                        c.groups);
 }
 
 void ExpectFields(std::initializer_list<FieldCase> cases) {

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "records/decoders/families.h"
+#include "records/decoders/counted.h"
+#include "records/decoders/end_of_data.h"
+#include "records/decoders/geometry.h"
+#include "records/decoders/navigation_aids.h"
+#include "records/decoders/plain_tagged.h"
+#include "records/decoders/range_area.h"
+#include "records/decoders/runway_section.h"
+#include "records/registry.h"
 #include "support/decode_fixture.h"
 #include "support/listing_text.h"
 
@@ -32,22 +39,22 @@ struct FamilyCodes {
 std::vector<FamilyCodes> KnownFamilies() {
   return {
       {"plain tagged",
-       PlainTaggedDecoders(),
+       plain_tagged::kEntries,
        {0x0F, 0x10, 0x13, 0x16, 0x18, 0x1B, 0x1C, 0x1E, 0x1F, 0x26, 0x27, 0x28,
         0x29, 0x2B, 0x2E, 0x2F, 0x32, 0x33, 0x3B, 0x3D, 0x42, 0x43, 0x50, 0x51,
         0x5A, 0x75, 0x82, 0x84, 0x86, 0x8C, 0xAC, 0xC0, 0xC4, 0xD0, 0xD6, 0xF4}},
       {"counted",
-       CountedDecoders(),
+       counted::kEntries,
        {0x06, 0x0C, 0x0E, 0x14, 0x35, 0x47, 0x49, 0x4B, 0x53, 0x5B, 0x64, 0x79, 0x8E}},
       {"range and area",
-       RangeAreaDecoders(),
+       range_area::kEntries,
        {0x00, 0x01, 0x02, 0x91, 0x92, 0x95, 0x96, 0x99, 0x9A, 0x9C, 0x9E, 0xA0}},
-      {"navigation aids", NavigationAidDecoders(), {0x05, 0x1D, 0x25, 0x3E, 0x4F}},
+      {"navigation aids", navigation_aids::kEntries, {0x05, 0x1D, 0x25, 0x3E, 0x4F}},
       {"runway and section",
-       RunwaySectionDecoders(),
+       runway_section::kEntries,
        {0x03, 0x0B, 0x12, 0x19, 0x1A, 0x20, 0x21, 0x22, 0x23}},
-      {"geometry", GeometryDecoders(), {0x24, 0x2A, 0x31, 0x40, 0x41}},
-      {"end of data", EndOfDataDecoders(), {0xFF}},
+      {"geometry", geometry::kEntries, {0x24, 0x2A, 0x31, 0x40, 0x41}},
+      {"end of data", end_of_data::kEntries, {0xFF}},
   };
 }
 
@@ -64,16 +71,13 @@ TEST(DispatchTable, EachFamilyHoldsExactlyItsCodes) {
 }
 
 TEST(DispatchTable, KnownCodesMapToOneDecoderAndTheRestToNone) {
-  std::vector<std::uint8_t> duplicates;
-  std::vector<std::span<const DecoderEntry>> families = AllRecordFamilies();
-  DispatchTable table = BuildDispatchTable(families, &duplicates);
-  EXPECT_TRUE(duplicates.empty());
+  EXPECT_EQ(CodeClaimedTwice(RecordFamilies()), -1);
+  const DispatchTable& table = RecordDispatchTable();
 
   std::set<int> known;
   for (const FamilyCodes& f : KnownFamilies()) {
     for (const DecoderEntry& e : f.entries) {
       EXPECT_EQ(table[e.code], e.decode) << "code " << int(e.code);
-      EXPECT_EQ(RecordDispatchTable()[e.code], e.decode) << "code " << int(e.code);
     }
     known.insert(f.codes.begin(), f.codes.end());
   }
@@ -87,14 +91,17 @@ TEST(DispatchTable, KnownCodesMapToOneDecoderAndTheRestToNone) {
   }
 }
 
-TEST(DispatchTable, ACodeInTwoFamiliesIsReportedAndTheFirstWins) {
-  const DecoderEntry first[] = {{0x0F, PlainTaggedDecoders()[0].decode}};
-  const DecoderEntry second[] = {{0x0F, EndOfDataDecoders()[0].decode}, {0x10, nullptr}};
-  const std::span<const DecoderEntry> families[] = {first, second};
-  std::vector<std::uint8_t> duplicates;
-  DispatchTable table = BuildDispatchTable(families, &duplicates);
-  EXPECT_EQ(duplicates, std::vector<std::uint8_t>{0x0F});
-  EXPECT_EQ(table[0x0F], first[0].decode);
+// The check the build makes of the registry's families (a static_assert on CodeClaimedTwice).
+TEST(DispatchTable, ACodeClaimedByTwoFamiliesIsFound) {
+  static constexpr DecoderEntry first[] = {{0x0F, plain_tagged::Decode}, {0x20, plain_tagged::Decode}};
+  static constexpr DecoderEntry second[] = {{0x10, end_of_data::Decode}, {0x20, end_of_data::Decode}};
+  static constexpr RecordFamily families[] = {{"first", first}, {"second", second}};
+  static_assert(CodeClaimedTwice(families) == 0x20);
+  static constexpr RecordFamily apart[] = {{"first", std::span(first, 1)}, {"second", second}};
+  static_assert(CodeClaimedTwice(apart) == -1);
+  EXPECT_EQ(BuildDispatchTable(apart)[0x0F], plain_tagged::Decode);
+  EXPECT_EQ(BuildDispatchTable(apart)[0x20], end_of_data::Decode);
+  EXPECT_EQ(BuildDispatchTable(apart)[0x11], nullptr);
 }
 
 TEST(RecordLine, UnrecognisedBytesFollowThePrefixBare) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/run_failure.h"
+#include "testing/string_sink.h"
 
 namespace terravex {
 namespace {
@@ -270,16 +270,18 @@ TEST(ChannelBufferTest, HandsBytesOnInLargeChunks) {
   EXPECT_LE(sink.sizes.size(), 2 + expected.size() / kChunk);
 }
 
+struct DiskFull {};
+
 class FailingSink : public ByteSink {
  public:
-  void Write(const char*, std::size_t) override { throw RunFailure("Disk full"); }
+  void Write(const char*, std::size_t) override { throw DiskFull{}; }
 };
 
 TEST(ChannelBufferTest, WriteFailureReachesTheCaller) {
   FailingSink sink;
   TextChannel channel(sink, kFileWidth, TextChannel::kFileLineEnd);
   channel.WriteText("x");
-  EXPECT_THROW(channel.Flush(), RunFailure);
+  EXPECT_THROW(channel.Flush(), DiskFull);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/decode_fixture.h"
 
 namespace terravex {
 namespace {
@@ -34,25 +33,17 @@ TEST(HexTextValueTest, ShortAndLongForms) {
     double short_form, long_form;
   };
   const Case cases[] = {
-      {"FFFF", -1, 65535}, {"7FFF", 32767, 32767}, {"8000", -32768, 32768},
-      {"FF", 255, 255},    {"00", 0, 0},           {"0000", 0, 0},
+      {"FFFF", -1, 65535}, {"7FFF", 32767, 32767}, {"8000", -32768, 32768}, {"0000", 0, 0},
       {"00FF", 255, 255},  {"1234", 4660, 4660},   {"C000", -16384, 49152},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HexTextValue(c.digits, HexForm::Short), c.short_form) << c.digits;
-    EXPECT_EQ(HexTextValue(c.digits, HexForm::Long), c.long_form) << c.digits;
-    // The same value from the two bytes, high byte first, for the four-digit texts.
+    // The value of the two bytes, high byte first, whose digits the text shows.
     std::string text = c.digits;
-    if (text.size() == 4) {
-      auto high = static_cast<std::uint8_t>(std::stoi(text.substr(0, 2), nullptr, 16));
-      auto low = static_cast<std::uint8_t>(std::stoi(text.substr(2, 2), nullptr, 16));
-      EXPECT_EQ(HexTextValue(high, low, HexForm::Short), c.short_form) << c.digits;
-      EXPECT_EQ(HexTextValue(high, low, HexForm::Long), c.long_form) << c.digits;
-    }
+    auto high = static_cast<std::uint8_t>(std::stoi(text.substr(0, 2), nullptr, 16));
+    auto low = static_cast<std::uint8_t>(std::stoi(text.substr(2, 2), nullptr, 16));
+    EXPECT_EQ(HexTextValue(high, low, HexForm::Short), c.short_form) << c.digits;
+    EXPECT_EQ(HexTextValue(high, low, HexForm::Long), c.long_form) << c.digits;
   }
-  EXPECT_THROW(HexTextValue("", HexForm::Short), std::invalid_argument);
-  EXPECT_THROW(HexTextValue("12G4", HexForm::Short), std::invalid_argument);
-  EXPECT_THROW(HexTextValue("12345", HexForm::Long), std::invalid_argument);
 }
 
 TEST(FixedPointValueTest, SignAndMagnitudeInSixteenths) {
@@ -128,14 +119,6 @@ TEST(ColourNameTest, UnknownBytes) {
   EXPECT_EQ(ColourName(0x12), "  ???? - 12");
   EXPECT_EQ(ColourName(0x70), "  ???? - 70");
   EXPECT_EQ(ColourName(0xF0), "  ???? - F0");
-}
-
-TEST(ColourNameTest, ReadsTheRecordByte) {
-  testing::DecodeFixture fixture(std::string("\x12\x05", 2));
-  fixture.ctx.record_bytes[1] = 0x12;
-  fixture.ctx.record_bytes[2] = 0x05;
-  EXPECT_EQ(ColourName(fixture.ctx, 2), "Light Grey");
-  EXPECT_EQ(ColourName(fixture.ctx, 1), "  ???? - 12");
 }
 
 }  // namespace

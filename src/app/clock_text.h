@@ -3,12 +3,9 @@
 
 #include <string>
 
-namespace terravex {
+#include "platform/clock.h"
 
-// The clock as read once for both headers: the date, and the time of day with hundredths.
-struct ClockReading {
-  int year, month, day, hour, minute, second, hundredths;
-};
+namespace terravex {
 
 // Both texts round the reading to the nearest second first, as a whole timestamp: 50 hundredths
 // or more round up, and the carry may move the minute, hour, day, month and year.

@@ -1,8 +1,10 @@
 #include "app/decode_job.h"
 
+#include "app/clock_text.h"
 #include "records/record_framing.h"
+#include "records/registry.h"
 #include "records/sc1_header.h"
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/directory_listing.h"
 #include "app/number_answer.h"
 #include "app/progress_line.h"
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {

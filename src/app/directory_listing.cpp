@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {

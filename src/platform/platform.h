@@ -1,6 +1,6 @@
 // The small layer over the operating system that a decode run needs: the console, the file
 // system and the clock, as interfaces, so that a whole run can also be driven in memory
-// (memory_platform.h). The real implementations are in posix.h and windows.h; main picks the
+// (testing/memory_platform.h). The real implementations are in posix.h and windows.h; main picks the
 // one of the system it was built for.
 #pragma once
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/clock_text.h"
-#include "records/scenery_reader.h"
+#include "platform/clock.h"
+#include "platform/random_access_file.h"
 #include "text/text_channel.h"
 
 namespace terravex {
@@ -53,7 +53,6 @@ struct DirectoryEntry {
 // What opening a scenery name found.
 struct SceneryOpening {
   std::unique_ptr<RandomAccessFile> file;  // null: no regular file of that name
-  std::string name;                        // the name that was opened (after the case fallback)
   FileIdentity identity;
 };
 
@@ -83,13 +82,6 @@ class FileSystem {
   // Standard output as an output file, for a listing sent there; refused (RunFailure) when it
   // leads to the file `keep`. Closing it leaves standard output open for the next listing.
   virtual std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) = 0;
-};
-
-class Clock {
- public:
-  virtual ~Clock() = default;
-  // Local date and time of day with hundredths.
-  virtual ClockReading Now() = 0;
 };
 
 // "<what> <name>: <reason>", the wording of every failed file operation.

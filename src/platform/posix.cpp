@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {
@@ -230,7 +230,7 @@ std::uint64_t PosixFileSystem::FreeBytes() {
 SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
   RefuseZeroByte("Cannot open", name);
   SceneryOpening opening;
-  opening.name = name;
+  std::string opened_name = name;  // after the case fallback, the name found
   int fd = OpenNonBlocking(name, O_RDONLY);
   if (fd < 0 && errno == ENOENT) {
     // Not there as typed: look for the same name in another letter case. A folder part that
@@ -238,23 +238,23 @@ SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
     auto [folder, last] = SplitFolder(name);
     std::string match = FirstNameIgnoringCase(FolderNames(folder, "Cannot open", name), last);
     if (match.empty()) return opening;
-    opening.name = folder == "." ? match : (folder == "/" ? "/" : folder + "/") + match;
-    fd = OpenNonBlocking(opening.name, O_RDONLY);
+    opened_name = folder == "." ? match : (folder == "/" ? "/" : folder + "/") + match;
+    fd = OpenNonBlocking(opened_name, O_RDONLY);
     if (fd < 0 && errno == ENOENT) return opening;  // removed meanwhile
   }
-  if (fd < 0) throw RunFailure(FileFailure("Cannot open", opening.name, errno));
+  if (fd < 0) throw RunFailure(FileFailure("Cannot open", opened_name, errno));
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int error = errno;
     ::close(fd);
-    throw RunFailure(FileFailure("Cannot open", opening.name, error));
+    throw RunFailure(FileFailure("Cannot open", opened_name, error));
   }
   if (!S_ISREG(st.st_mode)) {  // a folder, a device or a pipe is no scenery file
     ::close(fd);
     return opening;
   }
   opening.identity = IdentityOf(st);
-  opening.file = std::make_unique<PosixSceneryFile>(fd, opening.name);
+  opening.file = std::make_unique<PosixSceneryFile>(fd, opened_name);
   return opening;
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {
@@ -379,7 +379,6 @@ std::uint64_t WindowsFileSystem::FreeBytes() {
 SceneryOpening WindowsFileSystem::OpenScenery(const std::string& name) {
   std::wstring wide = SystemName("Cannot open", name);
   SceneryOpening opening;
-  opening.name = name;
   if (IsReservedDeviceName(wide)) return opening;
   HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -4,15 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "records/decoders/families.h"
-#include "text/number_text.h"
-#include "text/run_failure.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {
-
-constexpr std::uint8_t kEndOfData = 0xFF;
-constexpr std::string_view kEndOfDataLabel = " ?FF?  ************ End of Data ***********";
 
 // The number part of the line-opening prefix "###,### \      \ | ".
 const PrintTemplate& PrefixNumberTemplate() {
@@ -20,49 +15,7 @@ const PrintTemplate& PrefixNumberTemplate() {
   return tpl;
 }
 
-void DecodeEndOfData(DecodeContext& ctx) {
-  ReadRecordTail(ctx, 1);
-  LineStart(ctx);
-  WriteRecordBytes(ctx, 1, 1);
-  ctx.listing.TabTo(ctx.description_column);
-  ctx.listing.WriteText(kEndOfDataLabel);
-}
-
-constexpr DecoderEntry kEndOfDataEntries[] = {{kEndOfData, DecodeEndOfData}};
-
 }  // namespace
-
-std::span<const DecoderEntry> EndOfDataDecoders() {
-  return kEndOfDataEntries;
-}
-
-DispatchTable BuildDispatchTable(std::span<const std::span<const DecoderEntry>> families,
-                                 std::vector<std::uint8_t>* duplicates) {
-  DispatchTable table{};
-  for (std::span<const DecoderEntry> family : families) {
-    for (const DecoderEntry& entry : family) {
-      if (table[entry.code] != nullptr) {
-        if (duplicates) duplicates->push_back(entry.code);
-        continue;
-      }
-      table[entry.code] = entry.decode;
-    }
-  }
-  return table;
-}
-
-std::vector<std::span<const DecoderEntry>> AllRecordFamilies() {
-  return {PlainTaggedDecoders(),   CountedDecoders(),  RangeAreaDecoders(), NavigationAidDecoders(),
-          RunwaySectionDecoders(), GeometryDecoders(), EndOfDataDecoders()};
-}
-
-const DispatchTable& RecordDispatchTable() {
-  static const DispatchTable table = [] {
-    std::vector<std::span<const DecoderEntry>> families = AllRecordFamilies();
-    return BuildDispatchTable(families);
-  }();
-  return table;
-}
 
 std::int64_t WholePosition(double position) {
   // 2^31 and beyond cannot be a 32-bit whole number.
@@ -72,16 +25,20 @@ std::int64_t WholePosition(double position) {
   return RoundHalfEven(position);
 }
 
-namespace {
+PositionHex::PositionHex(double position, int min_digits) {
+  size_ = HexText(static_cast<std::int32_t>(WholePosition(position)), digits_);
+  if (size_ < static_cast<std::size_t>(min_digits)) {
+    digits_[1] = digits_[0];
+    digits_[0] = '0';
+    size_ = 2;
+  }
+}
 
-// Reads the byte that the position addresses into record byte k.
-inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
+void ReadRecordByte(DecodeContext& ctx, double position, int k) {
   std::int64_t whole = WholePosition(position);
   if (whole < 1) throw RunFailure("Bad record number");
   ctx.record_bytes[static_cast<std::size_t>(k)] = ctx.scenery.ReadByte(whole);
 }
-
-}  // namespace
 
 void ReadRecordTail(DecodeContext& ctx, int n) {
   // From a whole position the bytes lie at consecutive whole positions.
@@ -182,28 +139,6 @@ void WritePositionPrefix(TextChannel& channel, double position) {
   std::size_t length = ComposePrefixTail(static_cast<std::int32_t>(WholePosition(position)), tail);
   channel.WriteTemplate(PrefixNumberTemplate(), {Number::real(position)});
   channel.WriteUnbroken(std::string_view(tail, length));
-}
-
-void DispatchRecord(DecodeContext& ctx) {
-  ReadRecordByte(ctx, ctx.position, 1);
-  ctx.record_recognised = true;
-  RecordDecoder decode = RecordDispatchTable()[ctx.byte(1)];
-  if (decode != nullptr) {
-    decode(ctx);
-  } else {
-    // A byte of an unknown type is a record of its own: byte 1, already read, and no more.
-    ctx.record_recognised = false;
-    ctx.record_length = 1;
-    WriteRecordBytes(ctx, 1, 1);
-  }
-  // A record of length 0 (an empty count or a missing terminator) still moves on by one byte,
-  // or the run would never end.
-  ctx.position += ctx.record_length > 0 ? ctx.record_length : 1;
-  if (ctx.record_recognised) {
-    ctx.listing.EndLine();
-    WritePositionPrefix(ctx.listing, ctx.position);
-  }
-  ctx.previous_record_recognised = ctx.record_recognised;
 }
 
 }  // namespace terravex

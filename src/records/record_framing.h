@@ -1,18 +1,20 @@
-// Record framing: one record per call of DispatchRecord, the reading of a record's bytes, and
-// the shape every listing line shares (position prefix, hexadecimal bytes, "| " separator).
+// Record framing: the reading of a record's bytes and the shape every listing line shares
+// (position prefix, hexadecimal bytes, "| " separator). The decoders build on it; the registry
+// (registry.h) dispatches to them.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
-#include <vector>
 
 #include "records/decode_context.h"
 #include "text/number.h"
+#include "text/number_text.h"
 
 namespace terravex {
 
+// Decodes the record at ctx.position: reads its bytes, writes its part of the listing and sets
+// its length.
 using RecordDecoder = void (*)(DecodeContext&);
 
 // One row of a family's table: the type byte and the decoder for it.
@@ -20,18 +22,6 @@ struct DecoderEntry {
   std::uint8_t code;
   RecordDecoder decode;
 };
-
-using DispatchTable = std::array<RecordDecoder, 256>;
-
-// Merges family tables into one table indexed by type byte. Codes that appear more than once are
-// reported in duplicates (when given); the first entry wins.
-DispatchTable BuildDispatchTable(std::span<const std::span<const DecoderEntry>> families,
-                                 std::vector<std::uint8_t>* duplicates = nullptr);
-
-// The tables of every record family and the end-of-data record, in one list.
-std::vector<std::span<const DecoderEntry>> AllRecordFamilies();
-// The table built from all families, built once.
-const DispatchTable& RecordDispatchTable();
 
 // The last position a 32-bit whole number can address.
 constexpr std::int64_t kLastWholePosition = 2147483647;
@@ -46,8 +36,9 @@ inline Number PositionNumber(double position) {
 // Throws RunFailure "Overflow" when it cannot be a 32-bit whole number.
 std::int64_t WholePosition(double position);
 
-// Decodes the record at ctx.position, writes its part of the listing and advances the position.
-void DispatchRecord(DecodeContext& ctx);
+// Reads the byte that a position addresses into record byte k. Throws RunFailure "Bad record
+// number" for a position below 1 and "Overflow" beyond the 32-bit positions.
+void ReadRecordByte(DecodeContext& ctx, double position, int k);
 
 // Reads the n bytes at position, position + 1, ... into record bytes 1..n and sets the record
 // length to n. A byte beyond the end of the file reads as 0.
@@ -68,7 +59,17 @@ void PrintRecordBytes(DecodeContext& ctx);
 // and moves the rest of the line right.
 void WritePositionPrefix(TextChannel& channel, double position);
 
-// Table of the end-of-data record, FF.
-std::span<const DecoderEntry> EndOfDataDecoders();
+// The hexadecimal digits of the whole position a position addresses, as the record lines show
+// it after "$"; at least `min_digits` (1 or 2) digits. Throws RunFailure "Overflow" as
+// WholePosition does.
+class PositionHex {
+ public:
+  explicit PositionHex(double position, int min_digits = 1);
+  std::string_view text() const { return {digits_, size_}; }
+
+ private:
+  char digits_[kHexTextMax];
+  std::size_t size_;
+};
 
 }  // namespace terravex

@@ -68,7 +68,7 @@ void DecodeSc1Header(DecodeContext& ctx) {
     out.WriteNumber(PositionNumber(ctx.position));
     out.NextZone();
     out.WriteText("$");
-    out.WriteText(HexText(static_cast<std::int32_t>(WholePosition(ctx.position))));
+    out.WriteText(PositionHex(ctx.position).text());
     out.EndLine();
     ctx.position += ctx.record_length;
   }

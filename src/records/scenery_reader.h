@@ -1,25 +1,14 @@
 // The scenery file as the decoders see it: bytes at 1-based positions, read in large blocks.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-namespace terravex {
+#include "platform/random_access_file.h"
 
-// A file opened read-only for positioned reads. ReadAt returns the number of bytes read (fewer
-// at the end of the file, 0 beyond it) and throws RunFailure on a read error.
-class RandomAccessFile {
- public:
-  virtual ~RandomAccessFile() = default;
-  virtual std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) = 0;
-  virtual std::int64_t Size() = 0;  // asked of the file system afresh
-};
+namespace terravex {
 
 // Block cache over a RandomAccessFile. The bytes and positions are exactly those of single-byte
 // reads. A byte beyond the end of the file reads as 0, never as a byte that is not there, and
@@ -62,33 +51,6 @@ class SceneryReader {
   std::int64_t block_start_ = 0;
   std::int64_t block_valid_ = 0;
   bool read_past_end_ = false;
-};
-
-}  // namespace terravex
-
-namespace terravex {
-
-// A positioned read, as RandomAccessFile::ReadAt gives it, from bytes held in memory.
-inline std::size_t ReadHeldBytes(std::string_view bytes, std::int64_t offset, char* buffer,
-                                 std::size_t size) {
-  if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes.size()) return 0;
-  std::size_t n = std::min(size, bytes.size() - static_cast<std::size_t>(offset));
-  std::memcpy(buffer, bytes.data() + offset, n);
-  return n;
-}
-
-// A scenery file held in memory (tests, the fuzzer, the benchmarks).
-class MemoryFile : public RandomAccessFile {
- public:
-  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
-    return ReadHeldBytes(bytes_, offset, buffer, size);
-  }
-  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  std::string& bytes() { return bytes_; }
-
- private:
-  std::string bytes_;
 };
 
 }  // namespace terravex

@@ -1,9 +1,7 @@
 #include "records/values.h"
 
 #include <array>
-#include <stdexcept>
 
-#include "records/decode_context.h"
 #include "text/number_text.h"
 
 namespace terravex {
@@ -13,18 +11,10 @@ constexpr std::int32_t kWordOffset = 49152;  // words from here on wrap round to
 constexpr std::int32_t kWordWrap = 65535;
 constexpr std::uint32_t kSignedWordLimit = 32768;
 constexpr std::int32_t kWordRange = 65536;
-constexpr std::size_t kMaxHexDigits = 4;
 
 constexpr int kFixedPointNegative = 128;  // first bytes above this are negative magnitudes
 constexpr float kSixteenths = 16.0f;
 constexpr float kByteScale = 256.0f;
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 double ReadHexValue(std::uint32_t v, HexForm form) {
   if (form == HexForm::Short && v >= kSignedWordLimit) {
@@ -92,19 +82,6 @@ std::int32_t WordFromBytes(std::uint8_t low, std::uint8_t high) {
   return r < 0 ? r + kWordWrap : r;
 }
 
-double HexTextValue(std::string_view digits, HexForm form) {
-  if (digits.empty() || digits.size() > kMaxHexDigits) {
-    throw std::invalid_argument("hexadecimal text of 1 to 4 digits expected");
-  }
-  std::uint32_t v = 0;
-  for (char c : digits) {
-    int digit = HexDigitValue(c);
-    if (digit < 0) throw std::invalid_argument("not a hexadecimal digit");
-    v = v * 16 + static_cast<std::uint32_t>(digit);
-  }
-  return ReadHexValue(v, form);
-}
-
 double HexTextValue(std::uint8_t high, std::uint8_t low, HexForm form) {
   return ReadHexValue(static_cast<std::uint32_t>(high) * 256 + low, form);
 }
@@ -125,10 +102,6 @@ float FixedPointValue(std::uint8_t first, std::uint8_t second) {
 std::string_view ColourName(std::uint8_t byte) {
   const ColourText& colour = kColourTexts[byte];
   return {colour.text.data(), colour.size};
-}
-
-std::string_view ColourName(const DecodeContext& ctx, int k) {
-  return ColourName(ctx.byte(k));
 }
 
 }  // namespace terravex

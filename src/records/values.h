@@ -7,24 +7,22 @@
 
 namespace terravex {
 
-struct DecodeContext;
+// Coordinate units to miles, as the scenery's own single-precision constant.
+inline constexpr float kMilesPerUnit = 0.13f;
 
 // A byte pair (low byte first) as a coordinate: 0 stays 0, 1..49151 become 16384..65534 and
 // 49152..65535 become 0..16383.
 std::int32_t WordFromBytes(std::uint8_t low, std::uint8_t high);
 
-// Value of a text of hexadecimal digits. The short form reads four digits as a signed 16-bit
-// number; the long form (written with "&" after the digits) reads them unsigned.
+// The value of the four hexadecimal digits of two record bytes, high byte first. The short form
+// reads them as a signed 16-bit number; the long form (written with "&" after the digits) reads
+// them unsigned.
 enum class HexForm : std::uint8_t { Short, Long };
-double HexTextValue(std::string_view digits, HexForm form);
-// The same for the digits of two record bytes, high byte first, without forming the text.
 double HexTextValue(std::uint8_t high, std::uint8_t low, HexForm form);
 
 // A byte pair as a sign-and-magnitude fixed-point value in sixteenths: 16 x (A + B / 256).
 float FixedPointValue(std::uint8_t first, std::uint8_t second);
 
-// The colour name of byte k (1-based) of the current record.
-std::string_view ColourName(const DecodeContext& ctx, int k);
 // The colour name of a colour byte (a text of the program's own, so nothing is allocated).
 std::string_view ColourName(std::uint8_t byte);
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/run_failure.h"
+#include "text/text_failure.h"
 
 namespace terravex {
 namespace {
@@ -152,7 +152,7 @@ char ExponentLetter(NumberKind kind) {
 DecimalDigits SixteenDigitsByExpansion(double value) {
   DecimalDigits d;
   double magnitude = std::fabs(value);
-  if (!std::isfinite(value)) throw RunFailure("Overflow");
+  if (!std::isfinite(value)) throw TextFailure();
   if (magnitude == 0) {
     SetZero(d);
     return d;
@@ -373,11 +373,6 @@ std::size_t NumberText(Number n, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-std::string NumberText(Number n) {
-  char text[kNumberTextMax];
-  return std::string(text, NumberText(n, text));
-}
-
 std::size_t HexText(std::int32_t value, char* out) {
   // The two digits of every byte, so a value is written a byte at a time from its end.
   static constexpr std::array<char, 512> kPairs = [] {
@@ -399,24 +394,22 @@ std::size_t HexText(std::int32_t value, char* out) {
   return n;
 }
 
-std::string HexText(std::int32_t value) {
-  char text[8];
-  return std::string(text, HexText(value, text));
-}
-
-std::string HexByte(double x) {
+std::size_t RoundedHexText(double x, char* out) {
   std::int64_t whole = RoundHalfEven(x);
   // Beyond the 32-bit range there is no whole number to write.
-  if (whole < INT32_MIN || whole > INT32_MAX) throw RunFailure("Overflow");
-  char text[8];
-  std::size_t n = HexText(static_cast<std::int32_t>(whole), text);
-  if (n == 1) return std::string{'0', text[0]};
-  return std::string(text, n);
+  if (whole < INT32_MIN || whole > INT32_MAX) throw TextFailure();
+  std::size_t n = HexText(static_cast<std::int32_t>(whole), out);
+  if (n == 1) {
+    out[1] = out[0];
+    out[0] = '0';
+    n = 2;
+  }
+  return n;
 }
 
 std::int64_t RoundHalfEvenSlow(double x) {
   constexpr double kInt64Limit = 9223372036854775808.0;
-  if (!(std::fabs(x) < kInt64Limit)) throw RunFailure("Overflow");
+  if (!(std::fabs(x) < kInt64Limit)) throw TextFailure();
   double floor = std::floor(x);
   double rest = x - floor;  // exact for every double
   auto whole = static_cast<std::int64_t>(floor);

@@ -52,29 +52,30 @@ constexpr std::size_t kNumberTextMax = 32;
 // or exponent form with 7 (single) or 15 (double) significant digits. Returns the length written
 // to out (at most kNumberTextMax).
 std::size_t NumberText(Number n, char* out);
-std::string NumberText(Number n);
 
 // The exponent form of digits: the first digit, a point and the other digits when there are
 // more, the letter, the sign of the exponent and at least two exponent digits. Returns the end.
 char* WriteExponentForm(const DecimalDigits& d, char letter, char* out);
 
+// Most digits HexText and RoundedHexText write.
+constexpr std::size_t kHexTextMax = 8;
+
 // Upper-case hexadecimal digits without leading zeros; a negative value gives the eight digits of
-// its two's complement. Returns the length written (at most 8).
+// its two's complement. Returns the length written (at most kHexTextMax).
 std::size_t HexText(std::int32_t value, char* out);
-std::string HexText(std::int32_t value);
 
 // Hexadecimal text of a real with at least two digits: x is first rounded to the nearest whole
-// number, ties to even.
-std::string HexByte(double x);
+// number, ties to even. Throws TextFailure beyond the 32-bit range. Returns the length written.
+std::size_t RoundedHexText(double x, char* out);
 // The upper-case hexadecimal digits, by value.
 inline constexpr char kHexDigits[] = "0123456789ABCDEF";
-// The two digits of a byte, the common case of HexByte.
+// The two digits of a byte.
 constexpr void HexByteDigits(std::uint8_t byte, char out[2]) {
   out[0] = kHexDigits[byte >> 4];
   out[1] = kHexDigits[byte & 15];
 }
 
-// Rounds to the nearest whole number, ties to the even neighbour. Throws RunFailure "Overflow"
+// Rounds to the nearest whole number, ties to the even neighbour. Throws TextFailure
 // beyond the 64-bit range.
 std::int64_t RoundHalfEvenSlow(double x);
 inline std::int64_t RoundHalfEven(double x) {

@@ -14,9 +14,6 @@ namespace {
 constexpr int kMaxFieldWidth = 25;
 // A field that needs more than this many characters beyond its width loses its layout.
 constexpr int kMaxMarkedExcess = 4;
-// Room beyond a digit field's own positions and decimals that its text may take: the point,
-// the mark, the sign, the excess, or the exponent form of a value that is far too wide.
-constexpr std::size_t kDigitFieldSlack = 40;
 
 constexpr char kDigitMark = '#';
 constexpr char kGroupMark = ',';
@@ -75,10 +72,6 @@ bool StartsDigitField(std::string_view t, std::size_t i) {
 }
 
 // Room for n more characters at the end of the output, to be written in place.
-char* Grow(std::string& out, std::size_t n) {
-  out.resize(out.size() + n);
-  return out.data() + out.size() - n;
-}
 char* Grow(CharOutput& out, std::size_t n) {
   char* start = out.end;
   out.end += n;
@@ -340,8 +333,8 @@ PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
   }
 }
 
-template <class Out>
-void PrintTemplate::FillTo(const TemplateValue* values, std::size_t count, Out& out) const {
+char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* start) const {
+  CharOutput out{start};
   // The template is read from its start for the first value and again whenever a value finds
   // the template read to its end; the literal text after a field goes out with that field's
   // value, so each value is followed by the literal text up to the next field.
@@ -363,26 +356,21 @@ void PrintTemplate::FillTo(const TemplateValue* values, std::size_t count, Out& 
       out.append(pieces_[next++].literal);
     }
   }
+  return out.end;
 }
 
-void PrintTemplate::Fill(const TemplateValue* values, std::size_t count, std::string& out) const {
-  FillTo(values, count, out);
-}
-
-char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* out) const {
+char* FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                     char* out) {
   CharOutput output{out};
-  FillTo(values, count, output);
+  FillDigitFieldTo(value, positions, has_point, decimals, groups, output);
   return output.end;
 }
 
-void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
-                    std::string& out) {
-  FillDigitFieldTo(value, positions, has_point, decimals, groups, out);
-}
-
-void FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
-                           std::string& out) {
-  FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
+char* FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals,
+                            bool groups, char* out) {
+  CharOutput output{out};
+  FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, output);
+  return output.end;
 }
 
 }  // namespace terravex

@@ -52,14 +52,13 @@ class PrintTemplate {
   const std::vector<Piece>& pieces() const { return pieces_; }
   int field_count() const { return field_count_; }
 
-  // Appends the template filled with the values, in field order, to out: each value goes into
+  // Writes the template filled with the values, in field order, to out: each value goes into
   // the next field and is followed by the literal text up to the field after it; a value that
   // finds the template read to its end starts it again from the beginning. With field_count()
   // values the template is written once, whole. Template output is never broken into lines.
-  // Throws std::invalid_argument for a value of the wrong kind for its field.
-  void Fill(const TemplateValue* values, std::size_t count, std::string& out) const;
-  // The same into a character buffer with room for max_length() bytes per template written
-  // (values beyond field_count() need that room again); returns the end of what was written.
+  // out needs room for max_length() bytes per template written (values beyond field_count()
+  // need that room again); returns the end of what was written. Throws std::invalid_argument
+  // for a value of the wrong kind for its field.
   char* Fill(const TemplateValue* values, std::size_t count, char* out) const;
   // True when the template's own text holds no control codes, so that only the texts of its
   // string fields can.
@@ -74,8 +73,6 @@ class PrintTemplate {
   std::size_t max_length_ = 0;
   bool printable_ = true;
 
-  template <class Out>
-  void FillTo(const TemplateValue* values, std::size_t count, Out& out) const;
 };
 
 // Writes into a character buffer with the few calls the template output makes of a string.
@@ -93,17 +90,22 @@ struct CharOutput {
   }
 };
 
-// Writes one value into a digit field of the given shape, appending to out. A value that needs
+// Room beyond a digit field's own positions and decimals that its text may take: the point,
+// the mark, the sign, the excess, or the exponent form of a value that is far too wide.
+constexpr std::size_t kDigitFieldSlack = 40;
+
+// Writes one value into a digit field of the given shape at out and returns the end of what was
+// written (at most positions + decimals + kDigitFieldSlack bytes). A value that needs
 // 1 to 4 characters more than the field has is written whole after a '%' mark; one that needs
 // more is written as '%', the minus sign of a negative value, and the value in the exponent form
 // of its plain text (7 digits and "E" for a single, 15 and "D" for a double, every digit and "E"
 // for an integer), with no decimals.
-void FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
-                    std::string& out);
+char* FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
+                     char* out);
 
 // The same by the digit rules alone, without the integer fast path for short exact values;
 // the fast path is proven against it.
-void FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
-                           std::string& out);
+char* FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals,
+                            bool groups, char* out);
 
 }  // namespace terravex

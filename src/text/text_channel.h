@@ -18,18 +18,12 @@
 
 namespace terravex {
 
-// Where a channel's bytes go. Write throws RunFailure when the bytes cannot be written.
+// Where a channel's bytes go. Write throws when the bytes cannot be written; the channel lets
+// the exception pass to its caller.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
-};
-
-// A sink that keeps everything in memory (tests, and the fuzzer).
-class StringSink : public ByteSink {
- public:
-  void Write(const char* data, std::size_t size) override { bytes.append(data, size); }
-  std::string bytes;
 };
 
 class TextChannel {
@@ -43,7 +37,6 @@ class TextChannel {
   TextChannel(const TextChannel&) = delete;
   TextChannel& operator=(const TextChannel&) = delete;
 
-  void set_width(int width) { width_ = width; }
   int width() const { return width_; }
   int column() const { return column_; }
 

@@ -5,7 +5,10 @@
 
 #include "records/decode_context.h"
 #include "records/record_framing.h"
+#include "records/registry.h"
 #include "records/scenery_reader.h"
+#include "testing/memory_file.h"
+#include "testing/string_sink.h"
 #include "text/text_channel.h"
 
 namespace terravex::testing {

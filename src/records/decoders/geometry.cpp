@@ -1,11 +1,10 @@
-// Geometry records: a point that becomes the current point (24), a line between two points given
-// as offsets from it (2A), and offset points (31, 40, 41).
+#include "records/decoders/geometry.h"
+
 #include <cstdint>
 
-#include "records/decoders/families.h"
 #include "records/values.h"
 
-namespace terravex {
+namespace terravex::geometry {
 namespace {
 
 constexpr int kPointLength = 14;
@@ -46,6 +45,8 @@ float OffsetCoordinate(float origin, float offset) {
   return origin != 0 ? origin + offset : 0;
 }
 
+}  // namespace
+
 void DecodePoint(DecodeContext& ctx) {
   ReadRecordTail(ctx, kPointLength);
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
@@ -55,6 +56,8 @@ void DecodePoint(DecodeContext& ctx) {
   PrintRecordBytes(ctx);
   ctx.listing.WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
 }
+
+namespace {
 
 // One end of a line: its offsets from the current point and its Z value.
 struct LineEnd {
@@ -84,6 +87,8 @@ void WriteLineEnd(DecodeContext& ctx, const LineEnd& end) {
 
 // A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
 // its own at the description column.
+}  // namespace
+
 void DecodeLine(DecodeContext& ctx) {
   ReadRecordTail(ctx, kLineLength);
   // Without a current point the line has no place: all its values are written as 0.
@@ -133,15 +138,4 @@ void DecodeShortPoint(DecodeContext& ctx) {
                     Number::single(east_offset)});
 }
 
-constexpr DecoderEntry kEntries[] = {
-    {0x24, DecodePoint},      {0x2A, DecodeLine},       {0x31, DecodeOffsetPoint},
-    {0x40, DecodeShortPoint}, {0x41, DecodeShortPoint},
-};
-
-}  // namespace
-
-std::span<const DecoderEntry> GeometryDecoders() {
-  return kEntries;
-}
-
-}  // namespace terravex
+}  // namespace terravex::geometry

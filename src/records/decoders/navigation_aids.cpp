@@ -1,15 +1,13 @@
-// Navigation-aid records: beacons (05), VOR and ILS stations (1D), markers and approach items
-// (25), locations with their range (3E, which also sets the current point) and ILS approaches
-// (4F).
+#include "records/decoders/navigation_aids.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "records/decoders/families.h"
 #include "text/number_text.h"
 #include "records/values.h"
 
-namespace terravex {
+namespace terravex::navigation_aids {
 namespace {
 
 constexpr int kBeaconLength = 11;
@@ -20,8 +18,6 @@ constexpr int kIlsLength = 15;
 
 // Coordinate fractions are sixteen-bit words over 65535, so FF FF is a whole unit.
 constexpr double kFractionDivisor = 65535;
-// Coordinate units to miles, as the scenery's own single-precision constant.
-constexpr float kMilesPerUnit = 0.13f;
 // Metres to feet, as the scenery's own single-precision constant.
 constexpr float kFeetPerMetre = 3.28f;
 // Units of an approach course per degree, and of a glide slope per degree in each record.
@@ -70,6 +66,8 @@ void WriteStation(DecodeContext& ctx, std::string_view type) {
                                        Number::real(Coordinate(ctx, kEastWhole, kEastFraction))});
 }
 
+}  // namespace
+
 void DecodeBeacon(DecodeContext& ctx) {
   ReadRecordTail(ctx, kBeaconLength);
   // A frequency that is not four decimal digits is not a beacon: it is passed over unwritten.
@@ -101,6 +99,8 @@ void DecodeStation(DecodeContext& ctx) {
   WriteStation(ctx, ils ? "ILS" : "VOR");
 }
 
+namespace {
+
 // What record 25 writes after its label, chosen by its sub-type.
 enum class ItemValue : std::uint8_t { None, Colours, GlideSlope, Altitude, Course, Frequency };
 
@@ -130,6 +130,8 @@ const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
   return kUnknownItem;
 }
 
+}  // namespace
+
 void DecodeApproachItem(DecodeContext& ctx) {
   ReadRecordTail(ctx, kApproachItemLength);
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
@@ -142,9 +144,9 @@ void DecodeApproachItem(DecodeContext& ctx) {
     case ItemValue::None:
       break;
     case ItemValue::Colours:
-      out.WriteText(ColourName(ctx, 4));
+      out.WriteText(ColourName(ctx.byte(4)));
       out.WriteText(", ");
-      out.WriteText(ColourName(ctx, 5));
+      out.WriteText(ColourName(ctx.byte(5)));
       break;
     case ItemValue::GlideSlope:
       out.WriteNumber(Number::real(value / kItemGlideSlopeUnits));
@@ -190,7 +192,7 @@ void DecodeIls(DecodeContext& ctx) {
   out.WriteText("        P = ");
   out.WriteNumber(PositionNumber(ctx.position));
   out.WriteText(" $");
-  out.WriteText(HexText(static_cast<std::int32_t>(WholePosition(ctx.position))));
+  out.WriteText(PositionHex(ctx.position).text());
   out.WriteText(" ");
   out.TabTo(ctx.description_column);
   out.WriteText("| Approach Course = ");
@@ -202,15 +204,4 @@ void DecodeIls(DecodeContext& ctx) {
   out.EndLine();
 }
 
-constexpr DecoderEntry kEntries[] = {
-    {0x05, DecodeBeacon},   {0x1D, DecodeStation}, {0x25, DecodeApproachItem},
-    {0x3E, DecodeLocation}, {0x4F, DecodeIls},
-};
-
-}  // namespace
-
-std::span<const DecoderEntry> NavigationAidDecoders() {
-  return kEntries;
-}
-
-}  // namespace terravex
+}  // namespace terravex::navigation_aids

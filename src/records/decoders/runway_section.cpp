@@ -1,17 +1,13 @@
-// Runway, colour and section-marker records: runways with their numbers, length and width (03),
-// line and area colours (12, 1A), night and dusk (0B), and the section markers 19 to 23, which
-// divide the listing with rows of "=", "-" or "*" and put the description column back to its
-// default.
+#include "records/decoders/runway_section.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
-#include "records/decoders/families.h"
-#include "records/decoders/row_index.h"
 #include "text/number_text.h"
 #include "records/values.h"
 
-namespace terravex {
+namespace terravex::runway_section {
 namespace {
 
 // Runway directions are stored in sevenths of a runway number; widths in thirds of ten feet.
@@ -43,13 +39,15 @@ void WriteTimeOfDay(DecodeContext& ctx, const TimeOfDay& time) {
   if (value == time.dusk) ctx.listing.WriteText(time.dusk_text);
 }
 
+}  // namespace
+
 // The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
 // digits (at least two).
 void WriteMarkerPosition(DecodeContext& ctx) {
   ctx.listing.WriteNumber(PositionNumber(ctx.position));
   ctx.listing.WriteText(" ");
   ctx.listing.WriteText("$");
-  ctx.listing.WriteText(HexByte(ctx.position));
+  ctx.listing.WriteText(PositionHex(ctx.position, 2).text());
 }
 
 void DescribeRunway(DecodeContext& ctx) {
@@ -68,13 +66,13 @@ void DescribeRunway(DecodeContext& ctx) {
 }
 
 void DescribeLineColour(DecodeContext& ctx) {
-  ctx.listing.WriteText(ColourName(ctx, 2));
+  ctx.listing.WriteText(ColourName(ctx.byte(2)));
 }
 
 void DescribeColour(DecodeContext& ctx) {
   if (ctx.byte(2) == kColourSubType) {
     ctx.listing.WriteText("Color = ");
-    ctx.listing.WriteText(ColourName(ctx, 5));
+    ctx.listing.WriteText(ColourName(ctx.byte(5)));
   } else {
     ctx.listing.WriteText(" ?1A?");
   }
@@ -97,33 +95,13 @@ void WriteSeparatorLine(DecodeContext& ctx) {
   WritePositionPrefix(ctx.listing, ctx.position);
 }
 
-struct RunwaySectionRecord {
-  std::uint8_t code;
-  int length;
-  bool section_marker;  // puts the description column back to the default
-  void (*before_bytes)(DecodeContext&);
-  std::string_view label;  // written after "| "
-  void (*after_label)(DecodeContext&);
-};
-
-constexpr RunwaySectionRecord kRecords[] = {
-    {0x03, 6, false, nullptr, "Runway", DescribeRunway},
-    {0x12, 2, false, nullptr, "L I N E  Color = ", DescribeLineColour},
-    {0x1A, 5, false, nullptr, "", DescribeColour},
-    {0x0B, 3, false, nullptr, " ?0B?", DescribeTimeOfDay0B},
-    {0x19, 1, true, nullptr,
-     " ?19? ====================================================== ", WriteMarkerPosition},
-    {0x20, 3, true, nullptr, " ?20? -------------------------------------------------------",
-     nullptr},
-    {0x21, 3, true, nullptr, " ?21? ***************************************************", nullptr},
-    {0x22, 3, true, WriteSeparatorLine, " ?22?", nullptr},
-    {0x23, 7, true, nullptr, " ?23? -----------------------------------------------------",
-     DescribeTimeOfDay23},
-};
+namespace {
 
 constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
 
-void DecodeRunwaySection(DecodeContext& ctx) {
+}  // namespace
+
+void Decode(DecodeContext& ctx) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
   ReadRecordTail(ctx, row.length);
   if (row.section_marker) ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
@@ -134,12 +112,4 @@ void DecodeRunwaySection(DecodeContext& ctx) {
   if (row.after_label) row.after_label(ctx);
 }
 
-constexpr auto kEntries = EntriesForRows(kRecords, DecodeRunwaySection);
-
-}  // namespace
-
-std::span<const DecoderEntry> RunwaySectionDecoders() {
-  return kEntries;
-}
-
-}  // namespace terravex
+}  // namespace terravex::runway_section

@@ -1,5 +1,6 @@
-// The one way a run ends early: a file or console operation failed, or the input ran out.
-// The decode run catches it, shows the message and ends with status 1.
+// The one way a run ends early: a file or console operation failed, a record could not be
+// read, or the input ran out. The decode run catches it, shows the message and ends with
+// status 1.
 #pragma once
 
 #include <stdexcept>

@@ -1,0 +1,65 @@
+// Range and area records: a range of two coordinate words (From and To), the east and north
+// ranges with their distance in miles, and the records of three signed values.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "records/decoders/row_index.h"
+#include "records/record_framing.h"
+#include "text/print_template.h"
+
+namespace terravex::range_area {
+
+enum class Layout : std::uint8_t { Standard, TextFirst, BytesFirst };
+
+enum class Content : std::uint8_t {
+  FromTo,        // the two words of bytes 3-4 and 5-6
+  FromToDelta,   // the same, then their distance in units and in miles
+  SignedTriple,  // the label, then three signed words from bytes 2-3, 4-5 and 6-7
+  Label,         // the label alone
+};
+
+struct RangeRecord {
+  std::uint8_t code;
+  int length;
+  bool checks_sub_type;  // only a record whose byte 2 is the range sub-type is listed
+  Layout layout;
+  Content content;
+  std::string_view label;
+  const PrintTemplate* description;
+};
+
+constexpr int kRangeLength = 6;
+constexpr int kTripleLength = 7;
+inline const PrintTemplate kRange("Range = ##### to ##### ");
+inline const PrintTemplate kTriple(" ###### ###### ###### ");
+inline const PrintTemplate kRange91("  ?91?  = #####   to #####  ");
+inline const PrintTemplate kRange96(" ?96?  = #####   to #####  ");
+inline const PrintTemplate kRange99("  ?99?  = #####   to #####  ");
+inline const PrintTemplate kRange9C(" ?9C?  = #####   to #####  ");
+inline const PrintTemplate kRange9E(" ?9E?  = #####   to #####  ");
+inline const PrintTemplate kRangeA0(" ?A0?  = #####   to #####  ");
+inline const PrintTemplate kEastRange("Range = ##### E to ##### E  Delta = ##### ###.#");
+inline const PrintTemplate kNorthRange("Range = ##### N to ##### N  Delta = ##### ###.#");
+
+inline constexpr RangeRecord kRangeRecords[] = {
+    {0x00, kRangeLength, false, Layout::Standard, Content::FromTo, "", &kRange},
+    {0x01, kTripleLength, false, Layout::Standard, Content::SignedTriple, " ?01?", &kTriple},
+    {0x02, kTripleLength, false, Layout::Standard, Content::SignedTriple, " ?02?", &kTriple},
+    {0x91, kRangeLength, true, Layout::TextFirst, Content::FromTo, "", &kRange91},
+    {0x92, kRangeLength, true, Layout::Standard, Content::FromToDelta, "", &kEastRange},
+    {0x95, kRangeLength, true, Layout::BytesFirst, Content::Label, "  ?95?", nullptr},
+    {0x96, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRange96},
+    {0x99, kRangeLength, true, Layout::TextFirst, Content::FromTo, "", &kRange99},
+    {0x9A, kRangeLength, true, Layout::Standard, Content::FromToDelta, "", &kNorthRange},
+    {0x9C, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRange9C},
+    {0x9E, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRange9E},
+    {0xA0, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRangeA0},
+};
+
+void Decode(DecodeContext& ctx);
+
+inline constexpr auto kEntries = EntriesForRows(kRangeRecords, Decode);
+
+}  // namespace terravex::range_area

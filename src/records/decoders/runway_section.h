@@ -1,0 +1,52 @@
+// Runway, colour and section-marker records: runways with their numbers, length and width (03),
+// line and area colours (12, 1A), night and dusk (0B), and the section markers 19 to 23, which
+// divide the listing with rows of "=", "-" or "*" and put the description column back to its
+// default.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "records/decoders/row_index.h"
+#include "records/record_framing.h"
+
+namespace terravex::runway_section {
+
+// The parts of the rows' lines that their own functions write (runway_section.cpp).
+void DescribeRunway(DecodeContext& ctx);
+void DescribeLineColour(DecodeContext& ctx);
+void DescribeColour(DecodeContext& ctx);
+void DescribeTimeOfDay0B(DecodeContext& ctx);
+void DescribeTimeOfDay23(DecodeContext& ctx);
+void WriteMarkerPosition(DecodeContext& ctx);
+void WriteSeparatorLine(DecodeContext& ctx);
+
+struct RunwaySectionRecord {
+  std::uint8_t code;
+  int length;
+  bool section_marker;  // puts the description column back to the default
+  void (*before_bytes)(DecodeContext&);
+  std::string_view label;  // written after "| "
+  void (*after_label)(DecodeContext&);
+};
+
+inline constexpr RunwaySectionRecord kRecords[] = {
+    {0x03, 6, false, nullptr, "Runway", DescribeRunway},
+    {0x12, 2, false, nullptr, "L I N E  Color = ", DescribeLineColour},
+    {0x1A, 5, false, nullptr, "", DescribeColour},
+    {0x0B, 3, false, nullptr, " ?0B?", DescribeTimeOfDay0B},
+    {0x19, 1, true, nullptr,
+     " ?19? ====================================================== ", WriteMarkerPosition},
+    {0x20, 3, true, nullptr, " ?20? -------------------------------------------------------",
+     nullptr},
+    {0x21, 3, true, nullptr, " ?21? ***************************************************", nullptr},
+    {0x22, 3, true, WriteSeparatorLine, " ?22?", nullptr},
+    {0x23, 7, true, nullptr, " ?23? -----------------------------------------------------",
+     DescribeTimeOfDay23},
+};
+
+void Decode(DecodeContext& ctx);
+
+inline constexpr auto kEntries = EntriesForRows(kRecords, Decode);
+
+}  // namespace terravex::runway_section
