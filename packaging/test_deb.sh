@@ -96,6 +96,7 @@ fi
 copyright=$root/usr/share/doc/terravex/copyright
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
   fail "copyright file is not in the machine-readable format"
+if grep -E '^[A-Za-z-]+: *$' "$copyright"; then fail "copyright file has empty fields"; fi
 tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//' \
   >"$scratch/terms"
 sed -n '/^Permission is hereby granted/,$p' LICENSE | cmp - "$scratch/terms" ||
