@@ -10,9 +10,8 @@
 #include "text/number_text.h"
 #include "text/print_template.h"
 #include "records/record_framing.h"
-#include "records/registry.h"
-#include "records/scenery_reader.h"
-#include "testing/memory_file.h"
+#include "records/record_walk.h"
+#include "testing/decode_fixture.h"
 #include "text/text_channel.h"
 
 namespace {
@@ -74,25 +73,22 @@ void BM_TemplateFourReals(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateFourReals);
 
-// Walks the bytes record by record as the record loop does, starting again at the end, and
-// reports the scenery bytes decoded per second.
-void WalkRecords(benchmark::State& state, std::string bytes) {
-  MemoryFile file(std::move(bytes));
-  SceneryReader reader(file);
-  DiscardSink listing_sink, console_sink;
-  TextChannel listing(listing_sink, kListingWidth, TextChannel::kFileLineEnd);
-  TextChannel console(console_sink, 80, TextChannel::kConsoleLineEnd);
-  DecodeContext ctx(reader, listing, console, SceneryKind::Scn);
-  const double end = static_cast<double>(file.Size());
-  double decoded = 0;
+// Walks all the bytes record by record as the decode run does, once per iteration, and reports
+// the scenery bytes decoded per second and the time per record.
+void WalkStream(benchmark::State& state, std::string bytes) {
+  DiscardSink listing_sink;
+  testing::DecodeFixture fixture(std::move(bytes), SceneryKind::Scn, &listing_sink);
+  const std::int64_t length = fixture.file.Size();
+  std::int64_t records = 0;
   for (auto _ : state) {
-    double from = ctx.position;
-    DispatchRecord(ctx);
-    decoded += ctx.position - from;
-    if (ctx.position > end) ctx.position = 1;
+    fixture.ctx.position = 1;
+    fixture.ctx.stop_position = static_cast<float>(length);
+    records += WalkRecords(fixture.ctx, length);
   }
-  listing.Flush();
-  state.SetBytesProcessed(static_cast<std::int64_t>(decoded));
+  fixture.listing.Flush();
+  state.SetBytesProcessed(length * state.iterations());
+  state.counters["ns_per_record"] = benchmark::Counter(
+      static_cast<double>(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One record line: a point record 24, its bytes, the separator and the point template.
@@ -100,7 +96,7 @@ void BM_PointRecordLine(benchmark::State& state) {
   const std::string point = "\x24\x01\x02\x03\x00\xC0\x04\x05\x06\x07\x08\x09\x01\x00";
   std::string bytes;
   for (int i = 0; i < 1024; ++i) bytes += point;
-  WalkRecords(state, bytes);
+  WalkStream(state, bytes);
 }
 BENCHMARK(BM_PointRecordLine);
 
@@ -110,7 +106,7 @@ void BM_MixedStream(benchmark::State& state) {
   bench::SceneryOptions options;
   options.size = kStreamBytes;
   options.seed = 16;
-  WalkRecords(state, bench::GenerateScenery(options));
+  WalkStream(state, bench::GenerateScenery(options));
 }
 BENCHMARK(BM_MixedStream);
 
@@ -121,7 +117,7 @@ void BM_RandomBytes(benchmark::State& state) {
   options.kind = bench::SceneryFileKind::Random;
   options.size = kStreamBytes;
   options.seed = 17;
-  WalkRecords(state, bench::GenerateScenery(options));
+  WalkStream(state, bench::GenerateScenery(options));
 }
 BENCHMARK(BM_RandomBytes);
 

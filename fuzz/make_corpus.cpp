@@ -8,13 +8,8 @@
 #include <vector>
 
 #include "fuzz/decode_harness.h"
-#include "records/decode_context.h"
-#include "records/record_framing.h"
 #include "records/registry.h"
-#include "records/scenery_reader.h"
-#include "testing/memory_file.h"
-#include "testing/string_sink.h"
-#include "text/text_channel.h"
+#include "testing/decode_fixture.h"
 
 #include "testing/scenery_generator.h"
 
@@ -41,14 +36,9 @@ std::string Filler() {
 
 // The record a type byte begins when the filler follows it, as long as its decoder takes it.
 std::string RecordOf(std::uint8_t code) {
-  terravex::MemoryFile file(static_cast<char>(code) + Filler());
-  terravex::SceneryReader reader(file);
-  terravex::StringSink listing_sink, console_sink;
-  terravex::TextChannel listing(listing_sink, 200, terravex::TextChannel::kFileLineEnd);
-  terravex::TextChannel console(console_sink, 80, terravex::TextChannel::kConsoleLineEnd);
-  terravex::DecodeContext ctx(reader, listing, console, terravex::SceneryKind::Scn);
-  terravex::DispatchRecord(ctx);
-  return file.bytes().substr(0, static_cast<std::size_t>(ctx.position - 1));
+  terravex::testing::DecodeFixture fixture(static_cast<char>(code) + Filler());
+  fixture.Walk(1, 1);
+  return fixture.file.bytes().substr(0, static_cast<std::size_t>(fixture.ctx.position - 1));
 }
 
 std::string FamilyWalk(std::span<const terravex::DecoderEntry> family) {

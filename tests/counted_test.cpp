@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/decode_fixture.h"
+#include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/decode_fixture.h"
+#include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {

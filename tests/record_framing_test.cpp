@@ -17,7 +17,7 @@
 #include "records/decoders/range_area.h"
 #include "records/decoders/runway_section.h"
 #include "records/registry.h"
-#include "support/decode_fixture.h"
+#include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {
@@ -177,7 +177,7 @@ TEST(RecordLine, LastLineStaysOpenAndLinesEndWithCarriageReturnAndLineFeed) {
   std::string expected = PadTo(kPrefix1 + "32 01 ", 62) + "|  ?32?\r\n" +
                          PadTo("      3  $3      | 33 02 ", 62) + "|  ?33?\r\n" +
                          "      5  $5      | ";
-  EXPECT_EQ(fixture.listing_sink.bytes, expected);
+  EXPECT_EQ(fixture.kept_listing.bytes, expected);
 }
 
 

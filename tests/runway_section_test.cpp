@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/decode_fixture.h"
+#include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/standard_lines.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/dialogue.h"
 #include "testing/memory_platform.h"
-#include "support/decode_fixture.h"
+#include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
 
@@ -91,7 +91,7 @@ TEST(Sc1Header, DescriptionBytesAreWrittenUnchanged) {
   DecodeFixture fixture(HeaderBytes(), SceneryKind::Sc1);
   DecodeSc1Header(fixture.ctx);
   fixture.listing.Flush();
-  const std::string& raw = fixture.listing_sink.bytes;
+  const std::string& raw = fixture.kept_listing.bytes;
   EXPECT_NE(raw.find(std::string("t ") + '\0' + " \r B a y "), std::string::npos);
   EXPECT_EQ(raw.find("EE"), std::string::npos);  // bytes 27 and 28 are never listed
 }

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/decode_fixture.h"
+#include "records/registry.h"
+#include "testing/decode_fixture.h"
 
 namespace terravex {
 namespace {
@@ -179,6 +180,33 @@ TEST(SceneryGenerator, ValidStreamHoldsEveryTypeInPlausibleOrder) {
   EXPECT_GT(unknown, 0);
 }
 
+// Compares every turn of a walk with the plan; the first turn that differs stops the walk.
+class PlanFollower : public WalkObserver {
+ public:
+  explicit PlanFollower(const std::vector<PlannedRecord>& plan) : plan_(plan) {}
+  struct Stopped {};
+
+  void BeforeRecord(const DecodeContext& ctx) override {
+    if (turns >= plan_.size()) Stop("more records walked than planned");
+    if (ctx.position != plan_[turns].offset + 1.0) Stop("starts elsewhere than planned");
+  }
+  void AfterRecord(const DecodeContext& ctx, double) override {
+    const PlannedRecord& record = plan_[turns];
+    if (ctx.record_recognised == record.unknown) Stop("recognised against the plan");
+    if (ctx.record_length != record.length) Stop("has another length than planned");
+    ++turns;
+  }
+  void Stop(const std::string& what) {
+    ADD_FAILURE() << "turn " << turns << " " << what;
+    throw Stopped{};
+  }
+
+  std::size_t turns = 0;
+
+ private:
+  const std::vector<PlannedRecord>& plan_;
+};
+
 // Walks the stream with the decoders one record per turn; every turn must start where the plan
 // put a record and be recognised unless the plan planted an unknown byte there.
 void ExpectWalkFollowsPlan(SceneryFileKind kind, SceneryKind scenery_kind, std::size_t size,
@@ -187,18 +215,13 @@ void ExpectWalkFollowsPlan(SceneryFileKind kind, SceneryKind scenery_kind, std::
   options.records_per_unknown_byte = records_per_unknown;
   std::vector<PlannedRecord> plan;
   DecodeFixture fixture(GenerateScenery(options, &plan), scenery_kind);
-  fixture.ctx.position = static_cast<double>(HeaderBytes(kind) + 1);
-  WritePositionPrefix(fixture.listing, fixture.ctx.position);
-  std::size_t turn = 0;
-  for (; fixture.ctx.position <= static_cast<double>(size); ++turn) {
-    ASSERT_LT(turn, plan.size()) << "more records walked than planned";
-    const PlannedRecord& record = plan[turn];
-    ASSERT_EQ(fixture.ctx.position, record.offset + 1.0) << "turn " << turn;
-    DispatchRecord(fixture.ctx);
-    ASSERT_EQ(fixture.ctx.record_recognised, !record.unknown) << "position " << record.offset + 1;
-    ASSERT_EQ(fixture.ctx.record_length, record.length) << "position " << record.offset + 1;
+  PlanFollower follower(plan);
+  try {
+    fixture.Walk(static_cast<double>(HeaderBytes(kind) + 1), 1e9f, &follower);
+  } catch (const PlanFollower::Stopped&) {
+    return;
   }
-  EXPECT_EQ(turn, plan.size());
+  EXPECT_EQ(follower.turns, plan.size());
   if (records_per_unknown == 0) {
     for (const PlannedRecord& record : plan) EXPECT_FALSE(record.unknown);
   }

@@ -2,7 +2,7 @@
 
 #include "app/clock_text.h"
 #include "records/record_framing.h"
-#include "records/registry.h"
+#include "records/record_walk.h"
 #include "records/sc1_header.h"
 #include "platform/run_failure.h"
 
@@ -26,6 +26,24 @@ class CountingSink : public ByteSink {
  private:
   ByteSink& sink_;
   std::int64_t bytes_ = 0;
+};
+
+// The walk's turns as the console's progress and the turn observer see them, counted as they
+// end (so the count stands when a failure ends the walk).
+class TurnsSeen : public WalkObserver {
+ public:
+  TurnsSeen(DecodeProgress& progress, const TurnObserver& observe_turn, std::int64_t& records)
+      : progress_(progress), observe_turn_(observe_turn), records_(records) {}
+  void BeforeRecord(const DecodeContext& ctx) override { progress_.BeforeRecord(ctx.position); }
+  void AfterRecord(const DecodeContext& ctx, double from) override {
+    ++records_;
+    if (observe_turn_) observe_turn_(from, ctx.position);
+  }
+
+ private:
+  DecodeProgress& progress_;
+  const TurnObserver& observe_turn_;
+  std::int64_t& records_;
 };
 
 void WriteSeparator(TextChannel& listing) {
@@ -91,8 +109,8 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   listing.EndLine();
   listing.EndLine();
   WriteSeparator(listing);
-  WritePositionPrefix(listing, ctx.position);
-  RecordLoop(ctx, progress);
+  TurnsSeen turns(progress, observe_turn_, records_);
+  WalkRecords(ctx, length_, &turns);
   cut_by_the_end_ = reader.read_past_end();
 }
 
@@ -124,23 +142,6 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
   if (map_) {
     map_->channel.EndLine();
     write_head(map_->channel, "Map for ");
-  }
-}
-
-void DecodeJob::RecordLoop(DecodeContext& ctx, DecodeProgress& progress) {
-  std::int64_t known_length = length_;
-  for (;;) {
-    progress.BeforeRecord(ctx.position);
-    double from = ctx.position;
-    DispatchRecord(ctx);
-    ++records_;
-    if (observe_turn_) observe_turn_(from, ctx.position);
-    if (ctx.position > ctx.stop_position) return;
-    if (ctx.position > static_cast<double>(known_length)) {
-      // Asked again only here: the file may have grown since the length was last known.
-      known_length = ctx.scenery.Length();
-      if (ctx.position > static_cast<double>(known_length)) return;
-    }
   }
 }
 

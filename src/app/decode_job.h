@@ -74,7 +74,6 @@ class DecodeJob {
  private:
   struct Output;
   void WriteHeaders(const DecodeRequest& request);
-  void RecordLoop(DecodeContext& ctx, DecodeProgress& progress);
 
   FileSystem& file_system_;
   Clock& clock_;

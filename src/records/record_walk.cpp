@@ -1,0 +1,26 @@
+#include "records/record_walk.h"
+
+#include "records/record_framing.h"
+#include "records/registry.h"
+
+namespace terravex {
+
+std::int64_t WalkRecords(DecodeContext& ctx, std::int64_t known_length, WalkObserver* observer) {
+  WritePositionPrefix(ctx.listing, ctx.position);
+  std::int64_t records = 0;
+  for (;;) {
+    if (observer) observer->BeforeRecord(ctx);
+    double from = ctx.position;
+    DispatchRecord(ctx);
+    ++records;
+    if (observer) observer->AfterRecord(ctx, from);
+    if (ctx.position > ctx.stop_position) return records;
+    if (ctx.position > static_cast<double>(known_length)) {
+      // Asked again only here: the file may have grown since the length was last known.
+      known_length = ctx.scenery.Length();
+      if (ctx.position > static_cast<double>(known_length)) return records;
+    }
+  }
+}
+
+}  // namespace terravex

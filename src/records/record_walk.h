@@ -1,0 +1,28 @@
+// The record walk: the one loop that decodes a scenery file record by record, shared by the
+// decode run, the tests, the benchmarks and the fuzzer.
+#pragma once
+
+#include <cstdint>
+
+#include "records/decode_context.h"
+
+namespace terravex {
+
+// Sees every turn of a walk from outside.
+class WalkObserver {
+ public:
+  virtual ~WalkObserver() = default;
+  // Before the record at ctx.position is decoded.
+  virtual void BeforeRecord(const DecodeContext& ctx) = 0;
+  // After it: the record was decoded from `from`, and the walk goes on from ctx.position.
+  virtual void AfterRecord(const DecodeContext& ctx, double from) = 0;
+};
+
+// Writes the prefix of the line at ctx.position, then decodes one record per turn until the
+// position passes ctx.stop_position or the end of the file. The file's length is asked again
+// only when the position passes the length last known (known_length at first), so a file that
+// grows during the walk is read on. Returns the number of records decoded.
+std::int64_t WalkRecords(DecodeContext& ctx, std::int64_t known_length,
+                         WalkObserver* observer = nullptr);
+
+}  // namespace terravex

@@ -1,1 +1,0 @@
-#include "support/decode_fixture.h"
