@@ -23,6 +23,9 @@ class MemoryConsole : public Console {
   bool ReadAnswer(std::string& answer) override;
   void ClearScreen() override { ++clears_; }
   void WriteError(std::string_view message) override;
+  bool OutputIsTerminal() const override { return output_is_terminal_; }
+  // Makes the console act as a terminal (by default it is a pipe).
+  void set_output_is_terminal(bool terminal) { output_is_terminal_ = terminal; }
 
   const std::string& transcript() const { return transcript_; }
   const std::string& errors() const { return errors_; }
@@ -35,6 +38,7 @@ class MemoryConsole : public Console {
   std::string transcript_;
   std::string errors_;
   int clears_ = 0;
+  bool output_is_terminal_ = false;
 };
 
 // A flat folder of files and subfolders. Names are exact (case-sensitive); the listing gives

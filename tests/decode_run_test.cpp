@@ -160,6 +160,31 @@ TEST(DecodeRunTest, DirectoryListingShowsMatchingEntriesUnsortedFourToALine) {
                                   kRule + kNamePrompt + "\nInput past end\n");
 }
 
+TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
+  // An escape sequence that would set a terminal's window title, a line feed and a DEL.
+  const std::string name = "a\x1b]0;owned\x07\n\x7f.scn";
+  const std::string folder = "/home/\x1b[2J";
+  struct Case {
+    bool terminal;
+    std::string shown_folder;
+    std::string shown_name;
+  };
+  const Case cases[] = {
+      {true, "/home/?[2J", "a?]0;owned???.scn      "},
+      {false, folder, "a\x1b]0;owned\x07\n\x7f.scn      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal ? "terminal" : "pipe");
+    MemoryRun run({"SCN"}, folder);
+    run.console.set_output_is_terminal(c.terminal);
+    run.fs.AddFile(name, "x");
+    EXPECT_EQ(run.Go(), 1);
+    EXPECT_NE(run.transcript().find(kScnHead + c.shown_folder + "\n" + c.shown_name + "\n"),
+              std::string::npos)
+        << run.transcript();
+  }
+}
+
 TEST(DecodeRunTest, FullLastRowOfTheDirectoryListingIsFollowedByAnEmptyLine) {
   MemoryRun run({"SCN"});
   for (const char* name : {"a.scn", "b.scn", "c.scn", "d.scn"}) run.fs.AddFile(name, "x");

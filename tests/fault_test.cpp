@@ -136,6 +136,26 @@ TEST_F(FaultTest, FileSizeLimitEndsTheRunWithAMessageNotASignal) {
   EXPECT_NE(ReadWholeFile(work_ / "BASE.map").find("Map for BASE"), std::string::npos);
 }
 
+TEST_F(FaultTest, EscapeBytesInANameAreShownAsQuestionMarksAtATerminal) {
+  // Written to a terminal, this name would set its window title.
+  AddScenery("a\x1b]0;owned\x07.scn", "\x12\x05");
+  terravex::testing::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
+  EXPECT_EQ(at_terminal.status, 1);
+  EXPECT_NE(at_terminal.console.find("\r\na?]0;owned?.scn      \r\n"), std::string::npos)
+      << at_terminal.console;
+  EXPECT_EQ(at_terminal.console.find("\x1b]"), std::string::npos);
+  // A transcript through a pipe keeps the name's bytes.
+  terravex::testing::ScriptedOutcome piped = Run("SCN\nnothere\n");
+  EXPECT_NE(piped.console.find("\na\x1b]0;owned\x07.scn      \n"), std::string::npos);
+}
+
+TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
+  AddScenery("lake.scn", "\x12\x05");
+  terravex::testing::ScriptedOutcome out = Run(std::string("SCN\nla\0ke\n1\n1\n", 14));
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(EndsWith(out.console, "\nCannot open la^@ke.SCN: Invalid argument\n"));
+}
+
 TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
   // A hard link is the scenery file under another name; permission bits would not stop root.
   for (const std::string output : {"BASE.cod", "BASE.map"}) {

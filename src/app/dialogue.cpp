@@ -126,7 +126,8 @@ void Dialogue::Execute() {
 
   SceneryType type = AskType();
   Line(type.head);
-  ListDirectory(screen_, file_system_, type.pattern);
+  ListDirectory(screen_, file_system_, type.pattern,
+                console_.OutputIsTerminal() ? NameBytes::ControlsHidden : NameBytes::AsTheyAre);
   Line(std::string(kRuleLength, '-'));
 
   screen_.WriteText(kNamePrompt);

@@ -24,8 +24,24 @@ void AppendPadded(std::string& entry, std::string_view part, std::size_t columns
   if (part.size() < columns) entry.append(columns - part.size(), ' ');
 }
 
-std::string EntryText(const DirectoryEntry& entry) {
-  std::string_view name = entry.name;
+constexpr char kHiddenControl = '?';
+constexpr unsigned char kFirstPrintable = 32;
+constexpr unsigned char kDelete = 127;
+
+std::string Shown(std::string_view name, NameBytes name_bytes) {
+  std::string shown(name);
+  if (name_bytes == NameBytes::ControlsHidden) {
+    for (char& c : shown) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte < kFirstPrintable || byte == kDelete) c = kHiddenControl;
+    }
+  }
+  return shown;
+}
+
+std::string EntryText(const DirectoryEntry& entry, NameBytes name_bytes) {
+  std::string shown_name = Shown(entry.name, name_bytes);
+  std::string_view name = shown_name;
   std::size_t dot = name.rfind('.');
   std::string text;
   AppendPadded(text, name.substr(0, dot), kNameColumns);
@@ -36,14 +52,15 @@ std::string EntryText(const DirectoryEntry& entry) {
 
 }  // namespace
 
-void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension) {
-  console.WriteText(file_system.CurrentDirectory());
+void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension,
+                   NameBytes name_bytes) {
+  console.WriteText(Shown(file_system.CurrentDirectory(), name_bytes));
   console.EndLine();
   bool any = false;
   for (const DirectoryEntry& entry : file_system.ListCurrentDirectory()) {
     if (!EndsWithIgnoringCase(entry.name, extension)) continue;
     any = true;
-    console.WriteUnbroken(EntryText(entry));
+    console.WriteUnbroken(EntryText(entry, name_bytes));
     if (console.column() + kEntryColumns >= console.width()) console.EndLine();
   }
   if (!any) throw RunFailure("File not found");

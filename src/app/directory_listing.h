@@ -2,6 +2,7 @@
 // scenery files of one type, and the free bytes of the drive.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -9,9 +10,15 @@
 
 namespace terravex {
 
+// How names reach the screen: as they are (a file or a pipe keeps every byte), or, at a
+// terminal, with each control byte (below 32, and 127) shown as '?', so that a name cannot
+// clear the screen or set the window's title.
+enum class NameBytes : std::uint8_t { AsTheyAre, ControlsHidden };
+
 // Lists the entries of the current folder whose names end in `extension` (such as ".scn"),
 // matched without regard to letter case, in the order the file system gives them. When none
 // matches, the path line is written and RunFailure "File not found" is thrown.
-void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension);
+void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension,
+                   NameBytes name_bytes);
 
 }  // namespace terravex

@@ -30,6 +30,9 @@ class Console : public ByteSink {
   virtual void ClearScreen() = 0;
   // Shows a message where the user sees it when the console itself has failed.
   virtual void WriteError(std::string_view message) = 0;
+  // True when what is shown reaches a terminal, which acts on control bytes; false for a file
+  // or a pipe, which keeps them.
+  virtual bool OutputIsTerminal() const = 0;
 };
 
 // Identifies a file independently of the name it was reached by (links followed).

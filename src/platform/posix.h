@@ -21,6 +21,7 @@ class PosixConsole : public Console {
   bool ReadAnswer(std::string& answer) override;
   void ClearScreen() override;
   void WriteError(std::string_view message) override;
+  bool OutputIsTerminal() const override { return output_is_terminal_; }
 
  private:
   bool input_is_terminal_;

@@ -10,7 +10,22 @@ namespace terravex {
 
 class RunFailure : public std::runtime_error {
  public:
-  explicit RunFailure(const std::string& message) : std::runtime_error(message) {}
+  // A zero byte (in a typed name, say) is kept as "^@": the message is read back as a C string,
+  // which would end at it.
+  explicit RunFailure(const std::string& message) : std::runtime_error(ZeroBytesShown(message)) {}
+
+ private:
+  static std::string ZeroBytesShown(const std::string& message) {
+    std::string shown;
+    for (char c : message) {
+      if (c == '\0') {
+        shown += "^@";
+      } else {
+        shown += c;
+      }
+    }
+    return shown;
+  }
 };
 
 }  // namespace terravex

@@ -23,6 +23,7 @@ class WindowsConsole : public Console {
   bool ReadAnswer(std::string& answer) override;
   void ClearScreen() override;
   void WriteError(std::string_view message) override;
+  bool OutputIsTerminal() const override { return output_is_console_; }
 
  private:
   bool ReadTypedAnswer(std::string& answer);

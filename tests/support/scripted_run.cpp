@@ -1,6 +1,9 @@
 #include "support/scripted_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +102,50 @@ ScriptedOutcome ScriptedRunTest::Run(const std::string& answers, const std::stri
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   outcome.console = ReadWholeFile(root_ / "out");
   outcome.errors = ReadWholeFile(root_ / "err");
+  return outcome;
+}
+
+ScriptedOutcome ScriptedRunTest::RunAtTerminal(const std::string& answers) {
+  ScriptedOutcome outcome;
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return outcome;
+  }
+  std::string device = ::ptsname(terminal);
+  pid_t child = ::fork();
+  if (child == 0) {
+    // A session of its own, whose controlling terminal is the pseudo-terminal.
+    ::setsid();
+    int side = ::open(device.c_str(), O_RDWR);
+    if (side < 0 || ::chdir(work_.c_str()) != 0) ::_exit(127);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(side, fd);
+    ::close(side);
+    ::close(terminal);
+    ::execl(binary_, binary_, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The terminal keeps the typed lines until the tool reads them.
+  if (::write(terminal, answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) {
+    ADD_FAILURE() << "the answers were not all typed";
+  }
+  // Everything shown, until the tool has ended and its side of the terminal is closed.
+  char chunk[4096];
+  for (int waited = 0; waited < kRunSeconds * 10;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) == 0) {
+      ++waited;
+      continue;
+    }
+    ssize_t got = ::read(terminal, chunk, sizeof chunk);
+    if (got <= 0) break;
+    outcome.console.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::kill(child, SIGKILL);  // when it has hung; an ended child is only reaped
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  ::close(terminal);
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return outcome;
 }
 

@@ -44,6 +44,11 @@ class ScriptedRunTest : public ::testing::Test {
   // text run first in the same shell, such as a limit ("ulimit -f 8; ").
   ScriptedOutcome Run(const std::string& answers, const std::string& setup = "");
 
+  // Runs the tool in the work folder with a pseudo-terminal as its standard input, output and
+  // error, the answers typed there. `console` is everything the terminal showed (the typed
+  // answers included, line ends as the terminal sends them: CR LF).
+  ScriptedOutcome RunAtTerminal(const std::string& answers);
+
   // The names in the work folder, sorted.
   std::vector<std::string> FolderNames() const;
 
