@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench fuzz install uninstall package test-package clean
+.PHONY: all build run test windows test-windows bench fuzz install uninstall package test-package clean
 
 all: build
 
@@ -17,6 +17,16 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Windows program, cross-built with mingw-w64: a static build-windows/terravex.exe.
+WINDOWS_BUILD ?= build-windows
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The whole suite of the Windows build, run under wine.
+test-windows: windows
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # Speed and memory of whole decodes beside xxd, plus micro-benchmarks (see bench/README.md).
 bench:
@@ -50,4 +60,4 @@ test-package: package
 	bash packaging/test_deb.sh $(PACKAGE_BUILD) $(BUILD)/terravex
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

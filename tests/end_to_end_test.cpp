@@ -10,6 +10,7 @@
 
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
+#include "support/system_texts.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ using terravex::testing::EndsWith;
 using terravex::testing::ReadWholeFile;
 using terravex::testing::WriteWholeFile;
 using Outcome = terravex::testing::ScriptedOutcome;
+using terravex::testing::kNoSymbolicLinks;
+using terravex::testing::kOnWindows;
 
 const std::string kNamePrompt = "Enter Filename to decode (without extension) - ";
 // "\?" keeps the runs of question marks from being read as trigraphs.
@@ -42,7 +45,7 @@ TEST_F(EndToEndTest, ScriptedRunEchoesEachAnswerAndWritesTheListing) {
   EXPECT_NE(
       out.console.find("\n\n\nScenery Type (SCN or SC1) ? scn\n"
                        "------------------------- SCN Files ------------------------------\n" +
-                       work_.string() + "\nvalley  .scn      \n"),
+                       terravex::testing::Utf8Name(work_) + "\nvalley  .scn      \n"),
       std::string::npos)
       << out.console;
   EXPECT_TRUE(EndsWith(out.console, " Bytes free\n" + std::string(66, '-') + "\n" + kNamePrompt +
@@ -97,8 +100,8 @@ TEST_F(EndToEndTest, MissingFolderInTheNameEndsWithTheSystemsText) {
   AddScenery("other.scn", "\x12\x05");
   Outcome out = Run("SCN\nnodir/x\n");
   EXPECT_EQ(out.status, 1);
-  EXPECT_TRUE(
-      EndsWith(out.console, "nodir/x\nCannot open nodir/x.SCN: No such file or directory\n"));
+  EXPECT_TRUE(EndsWith(out.console, "nodir/x\nCannot open nodir/x.SCN: " +
+                                        terravex::testing::NoSuchFolderText() + "\n"));
 }
 
 TEST_F(EndToEndTest, StartZeroLeavesEmptyListingAndMap) {
@@ -159,6 +162,7 @@ TEST_F(EndToEndTest, EndOfInputAtEachAnswerEndsWithInputPastEnd) {
 }
 
 TEST_F(EndToEndTest, ListingNameLinkedToTheSceneryIsRefusedBeforeAnythingIsTruncated) {
+  if (kOnWindows) GTEST_SKIP() << kNoSymbolicLinks;
   AddScenery("BASE.scn", "\x12\x05\x04");
   fs::create_symlink("BASE.scn", work_ / "BASE.cod");
   Outcome out = Run("SCN\nBASE\n1\n9\n");
@@ -170,6 +174,7 @@ TEST_F(EndToEndTest, ListingNameLinkedToTheSceneryIsRefusedBeforeAnythingIsTrunc
 }
 
 TEST_F(EndToEndTest, MapNameLinkedToTheSceneryIsRefused) {
+  if (kOnWindows) GTEST_SKIP() << kNoSymbolicLinks;
   AddScenery("BASE.scn", "\x12\x05\x04");
   fs::create_symlink("BASE.scn", work_ / "BASE.map");
   Outcome out = Run("SCN\nBASE\n1\n9\n");
@@ -178,7 +183,7 @@ TEST_F(EndToEndTest, MapNameLinkedToTheSceneryIsRefused) {
 }
 
 TEST_F(EndToEndTest, FullDiskEndsWithAMessage) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  if (kOnWindows || !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   AddScenery("BASE.scn", "\x12\x05\x04");
   fs::create_symlink("/dev/full", work_ / "BASE.cod");
   Outcome out = Run("SCN\nBASE\n1\n9\n");
@@ -193,19 +198,21 @@ TEST_F(EndToEndTest, FolderInPlaceOfTheListingOrTheMap) {
   fs::create_directory(work_ / "BASE.cod");
   Outcome out = Run("SCN\nBASE\n1\n9\n");
   EXPECT_EQ(out.status, 1);
-  EXPECT_TRUE(EndsWith(out.console, "Cannot create BASE.cod: Is a directory\n"));
+  EXPECT_TRUE(EndsWith(out.console,
+                       "Cannot create BASE.cod: " + terravex::testing::FolderAsFileText() + "\n"));
   EXPECT_EQ(FolderNames(), (Names{"BASE.cod", "BASE.scn"}));
 
   fs::remove(work_ / "BASE.cod");
   fs::create_directory(work_ / "BASE.map");
   out = Run("SCN\nBASE\n1\n9\n");
   EXPECT_EQ(out.status, 1);
-  EXPECT_TRUE(EndsWith(out.console, "Cannot create BASE.map: Is a directory\n"));
+  EXPECT_TRUE(EndsWith(out.console,
+                       "Cannot create BASE.map: " + terravex::testing::FolderAsFileText() + "\n"));
 }
 
 TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
   // A sparse file of 16,777,218 bytes whose last five bytes are unknown record types.
-  constexpr off_t kLength = 16'777'218;
+  constexpr std::uintmax_t kLength = 16'777'218;
   AddSparseScenery("big.scn", kLength, "\x04\x04\x04\x04\x04");
   Outcome out = Run("SCN\nbig\n16777214\n20000000\n");
   EXPECT_EQ(out.status, 0);
@@ -221,14 +228,11 @@ TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
 
 TEST_F(EndToEndTest, ClosedConsoleEndsWithTheMessageOnStandardError) {
   AddScenery("strip.scn", std::string(20000, '\x04'));
-  WriteWholeFile(root_ / "answers", "SCN\nstrip\n1\n20000\n");
   // The reader of the tool's output goes away after its first byte.
-  std::string command = "cd '" + work_.string() +
-                        "' && ('" TERRAVEX_BINARY
-                        "' < ../answers 2> ../err; echo $? > ../status) | head -c 1 > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadWholeFile(root_ / "status"), "1\n");
-  EXPECT_EQ(ReadWholeFile(root_ / "err"), "Cannot write to the console: Broken pipe\n");
+  Outcome out = RunWithOutputClosedAfterFirstByte("SCN\nstrip\n1\n20000\n");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors,
+            "Cannot write to the console: " + terravex::testing::ClosedPipeText() + "\n");
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // and the end of the input at every answer. Every scenery file keeps its bytes and its
 // modification time (checked after each test by the fixture).
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/scripted_run.h"
+#include "support/system_texts.h"
 
 namespace {
 
@@ -55,8 +58,8 @@ TEST_F(FaultTest, RecordCutByTheEndListsItsMissingBytesAs00AndTheConsoleSaysSo) 
   AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x0E\xFF");
   terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n300\n");
   EXPECT_EQ(out.status, 0) << out.console;
-  EXPECT_TRUE(EndsWith(out.console, kStopPrompt + "300\nP =  1        $1\nP =  6        $6\n" +
-                                        kCutByTheEnd));
+  EXPECT_TRUE(EndsWith(out.console,
+                       kStopPrompt + "300\nP =  1        $1\nP =  6        $6\n" + kCutByTheEnd));
   // Width 200: 60 bytes fit after the prefix, 67 on a line of their own, whose last blank
   // opens the next line, then 66 and the last 62; the tab to column 62 needs a line of its own.
   std::string expected = "      1  $1      | 0E 05 AA BB CC " + Spaces(27) + kCountedLabel +
@@ -69,7 +72,8 @@ TEST_F(FaultTest, RecordCutByTheEndListsItsMissingBytesAs00AndTheConsoleSaysSo) 
 
 TEST_F(FaultTest, TerminatorScanPastTheVeryEndMovesOnByOneByte) {
   // The 53 finds no byte 0x19 before the file ends: it lists no bytes, and the walk goes on
-  // with the byte after it. Its scan read past the end, which the console notes. The stop lies far beyond 16,777,216; the file's end ends the run.
+  // with the byte after it. Its scan read past the end, which the console notes. The stop lies far
+  // beyond 16,777,216; the file's end ends the run.
   AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x53\x04\x07");
   terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n1E9\n");
   EXPECT_EQ(out.status, 0) << out.console;
@@ -86,7 +90,7 @@ TEST_F(FaultTest, TerminatorScanPastTheVeryEndMovesOnByOneByte) {
 TEST_F(FaultTest, StopBeyond16777216IsHeldExactly) {
   // 17 unknown bytes at positions 16,777,214 to 16,777,230 of a sparse file. Above 2^24 a
   // typed stop is held exactly, as are the positions themselves.
-  constexpr off_t kLength = 16'777'230;
+  constexpr std::uintmax_t kLength = 16'777'230;
   AddSparseScenery("big.scn", kLength, std::string(17, '\x04'));
   struct Case {
     std::string stop;
@@ -115,7 +119,9 @@ TEST_F(FaultTest, StopBeyond16777216IsHeldExactly) {
 }
 
 TEST_F(FaultTest, MapOnAFullDiskEndsWithTheMessageAndTheListingStays) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  if (terravex::testing::kOnWindows || !fs::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
   AddScenery("BASE.scn", "\x12\x05\x04");
   fs::create_symlink("/dev/full", work_ / "BASE.map");
   terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
@@ -125,6 +131,7 @@ TEST_F(FaultTest, MapOnAFullDiskEndsWithTheMessageAndTheListingStays) {
 }
 
 TEST_F(FaultTest, FileSizeLimitEndsTheRunWithAMessageNotASignal) {
+  if (terravex::testing::kOnWindows) GTEST_SKIP() << "file-size limits are of POSIX systems";
   // 40 counted records of 255 bytes make a listing of about 30 KB, beyond a limit of 8 blocks
   // (4 or 8 KB); the screen output stays well below it. The listing fails when it is written,
   // and the map is still closed with its header.
@@ -137,6 +144,7 @@ TEST_F(FaultTest, FileSizeLimitEndsTheRunWithAMessageNotASignal) {
 }
 
 TEST_F(FaultTest, EscapeBytesInANameAreShownAsQuestionMarksAtATerminal) {
+  if (terravex::testing::kOnWindows) GTEST_SKIP() << "pseudo-terminals are of POSIX systems";
   // Written to a terminal, this name would set its window title.
   AddScenery("a\x1b]0;owned\x07.scn", "\x12\x05");
   terravex::testing::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
@@ -153,7 +161,8 @@ TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
   AddScenery("lake.scn", "\x12\x05");
   terravex::testing::ScriptedOutcome out = Run(std::string("SCN\nla\0ke\n1\n1\n", 14));
   EXPECT_EQ(out.status, 1);
-  EXPECT_TRUE(EndsWith(out.console, "\nCannot open la^@ke.SCN: Invalid argument\n"));
+  EXPECT_TRUE(EndsWith(out.console, "\nCannot open la^@ke.SCN: " +
+                                        terravex::testing::ZeroByteInNameText() + "\n"));
 }
 
 TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
@@ -173,6 +182,10 @@ TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
 }
 
 TEST_F(FaultTest, SceneryNameThatIsNoRegularFileIsNotFound) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and symbolic links are made here by POSIX calls; the Windows devices "
+                  "have a test of their own";
+#else
   AddScenery("real.scn", "\x12\x05");
   ASSERT_EQ(::mkfifo((work_ / "pipe.scn").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", work_ / "null.scn");
@@ -185,6 +198,7 @@ TEST_F(FaultTest, SceneryNameThatIsNoRegularFileIsNotFound) {
     EXPECT_TRUE(EndsWith(out.console, name + "\n" + kNotFound));
   }
   EXPECT_EQ(FolderNames(), (Names{"gone.scn", "here.scn", "null.scn", "pipe.scn", "real.scn"}));
+#endif
 }
 
 TEST_F(FaultTest, EndOfInputAtEveryAnswerKeepsWhatWasCreated) {

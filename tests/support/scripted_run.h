@@ -5,11 +5,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
-#include <time.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace terravex::testing {
@@ -26,6 +26,10 @@ struct ScriptedOutcome {
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
+// A path from the UTF-8 of a name, and back: the tool's names are UTF-8 on every system.
+std::filesystem::path Utf8Path(std::string_view name);
+std::string Utf8Name(const std::filesystem::path& path);
+
 class ScriptedRunTest : public ::testing::Test {
  protected:
   // binary: the tool under test (TERRAVEX_BINARY in a test program).
@@ -34,22 +38,25 @@ class ScriptedRunTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Puts a scenery file in the work folder with a modification time in the past, so that a
-  // write by the run would show.
+  // Puts a scenery file (its name in UTF-8) in the work folder with a modification time in the
+  // past, so that a write by the run would show.
   void AddScenery(const std::string& name, const std::string& bytes);
   // A sparse scenery file of `length` bytes whose last bytes are `tail` (zeros before it).
-  void AddSparseScenery(const std::string& name, off_t length, const std::string& tail);
+  void AddSparseScenery(const std::string& name, std::uintmax_t length, const std::string& tail);
 
   // Runs the tool in the work folder with these answers on standard input. `setup` is shell
-  // text run first in the same shell, such as a limit ("ulimit -f 8; ").
+  // text run first in the same shell, such as a limit ("ulimit -f 8; "); POSIX systems only.
   ScriptedOutcome Run(const std::string& answers, const std::string& setup = "");
+  // The same, but the reader of the tool's output goes away after its first byte; the
+  // outcome's console is empty.
+  ScriptedOutcome RunWithOutputClosedAfterFirstByte(const std::string& answers);
 
   // Runs the tool in the work folder with a pseudo-terminal as its standard input, output and
   // error, the answers typed there. `console` is everything the terminal showed (the typed
-  // answers included, line ends as the terminal sends them: CR LF).
+  // answers included, line ends as the terminal sends them: CR LF). POSIX systems only.
   ScriptedOutcome RunAtTerminal(const std::string& answers);
 
-  // The names in the work folder, sorted.
+  // The names in the work folder (in UTF-8), sorted.
   std::vector<std::string> FolderNames() const;
 
   std::filesystem::path root_;
@@ -59,9 +66,11 @@ class ScriptedRunTest : public ::testing::Test {
   struct Stamp {
     std::filesystem::path path;
     std::string bytes;
-    timespec mtime{};
+    std::filesystem::file_time_type mtime;
   };
   static Stamp StampOf(const std::filesystem::path& path);
+  ScriptedOutcome RunWith(const std::string& answers, const std::string& setup,
+                          bool output_closed_after_first_byte);
   const char* binary_;
   void KeepStamp(const std::filesystem::path& path);
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/decode_fixture.h"
 #include "support/listing_text.h"
+#include "testing/decode_fixture.h"
 
 namespace terravex::testing {
 

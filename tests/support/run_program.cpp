@@ -1,0 +1,203 @@
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
+
+namespace terravex::testing {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+namespace {
+
+// The exit status given to a run that is ended because it hung.
+constexpr UINT kHungStatus = 255;
+
+HANDLE Inheritable(const fs::path& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Wine closes the handles of an ended program a moment after its end, and a file still open
+// cannot be removed: the run is over once its files are free again.
+constexpr int kFreeTries = 200;
+constexpr DWORD kFreeWaitMilliseconds = 10;
+
+void WaitUntilFree(const fs::path& path) {
+  for (int i = 0; i < kFreeTries; ++i) {
+    HANDLE alone = ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (alone != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(alone);
+      return;
+    }
+    if (::GetLastError() != ERROR_SHARING_VIOLATION) return;
+    ::Sleep(kFreeWaitMilliseconds);
+  }
+}
+
+}  // namespace
+
+int RunProgram(const ProgramRun& run) {
+  if (!run.shell_setup.empty()) {
+    ADD_FAILURE() << "a shell setup needs a POSIX shell: " << run.shell_setup;
+    return -1;
+  }
+  HANDLE input = Inheritable(run.input, GENERIC_READ, OPEN_EXISTING);
+  HANDLE errors = Inheritable(run.errors, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE output = INVALID_HANDLE_VALUE;
+  HANDLE pipe_reader = INVALID_HANDLE_VALUE;
+  if (run.output_closed_after_first_byte) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (::CreatePipe(&pipe_reader, &output, &inherit, 0)) {
+      ::SetHandleInformation(pipe_reader, HANDLE_FLAG_INHERIT, 0);
+    }
+  } else {
+    output = Inheritable(run.output, GENERIC_WRITE, CREATE_ALWAYS);
+  }
+  int status = -1;
+  if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
+      errors != INVALID_HANDLE_VALUE) {
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = input;
+    start.hStdOutput = output;
+    start.hStdError = errors;
+    std::wstring command = L"\"" + run.program.wstring() + L"\"";
+    PROCESS_INFORMATION process{};
+    // No console of its own: the program sees its handles as files and pipes, as in a script.
+    if (::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                         CREATE_NO_WINDOW, nullptr, run.folder.c_str(), &start, &process)) {
+      ::CloseHandle(process.hThread);
+      if (pipe_reader != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(output);  // the program holds the only writing end now
+        output = INVALID_HANDLE_VALUE;
+        char first;
+        DWORD got;
+        ::ReadFile(pipe_reader, &first, 1, &got, nullptr);
+        ::CloseHandle(pipe_reader);
+        pipe_reader = INVALID_HANDLE_VALUE;
+      }
+      if (::WaitForSingleObject(process.hProcess, kRunSeconds * 1000) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process.hProcess, kHungStatus);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+      } else {
+        DWORD code;
+        if (::GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
+      }
+      ::CloseHandle(process.hProcess);
+    }
+  }
+  for (HANDLE handle : {input, output, errors, pipe_reader}) {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
+  for (const fs::path& file : {run.input, run.output, run.errors}) WaitUntilFree(file);
+  return status;
+}
+
+int RunProgramAtTerminal(const fs::path&, const fs::path&, const std::string&, std::string&) {
+  ADD_FAILURE() << "a run at a pseudo-terminal needs a POSIX system";
+  return -1;
+}
+
+#else
+
+namespace {
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";
+  for (char c : path.string()) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+int RunProgram(const ProgramRun& run) {
+  std::string program = run.shell_setup + "timeout " + std::to_string(kRunSeconds) + " " +
+                        Quoted(run.program) + " < " + Quoted(run.input) + " 2> " +
+                        Quoted(run.errors);
+  std::string command = "cd " + Quoted(run.folder) + " && ";
+  if (!run.output_closed_after_first_byte) {
+    int raw = std::system((command + program + " > " + Quoted(run.output)).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  // The status of a program before a pipe is kept in a file beside its output's.
+  fs::path status_file = run.output;
+  status_file += ".status";
+  command += "(" + program + "; echo $? > " + Quoted(status_file) + ") | head -c 1 > /dev/null";
+  if (std::system(command.c_str()) != 0) return -1;
+  int status = -1;
+  std::ifstream(status_file) >> status;
+  return status;
+}
+
+int RunProgramAtTerminal(const fs::path& program, const fs::path& folder, const std::string& typed,
+                         std::string& shown) {
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return -1;
+  }
+  std::string device = ::ptsname(terminal);
+  pid_t child = ::fork();
+  if (child == 0) {
+    // A session of its own, whose controlling terminal is the pseudo-terminal.
+    ::setsid();
+    int side = ::open(device.c_str(), O_RDWR);
+    if (side < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(side, fd);
+    ::close(side);
+    ::close(terminal);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The terminal keeps the typed lines until the tool reads them.
+  if (::write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+    ADD_FAILURE() << "the answers were not all typed";
+  }
+  // Everything shown, until the tool has ended and its side of the terminal is closed.
+  char chunk[4096];
+  for (int waited = 0; waited < kRunSeconds * 10;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) == 0) {
+      ++waited;
+      continue;
+    }
+    ssize_t got = ::read(terminal, chunk, sizeof chunk);
+    if (got <= 0) break;
+    shown.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::kill(child, SIGKILL);  // when it has hung; an ended child is only reaped
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  ::close(terminal);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+#endif
+
+}  // namespace terravex::testing
