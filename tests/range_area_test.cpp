@@ -100,7 +100,7 @@ TEST(RangeArea, OtherSubTypeIsPassedOverSilently) {
     SCOPED_TRACE(code);
     DecodeFixture fixture(HexBytes(std::string(code) + " 03 01 02 03 04 0F 01 02 03 04 05"));
     EXPECT_EQ(fixture.Walk(), kPrefix1 + "\n" + after);
-    EXPECT_TRUE(fixture.ctx.previous_record_recognised);
+    EXPECT_TRUE(fixture.ctx.previous_record_listed);
   }
 }
 

@@ -107,7 +107,7 @@ TEST(DispatchTable, ACodeClaimedByTwoFamiliesIsFound) {
 TEST(RecordLine, UnrecognisedBytesFollowThePrefixBare) {
   DecodeFixture fixture(HexBytes("04 07 08"));
   EXPECT_EQ(fixture.Walk(), kPrefix1 + "04 07 08 ");
-  EXPECT_FALSE(fixture.ctx.previous_record_recognised);
+  EXPECT_FALSE(fixture.ctx.previous_record_listed);
   EXPECT_EQ(fixture.ctx.position, 4);
 }
 

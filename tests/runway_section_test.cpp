@@ -147,7 +147,7 @@ TEST(RunwaySection, RecordLengths) {
     DecodeFixture fixture(HexBytes(std::string(c.code) + " 00 00 00 00 00 00 00 00"));
     fixture.Walk(1, 1);
     EXPECT_EQ(fixture.ctx.position, c.next);
-    EXPECT_TRUE(fixture.ctx.previous_record_recognised);
+    EXPECT_TRUE(fixture.ctx.previous_record_listed);
   }
 }
 

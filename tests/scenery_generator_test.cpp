@@ -190,10 +190,10 @@ class PlanFollower : public WalkObserver {
     if (turns >= plan_.size()) Stop("more records walked than planned");
     if (ctx.position != plan_[turns].offset + 1.0) Stop("starts elsewhere than planned");
   }
-  void AfterRecord(const DecodeContext& ctx, double) override {
+  void AfterRecord(const DecodeContext&, double, RecordOutcome outcome) override {
     const PlannedRecord& record = plan_[turns];
-    if (ctx.record_recognised == record.unknown) Stop("recognised against the plan");
-    if (ctx.record_length != record.length) Stop("has another length than planned");
+    if (outcome.listed == record.unknown) Stop("listed against the plan");
+    if (outcome.length != record.length) Stop("has another length than planned");
     ++turns;
   }
   void Stop(const std::string& what) {

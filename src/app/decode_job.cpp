@@ -35,7 +35,7 @@ class TurnsSeen : public WalkObserver {
   TurnsSeen(DecodeProgress& progress, const TurnObserver& observe_turn, std::int64_t& records)
       : progress_(progress), observe_turn_(observe_turn), records_(records) {}
   void BeforeRecord(const DecodeContext& ctx) override { progress_.BeforeRecord(ctx.position); }
-  void AfterRecord(const DecodeContext& ctx, double from) override {
+  void AfterRecord(const DecodeContext& ctx, double from, RecordOutcome) override {
     ++records_;
     if (observe_turn_) observe_turn_(from, ctx.position);
   }
@@ -103,7 +103,7 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   ctx.position = request.start;
   ctx.stop_position = request.stop;
   if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx);
-  ctx.previous_record_recognised = true;
+  ctx.previous_record_listed = true;
 
   TextChannel& listing = listing_->channel;
   listing.EndLine();

@@ -1,5 +1,6 @@
-// The shared state of one decode run, handed by reference to the record framing and to every
-// decoder. There are no globals.
+// The state of one decode, handed by reference to the record framing and to every decoder: the
+// file, the position, the bytes of the record at hand and what earlier records set. The listing
+// is written only through the record-line writer (record_line.h).
 #pragma once
 
 #include <array>
@@ -17,19 +18,22 @@ struct Point {
   float east = 0;
 };
 
+class RecordLine;
+
 struct DecodeContext {
+  // Room for the bytes of the longest record, with room to spare: a count byte gives at most
+  // 255 bytes, and the terminator scan clears 300.
   static constexpr int kRecordBytes = 800;
   static constexpr std::int64_t kDefaultDescriptionColumn = 62;
 
   DecodeContext(SceneryReader& scenery_reader, TextChannel& listing_channel,
                 TextChannel& console_channel, SceneryKind scenery_kind)
       : scenery(scenery_reader),
-        listing(listing_channel),
         console(console_channel),
-        kind(scenery_kind) {}
+        kind(scenery_kind),
+        listing_(listing_channel) {}
 
   SceneryReader& scenery;
-  TextChannel& listing;
   TextChannel& console;
   SceneryKind kind;
 
@@ -41,10 +45,10 @@ struct DecodeContext {
   // Bytes of the current record, numbered from 1 (index 0 unused). Bytes a record does not read
   // keep their earlier values.
   std::array<std::uint8_t, kRecordBytes + 1> record_bytes{};
-  int record_length = 0;
 
-  bool record_recognised = true;
-  bool previous_record_recognised = true;
+  // False after a record that was not listed (an unknown byte, or a record passed over): its
+  // line is still open, and the next record that writes ends it first.
+  bool previous_record_listed = true;
 
   // Column of the "| " separator, counted from 1. Block records move it without limit.
   std::int64_t description_column = kDefaultDescriptionColumn;
@@ -52,6 +56,10 @@ struct DecodeContext {
   Point current_point;
 
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
+
+ private:
+  friend class RecordLine;
+  TextChannel& listing_;
 };
 
 }  // namespace terravex

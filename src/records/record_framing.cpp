@@ -45,33 +45,13 @@ void ReadRecordTail(DecodeContext& ctx, int n) {
   std::int64_t first = RoundHalfEven(ctx.position);
   if (static_cast<double>(first) == ctx.position && first >= 1 &&
       first + n - 1 <= kLastWholePosition) {
-    if (n > 0 && ctx.scenery.ReadRun(first, n, &ctx.record_bytes[1])) {
-      ctx.record_length = n;
-      return;
-    }
+    if (n > 0 && ctx.scenery.ReadRun(first, n, &ctx.record_bytes[1])) return;
     for (int k = 0; k < n; ++k) {
       ctx.record_bytes[static_cast<std::size_t>(k + 1)] = ctx.scenery.ReadByte(first + k);
     }
   } else {
     for (int k = 0; k < n; ++k) ReadRecordByte(ctx, ctx.position + k, k + 1);
   }
-  ctx.record_length = n < 0 ? 0 : n;
-}
-
-void LineStart(DecodeContext& ctx) {
-  if (!ctx.previous_record_recognised) ctx.listing.EndLine();
-}
-
-void WriteRecordBytes(DecodeContext& ctx, int first, int last) {
-  if (last < first) return;
-  ctx.listing.WriteByteItems(&ctx.record_bytes[static_cast<std::size_t>(first)],
-                             static_cast<std::size_t>(last - first + 1));
-}
-
-void PrintRecordBytes(DecodeContext& ctx) {
-  WriteRecordBytes(ctx, 1, ctx.record_length);
-  ctx.listing.TabTo(ctx.description_column);
-  ctx.listing.WriteText("| ");
 }
 
 namespace {

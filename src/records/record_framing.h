@@ -1,6 +1,6 @@
-// Record framing: the reading of a record's bytes and the shape every listing line shares
-// (position prefix, hexadecimal bytes, "| " separator). The decoders build on it; the registry
-// (registry.h) dispatches to them.
+// Record framing: the reading of a record's bytes, the positions and their texts, and the
+// position prefix that opens every record line. The record-line writer (record_line.h) builds
+// on it.
 #pragma once
 
 #include <cstddef>
@@ -12,16 +12,6 @@
 #include "text/number_text.h"
 
 namespace terravex {
-
-// Decodes the record at ctx.position: reads its bytes, writes its part of the listing and sets
-// its length.
-using RecordDecoder = void (*)(DecodeContext&);
-
-// One row of a family's table: the type byte and the decoder for it.
-struct DecoderEntry {
-  std::uint8_t code;
-  RecordDecoder decode;
-};
 
 // The last position a 32-bit whole number can address.
 constexpr std::int64_t kLastWholePosition = 2147483647;
@@ -40,19 +30,9 @@ std::int64_t WholePosition(double position);
 // number" for a position below 1 and "Overflow" beyond the 32-bit positions.
 void ReadRecordByte(DecodeContext& ctx, double position, int k);
 
-// Reads the n bytes at position, position + 1, ... into record bytes 1..n and sets the record
-// length to n. A byte beyond the end of the file reads as 0.
+// Reads the n bytes at position, position + 1, ... into record bytes 1..n. A byte beyond the
+// end of the file reads as 0.
 void ReadRecordTail(DecodeContext& ctx, int n);
-
-// The line-start rule: after an unrecognised record, end its open line first.
-void LineStart(DecodeContext& ctx);
-
-// Bytes first..last (1-based) of the record, each as two hexadecimal digits and then a blank,
-// both plain items.
-void WriteRecordBytes(DecodeContext& ctx, int first, int last);
-
-// Every byte of the record, then a tab to the description column and "| ".
-void PrintRecordBytes(DecodeContext& ctx);
 
 // The opening of a record line: "###,### \      \ | " with the position and " $" + its
 // hexadecimal text; a text longer than its 8 characters (from 16,777,216 on) is written whole

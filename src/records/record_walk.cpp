@@ -1,19 +1,18 @@
 #include "records/record_walk.h"
 
-#include "records/record_framing.h"
 #include "records/registry.h"
 
 namespace terravex {
 
 std::int64_t WalkRecords(DecodeContext& ctx, std::int64_t known_length, WalkObserver* observer) {
-  WritePositionPrefix(ctx.listing, ctx.position);
+  RecordLine::OpenFirstLine(ctx);
   std::int64_t records = 0;
   for (;;) {
     if (observer) observer->BeforeRecord(ctx);
     double from = ctx.position;
-    DispatchRecord(ctx);
+    RecordOutcome outcome = DispatchRecord(ctx);
     ++records;
-    if (observer) observer->AfterRecord(ctx, from);
+    if (observer) observer->AfterRecord(ctx, from, outcome);
     if (ctx.position > ctx.stop_position) return records;
     if (ctx.position > static_cast<double>(known_length)) {
       // Asked again only here: the file may have grown since the length was last known.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "records/decode_context.h"
+#include "records/record_line.h"
 
 namespace terravex {
 
@@ -15,7 +16,7 @@ class WalkObserver {
   // Before the record at ctx.position is decoded.
   virtual void BeforeRecord(const DecodeContext& ctx) = 0;
   // After it: the record was decoded from `from`, and the walk goes on from ctx.position.
-  virtual void AfterRecord(const DecodeContext& ctx, double from) = 0;
+  virtual void AfterRecord(const DecodeContext& ctx, double from, RecordOutcome outcome) = 0;
 };
 
 // Writes the prefix of the line at ctx.position, then decodes one record per turn until the

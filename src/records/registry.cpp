@@ -32,26 +32,18 @@ const DispatchTable& RecordDispatchTable() {
   return kDispatchTable;
 }
 
-void DispatchRecord(DecodeContext& ctx) {
+RecordOutcome DispatchRecord(DecodeContext& ctx) {
   ReadRecordByte(ctx, ctx.position, 1);
-  ctx.record_recognised = true;
+  RecordLine line(ctx);
   RecordDecoder decode = kDispatchTable[ctx.byte(1)];
   if (decode != nullptr) {
-    decode(ctx);
+    decode(ctx, line);
   } else {
-    // A byte of an unknown type is a record of its own: byte 1, already read, and no more.
-    ctx.record_recognised = false;
-    ctx.record_length = 1;
-    WriteRecordBytes(ctx, 1, 1);
+    line.UnknownByte();
   }
-  // A record of length 0 (an empty count or a missing terminator) still moves on by one byte,
-  // or the run would never end.
-  ctx.position += ctx.record_length > 0 ? ctx.record_length : 1;
-  if (ctx.record_recognised) {
-    ctx.listing.EndLine();
-    WritePositionPrefix(ctx.listing, ctx.position);
-  }
-  ctx.previous_record_recognised = ctx.record_recognised;
+  RecordOutcome outcome = line.outcome();
+  line.Finish();
+  return outcome;
 }
 
 }  // namespace terravex

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "records/decode_context.h"
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex {
 
@@ -47,7 +47,8 @@ std::span<const RecordFamily> RecordFamilies();
 // The table of every family.
 const DispatchTable& RecordDispatchTable();
 
-// Decodes the record at ctx.position, writes its part of the listing and advances the position.
-void DispatchRecord(DecodeContext& ctx);
+// Decodes the record at ctx.position, writes its part of the listing and advances the position
+// past it (by one byte at least, so that every walk ends).
+RecordOutcome DispatchRecord(DecodeContext& ctx);
 
 }  // namespace terravex

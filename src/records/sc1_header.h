@@ -5,7 +5,7 @@
 
 namespace terravex {
 
-// Lists the 73-byte header from position 1 and leaves the position at 74, record length 1.
+// Lists the 73-byte header from position 1 and leaves the position at 74.
 void DecodeSc1Header(DecodeContext& ctx);
 
 }  // namespace terravex

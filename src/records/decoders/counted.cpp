@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/decoders/line_layouts.h"
 #include "text/number_text.h"
 
 namespace terravex::counted {
@@ -49,43 +48,28 @@ int RecordLengthOf(DecodeContext& ctx, const CountedRecord& row) {
   return row.length;
 }
 
-// The byte line with the record's position, then three lines of a frame whose "| " stands at
+}  // namespace
+
+// After the byte line: the record's position, then three lines of a frame whose "| " stands at
 // the description column; the last one stays open.
-void WriteFrame(DecodeContext& ctx, std::string_view label) {
-  TextChannel& out = ctx.listing;
-  WriteStandardLine(ctx, label);
+void WriteFrame(DecodeContext& ctx, RecordLine& line) {
+  TextChannel& out = line.listing();
   out.WriteNumber(PositionNumber(ctx.position));
   out.NextZone();
   out.WriteText("$");
   out.WriteText(PositionHex(ctx.position, 2).text());
   for (std::string_view frame : {kFrameEdge, kFrameSides, kFrameEdge}) {
     out.EndLine();
-    out.TabTo(ctx.description_column);
-    out.WriteText("| ");
+    line.Separator();
     out.WriteText(frame);
   }
 }
 
-}  // namespace
-
-void Decode(DecodeContext& ctx) {
+void Decode(DecodeContext& ctx, RecordLine& line) {
   const CountedRecord& row = *kRowByCode[ctx.byte(1)];
-  ReadRecordTail(ctx, RecordLengthOf(ctx, row));
-  LineStart(ctx);
-  switch (row.layout) {
-    case Layout::Standard:
-      WriteStandardLine(ctx, row.label);
-      break;
-    case Layout::TextFirst:
-      WriteTextFirstLine(ctx, row.label, row.shown);
-      break;
-    case Layout::BytesFirst:
-      WriteBytesFirstLine(ctx, row.shown, row.label);
-      break;
-    case Layout::Frame:
-      WriteFrame(ctx, row.label);
-      break;
-  }
+  line.Read(RecordLengthOf(ctx, row));
+  WriteInLayout(line, row.layout, row.shown, [&] { line.listing().WriteText(row.label); });
+  if (row.after_line) row.after_line(ctx, line);
 }
 
 }  // namespace terravex::counted

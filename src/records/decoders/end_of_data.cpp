@@ -9,12 +9,11 @@ constexpr std::string_view kLabel = " ?FF?  ************ End of Data ***********
 
 }  // namespace
 
-void Decode(DecodeContext& ctx) {
-  ReadRecordTail(ctx, 1);
-  LineStart(ctx);
-  WriteRecordBytes(ctx, 1, 1);
-  ctx.listing.TabTo(ctx.description_column);
-  ctx.listing.WriteText(kLabel);
+void Decode(DecodeContext&, RecordLine& line) {
+  line.Read(1);
+  line.Bytes(1, 1);
+  line.TabToDescription();
+  line.listing().WriteText(kLabel);
 }
 
 }  // namespace terravex::end_of_data

@@ -1,11 +1,11 @@
 // The end-of-data record, FF.
 #pragma once
 
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex::end_of_data {
 
-void Decode(DecodeContext& ctx);
+void Decode(DecodeContext& ctx, RecordLine& line);
 
 inline constexpr DecoderEntry kEntries[] = {{0xFF, Decode}};
 

@@ -47,14 +47,13 @@ float OffsetCoordinate(float origin, float offset) {
 
 }  // namespace
 
-void DecodePoint(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kPointLength);
+void DecodePoint(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kPointLength);
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
   std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  ctx.listing.WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
+  line.BytesAndSeparator();
+  line.listing().WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
 }
 
 namespace {
@@ -76,9 +75,9 @@ LineEnd ReadLineEnd(const DecodeContext& ctx, int first) {
   return end;
 }
 
-void WriteLineEnd(DecodeContext& ctx, const LineEnd& end) {
-  ctx.listing.TabTo(ctx.description_column);
-  ctx.listing.WriteTemplate(
+void WriteLineEnd(RecordLine& line, const LineEnd& end) {
+  line.TabToDescription();
+  line.listing().WriteTemplate(
       kLinePoint,
       {Number::single(end.north), Number::single(end.east), Number::single(end.north_offset),
        Number::single(end.east_offset), Number::single(end.z)},
@@ -89,51 +88,48 @@ void WriteLineEnd(DecodeContext& ctx, const LineEnd& end) {
 // its own at the description column.
 }  // namespace
 
-void DecodeLine(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kLineLength);
+void DecodeLine(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kLineLength);
   // Without a current point the line has no place: all its values are written as 0.
   LineEnd first, second;
   if (ctx.current_point.north != 0 || ctx.current_point.east != 0) {
     first = ReadLineEnd(ctx, 2);
     second = ReadLineEnd(ctx, 8);
   }
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  TextChannel& out = ctx.listing;
+  line.BytesAndSeparator();
+  TextChannel& out = line.listing();
   out.TabTo(ctx.description_column);
   out.WriteText(" Line,  Dot Spacing = ");
   out.WriteNumber(Number::int16(ctx.byte(14)));
   out.EndLine();
-  WriteLineEnd(ctx, first);
-  WriteLineEnd(ctx, second);
+  WriteLineEnd(line, first);
+  WriteLineEnd(line, second);
 }
 
-void DecodeOffsetPoint(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kOffsetPointLength);
+void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kOffsetPointLength);
   float value = ctx.byte(2);
   float east_offset = ScaledOffset(ctx, 4, 3);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   auto a = static_cast<float>((OffsetWord(ctx, 6, 5) - kAOrigin) * kAUnits / kAPerUnits + kABase);
   float north_offset = ScaledOffset(ctx, 8, 7);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  ctx.listing.WriteTemplate(
+  line.BytesAndSeparator();
+  line.listing().WriteTemplate(
       kOffsetPoint, {Number::single(value), Number::single(north), Number::single(east),
                      Number::single(north_offset), Number::single(east_offset), Number::single(a)});
 }
 
 // Records 40 and 41 write no "| ": their description begins where the separator would stand.
-void DecodeShortPoint(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kShortPointLength);
+void DecodeShortPoint(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kShortPointLength);
   float east_offset = ScaledOffset(ctx, 3, 2);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   float north_offset = ScaledOffset(ctx, 5, 4);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
-  LineStart(ctx);
-  WriteRecordBytes(ctx, 1, ctx.record_length);
-  ctx.listing.TabTo(ctx.description_column);
-  ctx.listing.WriteTemplate(
+  line.Bytes(1, line.length());
+  line.TabToDescription();
+  line.listing().WriteTemplate(
       kShortPoint, {Number::single(north), Number::single(east), Number::single(north_offset),
                     Number::single(east_offset)});
 }

@@ -2,14 +2,14 @@
 // as offsets from it (2A), and offset points (31, 40, 41).
 #pragma once
 
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex::geometry {
 
-void DecodePoint(DecodeContext& ctx);
-void DecodeLine(DecodeContext& ctx);
-void DecodeOffsetPoint(DecodeContext& ctx);
-void DecodeShortPoint(DecodeContext& ctx);
+void DecodePoint(DecodeContext& ctx, RecordLine& line);
+void DecodeLine(DecodeContext& ctx, RecordLine& line);
+void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line);
+void DecodeShortPoint(DecodeContext& ctx, RecordLine& line);
 
 inline constexpr DecoderEntry kEntries[] = {
     {0x24, DecodePoint},      {0x2A, DecodeLine},       {0x31, DecodeOffsetPoint},

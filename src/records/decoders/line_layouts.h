@@ -1,20 +1,37 @@
-// The three shapes of a record line shared by the decoders.
+// The three shapes of a record line shared by the row-table families.
 #pragma once
 
-#include <string_view>
+#include <cstdint>
 
-#include "records/decode_context.h"
+#include "records/record_line.h"
 
 namespace terravex {
 
-// Standard: all record bytes, "| " at the description column, then the label.
-void WriteStandardLine(DecodeContext& ctx, std::string_view label);
-// Text first: the label, then bytes 1..shown at the description column, without "| ".
-void WriteTextFirstLine(DecodeContext& ctx, std::string_view label, int shown);
-// The end of a text-first line whose description the decoder wrote itself (a template): bytes
-// 1..shown at the description column, without "| ".
-void FinishTextFirstLine(DecodeContext& ctx, int shown);
-// Bytes first: bytes 1..shown, then the label at the description column, without "| ".
-void WriteBytesFirstLine(DecodeContext& ctx, int shown, std::string_view label);
+enum class LineLayout : std::uint8_t {
+  Standard,    // all the record's bytes, "| " at the description column, then the description
+  TextFirst,   // the description, then bytes 1..shown at the description column, without "| "
+  BytesFirst,  // bytes 1..shown, then the description at the description column, without "| "
+};
+
+// Writes the record's line in the layout; describe() writes the description.
+template <typename Describe>
+void WriteInLayout(RecordLine& line, LineLayout layout, int shown, Describe&& describe) {
+  switch (layout) {
+    case LineLayout::Standard:
+      line.BytesAndSeparator();
+      describe();
+      break;
+    case LineLayout::TextFirst:
+      describe();
+      line.TabToDescription();
+      line.Bytes(1, shown);
+      break;
+    case LineLayout::BytesFirst:
+      line.Bytes(1, shown);
+      line.TabToDescription();
+      describe();
+      break;
+  }
+}
 
 }  // namespace terravex

@@ -58,28 +58,27 @@ double Coordinate(const DecodeContext& ctx, int whole, int fraction) {
 }
 
 // The frequency and position of a station (1D) or an ILS (4F): bytes 2 to 11.
-void WriteStation(DecodeContext& ctx, std::string_view type) {
+void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type) {
   constexpr int kEastWhole = 6, kEastFraction = 4, kNorthWhole = 10, kNorthFraction = 8;
   std::string frequency = StationFrequency(ctx.byte(3), ctx.byte(2));
-  ctx.listing.WriteTemplate(kStation, {type, std::string_view(frequency),
+  line.listing().WriteTemplate(kStation, {type, std::string_view(frequency),
                                        Number::real(Coordinate(ctx, kNorthWhole, kNorthFraction)),
                                        Number::real(Coordinate(ctx, kEastWhole, kEastFraction))});
 }
 
 }  // namespace
 
-void DecodeBeacon(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kBeaconLength);
+void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kBeaconLength);
   // A frequency that is not four decimal digits is not a beacon: it is passed over unwritten.
   if (!IsDecimalDigits(ctx.byte(2)) || !IsDecimalDigits(ctx.byte(3))) {
-    ctx.record_recognised = false;
+    line.PassOver();
     return;
   }
   std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
   std::int32_t north = WordFromBytes(ctx.byte(10), ctx.byte(11));
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  TextChannel& out = ctx.listing;
+  line.BytesAndSeparator();
+  TextChannel& out = line.listing();
   out.WriteText("NDB");
   out.WriteText(" Freq = ");
   out.WriteText(FrequencyDigits(ctx.byte(3)) + FrequencyDigits(ctx.byte(2)));
@@ -90,13 +89,12 @@ void DecodeBeacon(DecodeContext& ctx) {
   out.WriteText("E ");
 }
 
-void DecodeStation(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kStationLength);
+void DecodeStation(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kStationLength);
   // Only an ILS fills both fraction words of its position.
   bool ils = ctx.byte(4) != 0 && ctx.byte(5) != 0 && ctx.byte(8) != 0 && ctx.byte(9) != 0;
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  WriteStation(ctx, ils ? "ILS" : "VOR");
+  line.BytesAndSeparator();
+  WriteStation(ctx, line, ils ? "ILS" : "VOR");
 }
 
 namespace {
@@ -132,13 +130,12 @@ const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
 
 }  // namespace
 
-void DecodeApproachItem(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kApproachItemLength);
+void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kApproachItemLength);
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
   double value = ctx.byte(4) + 256.0 * ctx.byte(5);
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  TextChannel& out = ctx.listing;
+  line.BytesAndSeparator();
+  TextChannel& out = line.listing();
   out.WriteText(item.label);
   switch (item.value) {
     case ItemValue::None:
@@ -164,31 +161,29 @@ void DecodeApproachItem(DecodeContext& ctx) {
   }
 }
 
-void DecodeLocation(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kLocationLength);
+void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kLocationLength);
   std::int32_t north = WordFromBytes(ctx.byte(4), ctx.byte(5));
   std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
   std::int32_t range = UnsignedWord(ctx, 9, 8);
   auto miles = static_cast<float>(range * static_cast<double>(kMilesPerUnit));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  ctx.listing.WriteText("+++++++++++++++ ");
-  ctx.listing.WriteTemplate(kLocation, {Number::int32(north), Number::int32(east),
+  line.BytesAndSeparator();
+  line.listing().WriteText("+++++++++++++++ ");
+  line.listing().WriteTemplate(kLocation, {Number::int32(north), Number::int32(east),
                                         Number::int32(range), Number::single(miles)});
-  ctx.listing.WriteText(" ++++++++++++++ ");
+  line.listing().WriteText(" ++++++++++++++ ");
 }
 
 // An ILS over three lines: the station with this record's position, then the approach course
 // and the glide slope each on a line of its own at the description column.
-void DecodeIls(DecodeContext& ctx) {
-  ReadRecordTail(ctx, kIlsLength);
+void DecodeIls(DecodeContext& ctx, RecordLine& line) {
+  line.Read(kIlsLength);
   auto course = static_cast<float>(UnsignedWord(ctx, 13, 12) / kCourseUnits);
   auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
-  LineStart(ctx);
-  PrintRecordBytes(ctx);
-  WriteStation(ctx, "ILS");
-  TextChannel& out = ctx.listing;
+  line.BytesAndSeparator();
+  WriteStation(ctx, line, "ILS");
+  TextChannel& out = line.listing();
   out.WriteText("        P = ");
   out.WriteNumber(PositionNumber(ctx.position));
   out.WriteText(" $");

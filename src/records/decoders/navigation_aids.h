@@ -3,15 +3,15 @@
 // (4F).
 #pragma once
 
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex::navigation_aids {
 
-void DecodeBeacon(DecodeContext& ctx);
-void DecodeStation(DecodeContext& ctx);
-void DecodeApproachItem(DecodeContext& ctx);
-void DecodeLocation(DecodeContext& ctx);
-void DecodeIls(DecodeContext& ctx);
+void DecodeBeacon(DecodeContext& ctx, RecordLine& line);
+void DecodeStation(DecodeContext& ctx, RecordLine& line);
+void DecodeApproachItem(DecodeContext& ctx, RecordLine& line);
+void DecodeLocation(DecodeContext& ctx, RecordLine& line);
+void DecodeIls(DecodeContext& ctx, RecordLine& line);
 
 inline constexpr DecoderEntry kEntries[] = {
     {0x05, DecodeBeacon},   {0x1D, DecodeStation}, {0x25, DecodeApproachItem},

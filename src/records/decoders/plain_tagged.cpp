@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/decoders/line_layouts.h"
 
 namespace terravex::plain_tagged {
 namespace {
@@ -16,24 +15,19 @@ constexpr RowIndex<PlainRecord> kRowByCode = IndexRowsByCode(kPlainRecords);
 
 }  // namespace
 
-void Decode(DecodeContext& ctx) {
+void Decode(DecodeContext& ctx, RecordLine& line) {
   const PlainRecord& row = *kRowByCode[ctx.byte(1)];
-  ReadRecordTail(ctx, row.length);
+  line.Read(row.length);
   if (row.effect == Effect::ClosesBlock) {
     ctx.description_column =
         std::max(ctx.description_column - kBlockIndent, DecodeContext::kDefaultDescriptionColumn);
   }
-  LineStart(ctx);
-  if (row.effect == Effect::LabelOwnLine) {
-    // The bytes and "| " already reach past the description column, so this tab starts a new
-    // line and fills it up to that column.
-    PrintRecordBytes(ctx);
-    ctx.listing.TabTo(ctx.description_column);
-    ctx.listing.WriteText(row.label);
-  } else {
-    WriteStandardLine(ctx, row.label);
-  }
-  if (row.effect == Effect::EndsLine) ctx.listing.EndLine();
+  line.BytesAndSeparator();
+  // For a label on a line of its own, the bytes and "| " already reach past the description
+  // column, so this tab starts a new line and fills it up to that column.
+  if (row.effect == Effect::LabelOwnLine) line.TabToDescription();
+  line.listing().WriteText(row.label);
+  if (row.effect == Effect::EndsLine) line.listing().EndLine();
   if (row.effect == Effect::OpensBlock) ctx.description_column += kBlockIndent;
 }
 

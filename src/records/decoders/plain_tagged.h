@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "records/decoders/row_index.h"
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex::plain_tagged {
 
@@ -65,7 +65,7 @@ inline constexpr PlainRecord kPlainRecords[] = {
     {0xF4, 6, " ?F4?"},
 };
 
-void Decode(DecodeContext& ctx);
+void Decode(DecodeContext& ctx, RecordLine& line);
 
 inline constexpr auto kEntries = EntriesForRows(kPlainRecords, Decode);
 

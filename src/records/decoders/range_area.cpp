@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "records/decoders/line_layouts.h"
 #include "records/values.h"
 
 namespace terravex::range_area {
@@ -20,8 +19,8 @@ Number SignedWord(const DecodeContext& ctx, int k) {
       static_cast<float>(HexTextValue(ctx.byte(k + 1), ctx.byte(k), HexForm::Short)));
 }
 
-void WriteDescription(DecodeContext& ctx, const RangeRecord& row) {
-  TextChannel& out = ctx.listing;
+void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& row) {
+  TextChannel& out = line.listing();
   std::int32_t from = WordFromBytes(ctx.byte(3), ctx.byte(4));
   std::int32_t to = WordFromBytes(ctx.byte(5), ctx.byte(6));
   switch (row.content) {
@@ -48,28 +47,15 @@ void WriteDescription(DecodeContext& ctx, const RangeRecord& row) {
 
 }  // namespace
 
-void Decode(DecodeContext& ctx) {
+void Decode(DecodeContext& ctx, RecordLine& line) {
   const RangeRecord& row = *kRowByCode[ctx.byte(1)];
-  ReadRecordTail(ctx, row.length);
+  line.Read(row.length);
   if (row.checks_sub_type && ctx.byte(2) != kRangeSubType) {
-    // Another sub-type is passed over silently and counts as not recognised.
-    ctx.record_recognised = false;
+    // Another sub-type is passed over silently and counts as not listed.
+    line.PassOver();
     return;
   }
-  LineStart(ctx);
-  switch (row.layout) {
-    case Layout::Standard:
-      PrintRecordBytes(ctx);
-      WriteDescription(ctx, row);
-      break;
-    case Layout::TextFirst:
-      WriteDescription(ctx, row);
-      FinishTextFirstLine(ctx, ctx.record_length);
-      break;
-    case Layout::BytesFirst:
-      WriteBytesFirstLine(ctx, ctx.record_length, row.label);
-      break;
-  }
+  WriteInLayout(line, row.layout, line.length(), [&] { WriteDescription(ctx, line, row); });
 }
 
 }  // namespace terravex::range_area

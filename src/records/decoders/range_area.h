@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/decoders/line_layouts.h"
 #include "records/decoders/row_index.h"
-#include "records/record_framing.h"
+#include "records/record_line.h"
 #include "text/print_template.h"
 
 namespace terravex::range_area {
-
-enum class Layout : std::uint8_t { Standard, TextFirst, BytesFirst };
 
 enum class Content : std::uint8_t {
   FromTo,        // the two words of bytes 3-4 and 5-6
@@ -24,7 +23,7 @@ struct RangeRecord {
   std::uint8_t code;
   int length;
   bool checks_sub_type;  // only a record whose byte 2 is the range sub-type is listed
-  Layout layout;
+  LineLayout layout;
   Content content;
   std::string_view label;
   const PrintTemplate* description;
@@ -44,21 +43,21 @@ inline const PrintTemplate kEastRange("Range = ##### E to ##### E  Delta = #####
 inline const PrintTemplate kNorthRange("Range = ##### N to ##### N  Delta = ##### ###.#");
 
 inline constexpr RangeRecord kRangeRecords[] = {
-    {0x00, kRangeLength, false, Layout::Standard, Content::FromTo, "", &kRange},
-    {0x01, kTripleLength, false, Layout::Standard, Content::SignedTriple, " ?01?", &kTriple},
-    {0x02, kTripleLength, false, Layout::Standard, Content::SignedTriple, " ?02?", &kTriple},
-    {0x91, kRangeLength, true, Layout::TextFirst, Content::FromTo, "", &kRange91},
-    {0x92, kRangeLength, true, Layout::Standard, Content::FromToDelta, "", &kEastRange},
-    {0x95, kRangeLength, true, Layout::BytesFirst, Content::Label, "  ?95?", nullptr},
-    {0x96, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRange96},
-    {0x99, kRangeLength, true, Layout::TextFirst, Content::FromTo, "", &kRange99},
-    {0x9A, kRangeLength, true, Layout::Standard, Content::FromToDelta, "", &kNorthRange},
-    {0x9C, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRange9C},
-    {0x9E, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRange9E},
-    {0xA0, kRangeLength, true, Layout::Standard, Content::FromTo, "", &kRangeA0},
+    {0x00, kRangeLength, false, LineLayout::Standard, Content::FromTo, "", &kRange},
+    {0x01, kTripleLength, false, LineLayout::Standard, Content::SignedTriple, " ?01?", &kTriple},
+    {0x02, kTripleLength, false, LineLayout::Standard, Content::SignedTriple, " ?02?", &kTriple},
+    {0x91, kRangeLength, true, LineLayout::TextFirst, Content::FromTo, "", &kRange91},
+    {0x92, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kEastRange},
+    {0x95, kRangeLength, true, LineLayout::BytesFirst, Content::Label, "  ?95?", nullptr},
+    {0x96, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange96},
+    {0x99, kRangeLength, true, LineLayout::TextFirst, Content::FromTo, "", &kRange99},
+    {0x9A, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kNorthRange},
+    {0x9C, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange9C},
+    {0x9E, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange9E},
+    {0xA0, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},
 };
 
-void Decode(DecodeContext& ctx);
+void Decode(DecodeContext& ctx, RecordLine& line);
 
 inline constexpr auto kEntries = EntriesForRows(kRangeRecords, Decode);
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex {
 

@@ -33,28 +33,28 @@ constexpr TimeOfDay kTimeOfDay23 = {6, 0x04, 0x02,
                                     "  N I G H T ---------------------------------------------",
                                     "  D U S K -----------------------------------------------"};
 
-void WriteTimeOfDay(DecodeContext& ctx, const TimeOfDay& time) {
+void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time) {
   std::uint8_t value = ctx.byte(time.byte);
-  if (value == time.night) ctx.listing.WriteText(time.night_text);
-  if (value == time.dusk) ctx.listing.WriteText(time.dusk_text);
+  if (value == time.night) line.listing().WriteText(time.night_text);
+  if (value == time.dusk) line.listing().WriteText(time.dusk_text);
 }
 
 }  // namespace
 
 // The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
 // digits (at least two).
-void WriteMarkerPosition(DecodeContext& ctx) {
-  ctx.listing.WriteNumber(PositionNumber(ctx.position));
-  ctx.listing.WriteText(" ");
-  ctx.listing.WriteText("$");
-  ctx.listing.WriteText(PositionHex(ctx.position, 2).text());
+void WriteMarkerPosition(DecodeContext& ctx, RecordLine& line) {
+  line.listing().WriteNumber(PositionNumber(ctx.position));
+  line.listing().WriteText(" ");
+  line.listing().WriteText("$");
+  line.listing().WriteText(PositionHex(ctx.position, 2).text());
 }
 
-void DescribeRunway(DecodeContext& ctx) {
+void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
   float number = std::floor(ctx.byte(2) / kDirectionUnitsPerNumber);
   std::int32_t length = ctx.byte(4) * kFeetPerLengthUnit;
   float width = std::floor(ctx.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor);
-  TextChannel& out = ctx.listing;
+  TextChannel& out = line.listing();
   out.WriteNumber(Number::single(number));
   out.WriteText("/");
   // The opposite end is always 18 higher; numbers above 36 are written as they come.
@@ -65,34 +65,34 @@ void DescribeRunway(DecodeContext& ctx) {
   out.WriteText("ft");
 }
 
-void DescribeLineColour(DecodeContext& ctx) {
-  ctx.listing.WriteText(ColourName(ctx.byte(2)));
+void DescribeLineColour(DecodeContext& ctx, RecordLine& line) {
+  line.listing().WriteText(ColourName(ctx.byte(2)));
 }
 
-void DescribeColour(DecodeContext& ctx) {
+void DescribeColour(DecodeContext& ctx, RecordLine& line) {
   if (ctx.byte(2) == kColourSubType) {
-    ctx.listing.WriteText("Color = ");
-    ctx.listing.WriteText(ColourName(ctx.byte(5)));
+    line.listing().WriteText("Color = ");
+    line.listing().WriteText(ColourName(ctx.byte(5)));
   } else {
-    ctx.listing.WriteText(" ?1A?");
+    line.listing().WriteText(" ?1A?");
   }
 }
 
-void DescribeTimeOfDay0B(DecodeContext& ctx) {
-  WriteTimeOfDay(ctx, kTimeOfDay0B);
+void DescribeTimeOfDay0B(DecodeContext& ctx, RecordLine& line) {
+  WriteTimeOfDay(ctx, line, kTimeOfDay0B);
 }
-void DescribeTimeOfDay23(DecodeContext& ctx) {
-  WriteTimeOfDay(ctx, kTimeOfDay23);
+void DescribeTimeOfDay23(DecodeContext& ctx, RecordLine& line) {
+  WriteTimeOfDay(ctx, line, kTimeOfDay23);
 }
 
 // Record 22 opens with a separator line carrying its position, then a fresh prefix for its own
 // line.
-void WriteSeparatorLine(DecodeContext& ctx) {
-  ctx.listing.WriteText(
+void WriteSeparatorLine(DecodeContext& ctx, RecordLine& line) {
+  line.listing().WriteText(
       " -------------------------------------------------------------------------");
-  WriteMarkerPosition(ctx);
-  ctx.listing.EndLine();
-  WritePositionPrefix(ctx.listing, ctx.position);
+  WriteMarkerPosition(ctx, line);
+  line.listing().EndLine();
+  line.Prefix();
 }
 
 namespace {
@@ -101,15 +101,14 @@ constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
 
 }  // namespace
 
-void Decode(DecodeContext& ctx) {
+void Decode(DecodeContext& ctx, RecordLine& line) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
-  ReadRecordTail(ctx, row.length);
+  line.Read(row.length);
   if (row.section_marker) ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
-  LineStart(ctx);
-  if (row.before_bytes) row.before_bytes(ctx);
-  PrintRecordBytes(ctx);
-  ctx.listing.WriteText(row.label);
-  if (row.after_label) row.after_label(ctx);
+  if (row.before_bytes) row.before_bytes(ctx, line);
+  line.BytesAndSeparator();
+  line.listing().WriteText(row.label);
+  if (row.after_label) row.after_label(ctx, line);
 }
 
 }  // namespace terravex::runway_section

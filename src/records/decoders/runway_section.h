@@ -8,26 +8,26 @@
 #include <string_view>
 
 #include "records/decoders/row_index.h"
-#include "records/record_framing.h"
+#include "records/record_line.h"
 
 namespace terravex::runway_section {
 
 // The parts of the rows' lines that their own functions write (runway_section.cpp).
-void DescribeRunway(DecodeContext& ctx);
-void DescribeLineColour(DecodeContext& ctx);
-void DescribeColour(DecodeContext& ctx);
-void DescribeTimeOfDay0B(DecodeContext& ctx);
-void DescribeTimeOfDay23(DecodeContext& ctx);
-void WriteMarkerPosition(DecodeContext& ctx);
-void WriteSeparatorLine(DecodeContext& ctx);
+void DescribeRunway(DecodeContext& ctx, RecordLine& line);
+void DescribeLineColour(DecodeContext& ctx, RecordLine& line);
+void DescribeColour(DecodeContext& ctx, RecordLine& line);
+void DescribeTimeOfDay0B(DecodeContext& ctx, RecordLine& line);
+void DescribeTimeOfDay23(DecodeContext& ctx, RecordLine& line);
+void WriteMarkerPosition(DecodeContext& ctx, RecordLine& line);
+void WriteSeparatorLine(DecodeContext& ctx, RecordLine& line);
 
 struct RunwaySectionRecord {
   std::uint8_t code;
   int length;
   bool section_marker;  // puts the description column back to the default
-  void (*before_bytes)(DecodeContext&);
+  void (*before_bytes)(DecodeContext&, RecordLine&);
   std::string_view label;  // written after "| "
-  void (*after_label)(DecodeContext&);
+  void (*after_label)(DecodeContext&, RecordLine&);
 };
 
 inline constexpr RunwaySectionRecord kRecords[] = {
@@ -45,7 +45,7 @@ inline constexpr RunwaySectionRecord kRecords[] = {
      DescribeTimeOfDay23},
 };
 
-void Decode(DecodeContext& ctx);
+void Decode(DecodeContext& ctx, RecordLine& line);
 
 inline constexpr auto kEntries = EntriesForRows(kRecords, Decode);
 

@@ -1,0 +1,120 @@
+// The decoder contract. A decoder reads its record through the context and writes its part of
+// the listing only through a RecordLine, the writer of the record's line: the writer starts the
+// line on the first write (ending the open line of a record before it that was not listed),
+// writes the record's bytes and the "| " separator, and ends the line with the prefix of the
+// next one. What the decoder found (the record's length, whether it was listed) comes back from
+// the writer as a value.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "records/decode_context.h"
+#include "records/record_framing.h"
+#include "text/text_channel.h"
+
+namespace terravex {
+
+// What a record turned out to be.
+struct RecordOutcome {
+  int length = 0;  // the bytes it spans; a record of length 0 still moves the walk on by one
+  bool listed = true;  // false: passed over (or an unknown byte), its line left open
+};
+
+class RecordLine {
+ public:
+  explicit RecordLine(DecodeContext& ctx) : ctx_(ctx) {}
+  RecordLine(const RecordLine&) = delete;
+  RecordLine& operator=(const RecordLine&) = delete;
+
+  // Reads the record's n bytes from its position into record bytes 1..n; the record spans n
+  // bytes (none for n below 1).
+  void Read(int n) {
+    ReadRecordTail(ctx_, n);
+    length_ = n < 0 ? 0 : n;
+  }
+  int length() const { return length_; }
+
+  // The record is passed over: nothing of it is written and the open line stays open.
+  void PassOver() { listed_ = false; }
+  // The record spans n bytes that are neither read nor listed.
+  void SkipUnread(int n) { length_ = n; }
+
+  // The listing, with the record's line started, for the decoder's texts, numbers and templates.
+  TextChannel& listing() {
+    Start();
+    return ctx_.listing_;
+  }
+  // Bytes first..last (1-based) of the record, each as two hexadecimal digits and a blank, both
+  // plain items.
+  void Bytes(int first, int last) {
+    Start();
+    WriteBytes(first, last);
+  }
+  // Moves to the description column.
+  void TabToDescription() { listing().TabTo(ctx_.description_column); }
+  // The opening every standard line shares: all the record's bytes, then "| " at the
+  // description column.
+  void BytesAndSeparator() {
+    Bytes(1, length_);
+    Separator();
+  }
+  // "| " at the description column.
+  void Separator() {
+    TabToDescription();
+    ctx_.listing_.WriteText(kSeparator);
+  }
+  // A line of its own that opens with the prefix of the record's position (the SC1 header's
+  // items, and the line a separator line opens).
+  void Prefix() { WritePositionPrefix(listing(), ctx_.position); }
+
+  // A byte of a type no decoder knows: a record of its own, byte 1 alone, written bare after
+  // whatever the line holds.
+  void UnknownByte() {
+    length_ = 1;
+    listed_ = false;
+    WriteBytes(1, 1);
+  }
+
+  RecordOutcome outcome() const { return {length_, listed_}; }
+
+  // Ends the record: the position moves past it, and a listed record's line ends with the
+  // prefix of the next record.
+  void Finish();
+  // Ends an item of the SC1 header, whose line ends are its own: the position moves past it.
+  void FinishItem() { ctx_.position += length_; }
+
+  // The prefix of the first line of a walk, at ctx.position.
+  static void OpenFirstLine(DecodeContext& ctx) { WritePositionPrefix(ctx.listing_, ctx.position); }
+
+  static constexpr std::string_view kSeparator = "| ";
+
+ private:
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    if (!ctx_.previous_record_listed) ctx_.listing_.EndLine();
+  }
+  void WriteBytes(int first, int last) {
+    if (last < first) return;
+    ctx_.listing_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(first)],
+                                 static_cast<std::size_t>(last - first + 1));
+  }
+
+  DecodeContext& ctx_;
+  int length_ = 0;
+  bool listed_ = true;
+  bool started_ = false;
+};
+
+// Decodes the record at ctx.position: reads its bytes through the context and writes its line
+// through the writer.
+using RecordDecoder = void (*)(DecodeContext& ctx, RecordLine& line);
+
+// One row of a family's table: the type byte and the decoder for it.
+struct DecoderEntry {
+  std::uint8_t code;
+  RecordDecoder decode;
+};
+
+}  // namespace terravex
