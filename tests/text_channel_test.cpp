@@ -284,5 +284,43 @@ TEST(ChannelBufferTest, WriteFailureReachesTheCaller) {
   EXPECT_THROW(channel.Flush(), DiskFull);
 }
 
+TEST(ChannelCopyTest, CopiesWhatIsWrittenAcrossFlushesAndTextsLargerThanTheBuffer) {
+  // Stretches that stay in the buffer, that span one or many flushes, and that hold a text
+  // larger than the buffer (which goes to the sink without it).
+  for (std::size_t size : {std::size_t{10}, std::size_t{100000}, std::size_t{700000}}) {
+    SCOPED_TRACE(size);
+    StringSink sink;
+    TextChannel channel(sink, kFileWidth, TextChannel::kFileLineEnd);
+    channel.WriteText("before ");
+    channel.StartCopy();
+    std::string expected;
+    for (std::size_t i = 0; expected.size() < size; ++i) {
+      channel.WriteNumber(Number::int32(static_cast<std::int32_t>(i)));
+      channel.EndLine();
+      expected += " " + std::to_string(i) + " \r\n";
+    }
+    std::string large(200000, 'x');
+    channel.WriteUnbroken(large);
+    expected += large;
+    // Compared as booleans: a difference in texts this long is no help to read.
+    EXPECT_TRUE(channel.StopCopy() == expected);
+    channel.WriteUnbroken("after");
+    channel.Flush();
+    EXPECT_TRUE(sink.bytes == "before " + expected + "after");
+  }
+}
+
+TEST(ChannelCopyTest, EachCopyHoldsOnlyItsOwnStretch) {
+  StringSink sink;
+  TextChannel channel(sink, kFileWidth, TextChannel::kFileLineEnd);
+  channel.StartCopy();
+  channel.WriteUnbroken(std::string(150000, 'a'));
+  EXPECT_EQ(channel.StopCopy().size(), 150000u);
+  channel.WriteText("between");
+  channel.StartCopy();
+  channel.WriteText("second");
+  EXPECT_EQ(channel.StopCopy(), "second");
+}
+
 }  // namespace
 }  // namespace terravex

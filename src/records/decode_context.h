@@ -11,6 +11,8 @@
 
 namespace terravex {
 
+class GeometrySink;
+
 enum class SceneryKind : std::uint8_t { Scn, Sc1 };
 
 struct Point {
@@ -54,6 +56,9 @@ struct DecodeContext {
   std::int64_t description_column = kDefaultDescriptionColumn;
 
   Point current_point;
+
+  // The map being drawn beside the listing (geometry_sink.h); null when none is asked for.
+  GeometrySink* map = nullptr;
 
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
 

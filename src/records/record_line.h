@@ -23,7 +23,10 @@ struct RecordOutcome {
 
 class RecordLine {
  public:
-  explicit RecordLine(DecodeContext& ctx) : ctx_(ctx) {}
+  explicit RecordLine(DecodeContext& ctx) : ctx_(ctx) {
+    // A map takes each record's title from the listing text the record writes.
+    if (ctx_.map) ctx_.listing_.StartCopy();
+  }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
 

@@ -23,6 +23,7 @@ void TextChannel::Append(std::string_view bytes) {
   if (bytes.size() > kCapacity - kFlushThreshold) {
     // Larger than any buffered item: straight to the sink, after what is buffered.
     Flush();
+    if (copying_) copy_.append(bytes);
     sink_.Write(bytes.data(), bytes.size());
     return;
   }
@@ -177,6 +178,10 @@ void TextChannel::WriteTemplate(const PrintTemplate& tpl,
 
 void TextChannel::Flush() {
   if (size_ == 0) return;
+  if (copying_) {
+    copy_.append(buffer_.get() + copy_from_, size_ - copy_from_);
+    copy_from_ = 0;
+  }
   std::size_t size = size_;
   size_ = 0;  // what fails to be written is not tried again
   sink_.Write(buffer_.get(), size);

@@ -91,6 +91,23 @@ class TextChannel {
   // Sends the buffered bytes to the sink.
   void Flush();
 
+  // A copy of what is written from now on, for a caller that needs the text of one stretch of
+  // output as it was written (the map's titles). While no copy is open the channel does no
+  // extra work: the bytes are only copied when the buffer goes to the sink.
+  void StartCopy() {
+    copy_.clear();
+    copy_from_ = size_;
+    copying_ = true;
+  }
+  // Everything written since StartCopy; valid until the next write.
+  std::string_view StopCopy() {
+    copying_ = false;
+    std::string_view pending(buffer_.get() + copy_from_, size_ - copy_from_);
+    if (copy_.empty()) return pending;
+    copy_.append(pending);
+    return copy_;
+  }
+
  private:
   void Append(std::string_view bytes);  // raw bytes, column kept by the character rules
   void WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count);
@@ -120,6 +137,10 @@ class TextChannel {
   int column_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
+  // The open copy: the bytes already sent to the sink, and where the rest starts in the buffer.
+  bool copying_ = false;
+  std::string copy_;
+  std::size_t copy_from_ = 0;
 };
 
 }  // namespace terravex

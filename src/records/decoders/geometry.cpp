@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "records/geometry_sink.h"
 #include "records/values.h"
 
 namespace terravex::geometry {
@@ -52,6 +53,7 @@ void DecodePoint(DecodeContext& ctx, RecordLine& line) {
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
   std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
+  ReportMark(ctx, {.kind = MarkKind::Point, .at = WholePlace(north, east)});
   line.BytesAndSeparator();
   line.listing().WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
 }
@@ -95,6 +97,8 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line) {
   if (ctx.current_point.north != 0 || ctx.current_point.east != 0) {
     first = ReadLineEnd(ctx, 2);
     second = ReadLineEnd(ctx, 8);
+    ReportMark(ctx, {.kind = MarkKind::Line, .at = {first.north, first.east},
+                     .to = {second.north, second.east}});
   }
   line.BytesAndSeparator();
   TextChannel& out = line.listing();
@@ -114,6 +118,7 @@ void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
   auto a = static_cast<float>((OffsetWord(ctx, 6, 5) - kAOrigin) * kAUnits / kAPerUnits + kABase);
   float north_offset = ScaledOffset(ctx, 8, 7);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
+  ReportMarkFromCurrentPoint(ctx, {.kind = MarkKind::OffsetPoint, .at = {north, east}});
   line.BytesAndSeparator();
   line.listing().WriteTemplate(
       kOffsetPoint, {Number::single(value), Number::single(north), Number::single(east),
@@ -127,6 +132,7 @@ void DecodeShortPoint(DecodeContext& ctx, RecordLine& line) {
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   float north_offset = ScaledOffset(ctx, 5, 4);
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
+  ReportMarkFromCurrentPoint(ctx, {.kind = MarkKind::OffsetPoint, .at = {north, east}});
   line.Bytes(1, line.length());
   line.TabToDescription();
   line.listing().WriteTemplate(

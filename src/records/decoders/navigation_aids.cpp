@@ -1,9 +1,11 @@
 #include "records/decoders/navigation_aids.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "records/geometry_sink.h"
 #include "text/number_text.h"
 #include "records/values.h"
 
@@ -57,13 +59,20 @@ double Coordinate(const DecodeContext& ctx, int whole, int fraction) {
   return WordFromBytes(ctx.byte(whole), ctx.byte(whole + 1)) + static_cast<double>(part);
 }
 
+constexpr std::string_view kVor = "VOR";
+constexpr std::string_view kIls = "ILS";
+
 // The frequency and position of a station (1D) or an ILS (4F): bytes 2 to 11.
-void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type) {
+void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type,
+                  std::optional<double> course = std::nullopt) {
   constexpr int kEastWhole = 6, kEastFraction = 4, kNorthWhole = 10, kNorthFraction = 8;
   std::string frequency = StationFrequency(ctx.byte(3), ctx.byte(2));
-  line.listing().WriteTemplate(kStation, {type, std::string_view(frequency),
-                                       Number::real(Coordinate(ctx, kNorthWhole, kNorthFraction)),
-                                       Number::real(Coordinate(ctx, kEastWhole, kEastFraction))});
+  double north = Coordinate(ctx, kNorthWhole, kNorthFraction);
+  double east = Coordinate(ctx, kEastWhole, kEastFraction);
+  ReportMark(ctx, {.kind = type == kVor ? MarkKind::Vor : MarkKind::Ils, .at = {north, east},
+                   .course = course, .frequency = frequency});
+  line.listing().WriteTemplate(kStation, {type, std::string_view(frequency), Number::real(north),
+                                          Number::real(east)});
 }
 
 }  // namespace
@@ -77,11 +86,14 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
   }
   std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
   std::int32_t north = WordFromBytes(ctx.byte(10), ctx.byte(11));
+  std::string frequency = FrequencyDigits(ctx.byte(3)) + FrequencyDigits(ctx.byte(2));
+  ReportMark(ctx, {.kind = MarkKind::Beacon, .at = WholePlace(north, east),
+                   .frequency = frequency});
   line.BytesAndSeparator();
   TextChannel& out = line.listing();
   out.WriteText("NDB");
   out.WriteText(" Freq = ");
-  out.WriteText(FrequencyDigits(ctx.byte(3)) + FrequencyDigits(ctx.byte(2)));
+  out.WriteText(frequency);
   out.WriteText(" @ ");
   out.WriteNumber(Number::int32(north));
   out.WriteText("N");
@@ -94,7 +106,7 @@ void DecodeStation(DecodeContext& ctx, RecordLine& line) {
   // Only an ILS fills both fraction words of its position.
   bool ils = ctx.byte(4) != 0 && ctx.byte(5) != 0 && ctx.byte(8) != 0 && ctx.byte(9) != 0;
   line.BytesAndSeparator();
-  WriteStation(ctx, line, ils ? "ILS" : "VOR");
+  WriteStation(ctx, line, ils ? kIls : kVor);
 }
 
 namespace {
@@ -106,13 +118,14 @@ struct ApproachItem {
   std::uint8_t sub_type;
   std::string_view label;
   ItemValue value;
+  bool marker = false;  // a marker beacon, drawn on the map at the current point
 };
 
 constexpr ApproachItem kApproachItems[] = {
     {0xF2, "===========================================================", ItemValue::None},
-    {0xF8, "Outer Marker", ItemValue::None},
-    {0xFA, "Middle Marker", ItemValue::None},
-    {0xF6, "Inner Marker", ItemValue::None},
+    {0xF8, "Outer Marker", ItemValue::None, true},
+    {0xFA, "Middle Marker", ItemValue::None, true},
+    {0xF6, "Inner Marker", ItemValue::None, true},
     {0xE2, "A R E A  Color = ", ItemValue::Colours},
     {0xFC, "Glideslope Angle", ItemValue::GlideSlope},
     {0xEF, "Alt = ", ItemValue::Altitude},
@@ -134,6 +147,11 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
   line.Read(kApproachItemLength);
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
   double value = ctx.byte(4) + 256.0 * ctx.byte(5);
+  if (item.marker) {
+    const Point& at = ctx.current_point;
+    ReportMarkFromCurrentPoint(
+        ctx, {.kind = MarkKind::Marker, .at = {at.north, at.east}, .frequency = item.label});
+  }
   line.BytesAndSeparator();
   TextChannel& out = line.listing();
   out.WriteText(item.label);
@@ -168,6 +186,8 @@ void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
   std::int32_t range = UnsignedWord(ctx, 9, 8);
   auto miles = static_cast<float>(range * static_cast<double>(kMilesPerUnit));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
+  ReportMark(ctx, {.kind = MarkKind::Location, .at = WholePlace(north, east),
+                   .range = static_cast<double>(range)});
   line.BytesAndSeparator();
   line.listing().WriteText("+++++++++++++++ ");
   line.listing().WriteTemplate(kLocation, {Number::int32(north), Number::int32(east),
@@ -182,7 +202,7 @@ void DecodeIls(DecodeContext& ctx, RecordLine& line) {
   auto course = static_cast<float>(UnsignedWord(ctx, 13, 12) / kCourseUnits);
   auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
   line.BytesAndSeparator();
-  WriteStation(ctx, line, "ILS");
+  WriteStation(ctx, line, kIls, course);
   TextChannel& out = line.listing();
   out.WriteText("        P = ");
   out.WriteNumber(PositionNumber(ctx.position));

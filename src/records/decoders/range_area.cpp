@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "records/geometry_sink.h"
 #include "records/values.h"
 
 namespace terravex::range_area {
@@ -19,6 +20,12 @@ Number SignedWord(const DecodeContext& ctx, int k) {
       static_cast<float>(HexTextValue(ctx.byte(k + 1), ctx.byte(k), HexForm::Short)));
 }
 
+// An east or north range on the map: the band between its limits on its own axis.
+Mark RangeBand(MarkKind band, double from, double to) {
+  if (band == MarkKind::EastRange) return {.kind = band, .at = {.east = from}, .to = {.east = to}};
+  return {.kind = band, .at = {.north = from}, .to = {.north = to}};
+}
+
 void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& row) {
   TextChannel& out = line.listing();
   std::int32_t from = WordFromBytes(ctx.byte(3), ctx.byte(4));
@@ -30,6 +37,7 @@ void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& r
     case Content::FromToDelta: {
       float delta = static_cast<float>(std::abs(from - to));
       float miles = delta * kMilesPerUnit;
+      if (row.band) ReportMark(ctx, RangeBand(*row.band, from, to));
       out.WriteTemplate(*row.description, {Number::int32(from), Number::int32(to),
                                            Number::single(delta), Number::single(miles)});
       break;

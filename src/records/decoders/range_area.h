@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "records/decoders/line_layouts.h"
 #include "records/decoders/row_index.h"
+#include "records/geometry_sink.h"
 #include "records/record_line.h"
 #include "text/print_template.h"
 
@@ -27,6 +29,7 @@ struct RangeRecord {
   Content content;
   std::string_view label;
   const PrintTemplate* description;
+  std::optional<MarkKind> band{};  // the band of an east or north range on the map
 };
 
 constexpr int kRangeLength = 6;
@@ -47,11 +50,13 @@ inline constexpr RangeRecord kRangeRecords[] = {
     {0x01, kTripleLength, false, LineLayout::Standard, Content::SignedTriple, " ?01?", &kTriple},
     {0x02, kTripleLength, false, LineLayout::Standard, Content::SignedTriple, " ?02?", &kTriple},
     {0x91, kRangeLength, true, LineLayout::TextFirst, Content::FromTo, "", &kRange91},
-    {0x92, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kEastRange},
+    {0x92, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kEastRange,
+     MarkKind::EastRange},
     {0x95, kRangeLength, true, LineLayout::BytesFirst, Content::Label, "  ?95?", nullptr},
     {0x96, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange96},
     {0x99, kRangeLength, true, LineLayout::TextFirst, Content::FromTo, "", &kRange99},
-    {0x9A, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kNorthRange},
+    {0x9A, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kNorthRange,
+     MarkKind::NorthRange},
     {0x9C, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange9C},
     {0x9E, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange9E},
     {0xA0, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},

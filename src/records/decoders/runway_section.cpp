@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/geometry_sink.h"
 #include "text/number_text.h"
 #include "records/values.h"
 
@@ -35,6 +36,9 @@ constexpr TimeOfDay kTimeOfDay23 = {6, 0x04, 0x02,
 
 void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time) {
   std::uint8_t value = ctx.byte(time.byte);
+  ReportSectionTime(ctx, value == time.night  ? SectionTime::Night
+                         : value == time.dusk ? SectionTime::Dusk
+                                              : SectionTime::Day);
   if (value == time.night) line.listing().WriteText(time.night_text);
   if (value == time.dusk) line.listing().WriteText(time.dusk_text);
 }
@@ -66,6 +70,7 @@ void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
 }
 
 void DescribeLineColour(DecodeContext& ctx, RecordLine& line) {
+  ReportLineColour(ctx, ColourName(ctx.byte(2)));
   line.listing().WriteText(ColourName(ctx.byte(2)));
 }
 
@@ -104,7 +109,10 @@ constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
 void Decode(DecodeContext& ctx, RecordLine& line) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
   line.Read(row.length);
-  if (row.section_marker) ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
+  if (row.section_marker) {
+    ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
+    ReportSectionTime(ctx, SectionTime::Day);
+  }
   if (row.before_bytes) row.before_bytes(ctx, line);
   line.BytesAndSeparator();
   line.listing().WriteText(row.label);

@@ -1,0 +1,92 @@
+// What a map of the scenery is drawn from. The decoders report the places their records
+// describe as they compute them, and the record framing reports, after each record, its
+// position and its description as the listing wrote it. A decode without a map has no sink,
+// and every report is then a test of a null pointer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/decode_context.h"
+
+namespace terravex {
+
+enum class MarkKind : std::uint8_t {
+  Point,        // 24: a point, which becomes the current point
+  Line,         // 2A: a segment from `at` to `to`
+  OffsetPoint,  // 31, 40, 41: a point at an offset from the current point
+  Location,     // 3E: a place with a range of `range` units
+  Beacon,       // 05: a non-directional beacon
+  Vor,          // 1D: a VOR station
+  Ils,          // 1D with the fractions of an ILS, and 4F with its approach course
+  Marker,       // 25: an outer, middle or inner marker, at the current point
+  EastRange,    // 92: the band between the east values of `at` and `to`
+  NorthRange,   // 9A: the band between the north values of `at` and `to`
+};
+
+// A place in scenery units, held exactly as the listing writes it.
+struct MapPoint {
+  double north = 0;
+  double east = 0;
+};
+
+// A place from the whole coordinates of a record.
+constexpr MapPoint WholePlace(std::int32_t north, std::int32_t east) {
+  return {static_cast<double>(north), static_cast<double>(east)};
+}
+
+struct Mark {
+  MarkKind kind;
+  MapPoint at;                     // where the mark stands; a line's first end
+  MapPoint to{};                   // a line's second end
+  double range = 0;                // a location's range in units
+  std::optional<double> course{};  // an ILS approach's course in degrees
+  std::string_view frequency{};    // a navigation aid's frequency, or a marker's name
+};
+
+// The time of day of the records in a section of the listing: records 0B and 23 set it from
+// their night and dusk byte, the other section markers set it back to day.
+enum class SectionTime : std::uint8_t { Day, Dusk, Night };
+
+class GeometrySink {
+ public:
+  virtual ~GeometrySink() = default;
+  // A place the record being decoded describes (texts in it last only for the call).
+  virtual void AddMark(const Mark& mark) = 0;
+  // The colour name of a line colour record: the lines and points that follow take it.
+  virtual void SetLineColour(std::string_view colour_name) = 0;
+  // The time of day of the records that follow.
+  virtual void SetSectionTime(SectionTime time) = 0;
+  // After every record: its position and the listing text it wrote (valid only for the call),
+  // from which ListedDescription takes its description.
+  virtual void EndRecord(double position, std::string_view listed_text, int record_length) = 0;
+};
+
+// The decoders' calls: one line each where the values are computed.
+inline void ReportMark(DecodeContext& ctx, const Mark& mark) {
+  if (ctx.map) ctx.map->AddMark(mark);
+}
+inline void ReportLineColour(DecodeContext& ctx, std::string_view colour_name) {
+  if (ctx.map) ctx.map->SetLineColour(colour_name);
+}
+inline void ReportSectionTime(DecodeContext& ctx, SectionTime time) {
+  if (ctx.map) ctx.map->SetSectionTime(time);
+}
+// A mark at the current point or at an offset from it, which has no place while no point or
+// location has set the current point.
+inline void ReportMarkFromCurrentPoint(DecodeContext& ctx, const Mark& mark) {
+  if (ctx.map && (ctx.current_point.north != 0 || ctx.current_point.east != 0)) {
+    ctx.map->AddMark(mark);
+  }
+}
+
+// The description of a record in the listing text it wrote, as EndRecord receives it (from
+// before its line start to before the line end that follows it): a leading line end and the
+// record's bytes are passed over, then every line loses its blanks, its "| " and its line end,
+// and the lines that keep some text are joined by "\n". `out` holds the text.
+std::string_view ListedDescription(std::string_view listed_text, int record_length,
+                                   std::string& out);
+
+}  // namespace terravex
