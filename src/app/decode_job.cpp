@@ -1,6 +1,8 @@
 #include "app/decode_job.h"
 
 #include "app/clock_text.h"
+#include "app/map_drawing.h"
+#include "app/svg_map.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
 #include "records/sc1_header.h"
@@ -70,6 +72,19 @@ struct DecodeJob::Output {
   }
 };
 
+// The SVG map's file, the drawing the decoders feed and the scenery's name for its title.
+struct DecodeJob::SvgOutput {
+  std::unique_ptr<OutputFile> file;
+  std::string scenery_name;
+  MapDrawing drawing;
+
+  void WriteAndClose() {
+    std::string text = SvgMapText(drawing, scenery_name);
+    file->Write(text.data(), text.size());
+    file->Close();
+  }
+};
+
 DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
                      const TurnObserver& observe_turn)
     : file_system_(file_system), clock_(clock), console_(console), observe_turn_(observe_turn) {}
@@ -84,6 +99,11 @@ bool DecodeJob::OpenScenery(const DecodeRequest& request) {
 }
 
 void DecodeJob::CreateOutputs(const DecodeRequest& request) {
+  if (!request.svg_map_name.empty()) {
+    svg_map_ = std::make_unique<SvgOutput>(
+        SvgOutput{file_system_.CreateOutput(request.svg_map_name, scenery_.identity),
+                  request.scenery_name, {}});
+  }
   if (request.listing_to_stdout) {
     listing_ = std::make_unique<Output>(file_system_.StandardOutput(scenery_.identity));
     return;
@@ -104,6 +124,7 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   ctx.stop_position = request.stop;
   if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx);
   ctx.previous_record_listed = true;
+  if (svg_map_) ctx.map = &svg_map_->drawing;
 
   TextChannel& listing = listing_->channel;
   listing.EndLine();
@@ -152,6 +173,7 @@ std::int64_t DecodeJob::listing_bytes() const {
 void DecodeJob::Finish() {
   if (listing_) listing_->FlushAndClose();
   if (map_) map_->FlushAndClose();
+  if (svg_map_) svg_map_->WriteAndClose();
 }
 
 void DecodeJob::KeepWhatWasWritten() {
@@ -161,6 +183,13 @@ void DecodeJob::KeepWhatWasWritten() {
       output->FlushAndClose();
     } catch (const RunFailure&) {
       // The decode already ends with the first failure's message.
+    }
+  }
+  if (svg_map_) {
+    try {
+      svg_map_->WriteAndClose();
+    } catch (const RunFailure&) {
+      // As above: the first failure's message is the one shown.
     }
   }
 }

@@ -26,6 +26,8 @@ struct DecodeRequest {
   double stop = 0;
   // The listing goes to standard output, and no map is written.
   bool listing_to_stdout = false;
+  // The file of the SVG map of the decoded stretch; none when empty.
+  std::string svg_map_name;
 };
 
 // What the console shows of the record loop: told before each record where it starts.
@@ -54,12 +56,14 @@ class DecodeJob {
   bool OpenScenery(const DecodeRequest& request);
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
-  // Creates (or empties) the listing and, unless the listing goes to standard output, the map.
+  // Creates (or empties) the listing, unless the listing goes to standard output the map, and
+  // the SVG map when one is asked for.
   void CreateOutputs(const DecodeRequest& request);
   // Writes the headers and decodes the records. A start of 0 or below decodes nothing and leaves
   // the listing and map empty.
   void Decode(const DecodeRequest& request, DecodeProgress& progress);
-  // Ends the decode normally: the outputs get everything written and are closed.
+  // Ends the decode normally: the outputs get everything written and are closed; the SVG map
+  // is written now, from what the decode drew.
   void Finish();
   // After a failure: keeps what was written as far as that can still be done.
   void KeepWhatWasWritten();
@@ -73,6 +77,7 @@ class DecodeJob {
 
  private:
   struct Output;
+  struct SvgOutput;
   void WriteHeaders(const DecodeRequest& request);
 
   FileSystem& file_system_;
@@ -85,6 +90,7 @@ class DecodeJob {
   bool cut_by_the_end_ = false;
   std::unique_ptr<Output> listing_;
   std::unique_ptr<Output> map_;
+  std::unique_ptr<SvgOutput> svg_map_;
 };
 
 }  // namespace terravex

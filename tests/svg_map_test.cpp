@@ -1,0 +1,269 @@
+// The SVG map: a scenery with one record of each drawn kind gives each mark at its place, in
+// its layer and colour, with its record's title (the document is parsed, not compared as text);
+// a map of no geometry, and one of more marks than the limit, are still valid and bounded; and
+// drawing a map changes no byte of the listing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/map_drawing.h"
+#include "app/svg_map.h"
+#include "records/geometry_sink.h"
+#include "testing/decode_fixture.h"
+#include "support/listing_text.h"
+#include "support/svg_document.h"
+#include "testing/scenery_generator.h"
+
+namespace terravex {
+namespace {
+
+using testing::DecodeFixture;
+using testing::HexBytes;
+using testing::SvgDocument;
+using testing::XmllintAccepts;
+
+// One record of each drawn kind, with the records that set their colour and layer:
+//   1 point at 17000 N 16500 E (before any line colour), 15 line colour Red, 17 line and 31, 39,
+//   44 offset points from that point (red), 49 dusk: 52 beacon, 63 night: 70 VOR, 81 section
+//   marker (day again): 84 ILS approach, 99 location (the current point from here on), 108
+//   outer marker, 113 east range, 119 north range, 125 end of data.
+const std::string kEveryKind = HexBytes(
+    "24 00 00 00 75 00 00 00 00 00 00 00 69 02 "
+    "12 0C "
+    "2A 00 01 00 00 00 02 00 FD 00 00 80 00 05 "
+    "31 07 20 00 00 00 F0 FF "
+    "40 40 00 10 00 "
+    "41 00 FF 00 01 "
+    "0B 05 00 "
+    "05 45 03 00 00 D9 00 00 00 CD 02 "
+    "23 00 00 00 00 04 00 "
+    "1D 50 13 00 80 11 00 00 40 05 02 "
+    "22 00 00 "
+    "4F 10 11 01 01 A1 01 01 01 3D 01 2A 03 A4 6A "
+    "3E 00 00 31 03 AC FF 64 00 "
+    "25 F8 00 00 00 "
+    "92 02 DE FF 43 00 "
+    "9A 02 37 02 9B 02 "
+    "FF");
+
+constexpr const char* kRed = "#d62828";
+constexpr const char* kBeforeAnyColour = "#2b3a46";
+
+// A map of the bytes, drawn by a walk of all their records.
+struct DrawnMap {
+  explicit DrawnMap(const std::string& bytes) : fixture(bytes) {
+    fixture.ctx.map = &drawing;
+    fixture.Walk();
+    text = SvgMapText(drawing, "kinds.scn");
+  }
+  DecodeFixture fixture;
+  MapDrawing drawing;
+  std::string text;
+};
+
+// An attribute of the n-th (from 1) element of a kind inside a mark, and its value.
+struct Expected {
+  const char* element;
+  int nth;
+  const char* attribute;
+  std::variant<double, const char*> value;
+};
+
+struct ExpectedMark {
+  const char* kind;   // the mark's class
+  const char* layer;  // the id of its section's layer
+  const char* title;
+  std::vector<Expected> attributes;
+  const char* label = nullptr;  // the text beside a navigation aid
+};
+
+// The VOR's and ILS's fractions: 32768 / 65535 and 16384 / 65535, and 257 / 65535 in both
+// axes, each held in single precision.
+const double kVorEast = 16400 + static_cast<double>(static_cast<float>(32768.0 / 65535));
+const double kVorNorth = 16900 + static_cast<double>(static_cast<float>(16384.0 / 65535));
+const double kIlsEast = 16800 + static_cast<double>(static_cast<float>(257.0 / 65535));
+const double kIlsNorth = 16700 + static_cast<double>(static_cast<float>(257.0 / 65535));
+
+const std::vector<ExpectedMark> kExpectedMarks = {
+    {"point",
+     "day",
+     "Position 1 $1\n............. Point @ 17000 N 16500 E "
+     ".....................................",
+     {{"circle", 1, "cx", 16500.0}, {"circle", 1, "cy", -17000.0},
+      {"circle", 1, "fill", kBeforeAnyColour}}},
+    {"line",
+     "day",
+     "Position 17 $11\nLine,  Dot Spacing =  5\n"
+     "17032.0000N 16516.0000E     32.0000N   16.0000E    0.0000Z\n"
+     "17008.0000N 16452.0000E      8.0000N  -48.0000E    0.0000Z",
+     {{"line", 1, "x1", 16516.0}, {"line", 1, "y1", -17032.0}, {"line", 1, "x2", 16452.0},
+      {"line", 1, "y2", -17008.0}, {"line", 1, "stroke", kRed}}},
+    {"offset-point",
+     "day",
+     "Position 31 $1F\n7o 16999.0625N 16502.0000E     -0.9375N    2.0000E   839.3A",
+     {{"circle", 1, "cx", 16502.0}, {"circle", 1, "cy", -16999.0625},
+      {"circle", 1, "fill", kRed}}},
+    {"ndb",
+     "dusk",
+     "Position 52 $34\nNDB Freq = 0345 @  17100 N 16600 E",
+     {{"use", 1, "x", 16600.0}, {"use", 1, "y", -17100.0},
+      {"use", 1, "xlink:href", "#plot-ndb"}},
+     "NDB 0345"},
+    {"vor",
+     "night",
+     "Position 70 $46\nVOR     Freq 0113.5 at 16900.2500 N  16400.5000 E",
+     {{"use", 1, "x", kVorEast}, {"use", 1, "y", -kVorNorth},
+      {"use", 1, "xlink:href", "#plot-vor"}},
+     "VOR 0113.50"},
+    {"ils",
+     "day",
+     "Position 84 $54\nILS     Freq 0111.1 at 16700.0039 N  16800.0039 E        P =  84  $54\n"
+     "Approach Course =  270\nGlide Slope     =  3",
+     {{"use", 1, "x", kIlsEast}, {"use", 1, "y", -kIlsNorth},
+      {"use", 1, "xlink:href", "#plot-ils"}, {"line", 1, "x1", kIlsEast},
+      {"line", 1, "y1", -kIlsNorth}, {"line", 1, "class", "course"}},
+     "ILS 0111.10"},
+    {"location",
+     "day",
+     "Position 99 $63\n+++++++++++++++  Loc = 17200 N 16300 E  Range   100u   13.0miles "
+     "++++++++++++++",
+     {{"use", 1, "x", 16300.0}, {"use", 1, "y", -17200.0}, {"circle", 1, "cx", 16300.0},
+      {"circle", 1, "cy", -17200.0}, {"circle", 1, "r", 100.0}}},
+    {"marker",
+     "day",
+     "Position 108 $6C\nOuter Marker",
+     {{"use", 1, "x", 16300.0}, {"use", 1, "y", -17200.0},
+      {"use", 1, "xlink:href", "#plot-marker"}},
+     "Outer Marker"},
+    {"east-range",
+     "day",
+     "Position 113 $71\nRange = 16350 E to 16450 E  Delta =   100  13.0",
+     {{"rect", 1, "x", 16350.0}, {"rect", 1, "width", 100.0}, {"line", 1, "x1", 16350.0},
+      {"line", 1, "x2", 16350.0}, {"line", 2, "x1", 16450.0}, {"line", 2, "x2", 16450.0}}},
+    {"north-range",
+     "day",
+     "Position 119 $77\nRange = 16950 N to 17050 N  Delta =   100  13.0",
+     {{"rect", 1, "y", -17050.0}, {"rect", 1, "height", 100.0}, {"line", 1, "y1", -16950.0},
+      {"line", 1, "y2", -16950.0}, {"line", 2, "y1", -17050.0}, {"line", 2, "y2", -17050.0}}},
+};
+
+// The four decimals the map writes.
+constexpr double kWritten = 0.00005;
+
+TEST(SvgMap, EveryDrawnKindAtItsPlaceInItsLayerAndColourWithItsTitle) {
+  DrawnMap map(kEveryKind);
+  ASSERT_TRUE(XmllintAccepts(map.text));
+  SvgDocument svg(map.text);
+  for (const ExpectedMark& expected : kExpectedMarks) {
+    SCOPED_TRACE(expected.kind);
+    // The first mark of its kind (the only one but for the offset points), in its section's
+    // layer of the plot.
+    xmlNodePtr mark = svg.One(std::string("(//s:g[@class='") + expected.kind + "'])[1]");
+    EXPECT_EQ(SvgDocument::Attribute(mark->parent, "id"), expected.layer);
+    EXPECT_EQ(SvgDocument::Attribute(mark->parent->parent, "id"), "plot");
+    EXPECT_EQ(SvgDocument::Text(svg.One("s:title", mark)), expected.title);
+    for (const Expected& e : expected.attributes) {
+      SCOPED_TRACE(std::string(e.element) + " " + e.attribute);
+      xmlNodePtr element =
+          svg.One("s:" + std::string(e.element) + "[" + std::to_string(e.nth) + "]", mark);
+      if (const double* number = std::get_if<double>(&e.value)) {
+        EXPECT_NEAR(SvgDocument::Number(element, e.attribute), *number, kWritten);
+      } else {
+        EXPECT_EQ(SvgDocument::Attribute(element, e.attribute), std::get<const char*>(e.value));
+      }
+    }
+    if (expected.label) {
+      EXPECT_EQ(SvgDocument::Text(svg.One("s:text", mark)), expected.label);
+    }
+  }
+  // One mark per drawn record: the twelve above and the two more offset points.
+  EXPECT_EQ(svg.Find("//s:svg[@id='plot']/s:g/s:g").size(), kExpectedMarks.size() + 2);
+}
+
+TEST(SvgMap, ShortPointsAreOffsetPointsInTheLineColour) {
+  DrawnMap map(kEveryKind);
+  SvgDocument svg(map.text);
+  std::vector<xmlNodePtr> dots = svg.Find("//s:g[@class='offset-point']/s:circle");
+  // 31 (checked above), then 40 and 41.
+  ASSERT_EQ(dots.size(), 3u);
+  EXPECT_NEAR(SvgDocument::Number(dots[1], "cx"), 16504, kWritten);
+  EXPECT_NEAR(SvgDocument::Number(dots[1], "cy"), -17001, kWritten);
+  EXPECT_NEAR(SvgDocument::Number(dots[2], "cx"), 16484.0625, kWritten);
+  EXPECT_NEAR(SvgDocument::Number(dots[2], "cy"), -17016, kWritten);
+  for (xmlNodePtr dot : dots) EXPECT_EQ(SvgDocument::Attribute(dot, "fill"), kRed);
+  EXPECT_EQ(SvgDocument::Text(svg.Find("//s:g[@class='offset-point']/s:title")[2]),
+            "Position 44 $2C\n17016.0000N 16484.0625E     16.0000N  -15.9375E");
+}
+
+TEST(SvgMap, TheFrameHoldsEveryMarkAndTheTitleTheStretch) {
+  DrawnMap map(kEveryKind);
+  SvgDocument svg(map.text);
+  std::string view = SvgDocument::Attribute(svg.One("//s:svg[@id='plot']"), "viewBox");
+  double west, top, width, height;
+  ASSERT_EQ(std::sscanf(view.c_str(), "%lf %lf %lf %lf", &west, &top, &width, &height), 4);
+  EXPECT_EQ(width, height);
+  // The location's range circle reaches furthest: 16300 +- 100 east, 17200 + 100 north.
+  EXPECT_LT(west, 16200);
+  EXPECT_GT(west + width, 16600);
+  EXPECT_LT(top, -17300);
+  EXPECT_GT(top + height, -16700);
+  EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='heading']")), "Map of kinds.scn");
+  EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),
+            "Positions 1 to 125");
+}
+
+TEST(SvgMap, NothingToDrawStillGivesAValidMapThatSaysSo) {
+  // A label-only record and the end of data: no geometry.
+  DrawnMap map(HexBytes("0F 01 02 03 04 05 FF"));
+  ASSERT_TRUE(XmllintAccepts(map.text));
+  SvgDocument svg(map.text);
+  EXPECT_TRUE(svg.Find("//s:svg[@id='plot']").empty());
+  EXPECT_EQ(SvgDocument::Text(svg.One("//s:text[@class='empty']")),
+            "Nothing to draw: the decoded stretch holds no geometry.");
+}
+
+TEST(SvgMap, MarksBeyondTheLimitAreCountedNotDrawnAndTheFileStaysBounded) {
+  // Points far apart (the whole range of coordinates) and a location with the largest range,
+  // more of them than the limit.
+  const std::size_t records = MapDrawing::kMarkLimit + 2500;
+  std::string bytes = HexBytes("3E 00 00 FF FF FF FF FF FF");
+  for (std::size_t i = 0; i < records; ++i) {
+    auto low = static_cast<char>(i * 37), high = static_cast<char>(i * 101 % 256);
+    bytes += HexBytes("24 00 00 00");
+    bytes += {low, high};
+    bytes += std::string(6, '\0');
+    bytes += {high, low};
+  }
+  DrawnMap map(bytes);
+  EXPECT_EQ(map.drawing.marks().size(), MapDrawing::kMarkLimit);
+  EXPECT_EQ(map.drawing.not_drawn(), static_cast<std::int64_t>(records + 1 - MapDrawing::kMarkLimit));
+  EXPECT_LT(map.text.size(), 8u << 20);
+  ASSERT_TRUE(XmllintAccepts(map.text));
+  SvgDocument svg(map.text);
+  EXPECT_EQ(svg.Find("//s:svg[@id='plot']//s:g[@class='point']").size(),
+            MapDrawing::kMarkLimit - 1);
+  EXPECT_EQ(SvgDocument::Text(svg.One("//s:g[@id='key']/s:text[last()]")),
+            "2501 more not drawn (at most 10000)");
+}
+
+TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
+  // Listings of several flushes of the channel's buffer, so that copies of record texts span
+  // them.
+  for (std::uint64_t seed : {3u, 8u}) {
+    SCOPED_TRACE(seed);
+    std::string bytes = bench::GenerateScenery({.size = 200000, .seed = seed});
+    DecodeFixture without(bytes);
+    DecodeFixture with(bytes);
+    MapDrawing drawing;
+    with.ctx.map = &drawing;
+    EXPECT_EQ(with.Walk(), without.Walk());
+    EXPECT_GT(drawing.marks().size(), 1000u);
+    EXPECT_EQ(drawing.titles().size(),
+              static_cast<std::size_t>(drawing.marks().back().title + 1));
+  }
+}
+
+}  // namespace
+}  // namespace terravex
