@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test windows test-windows bench fuzz install uninstall package test-package clean
+.PHONY: all build run test windows test-windows bench fuzz install uninstall package test-package package-windows test-package-windows clean
 
 all: build
 
@@ -56,8 +56,17 @@ package:
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
 
-test-package: package
+test-package: package build
 	bash packaging/test_deb.sh $(PACKAGE_BUILD) $(BUILD)/terravex
+
+# The Windows zip terravex-<version>-windows-x64.zip in WINDOWS_BUILD: the program, the README,
+# the licence and the manual page as plain text. `make test-package-windows` checks its files and
+# decodes a sample with the program from it under wine.
+package-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target package
+
+test-package-windows: package-windows build
+	bash packaging/test_windows_zip.sh $(WINDOWS_BUILD) $(BUILD)/terravex
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD)

@@ -1,8 +1,13 @@
-# The packages a user downloads, made by CPack from the install rules: the Debian package in a
-# build with TERRAVEX_DEBIAN_PACKAGE (see `make package`).
+# The packages a user downloads, made by CPack from the install rules: the zip in the Windows
+# build (see `make package-windows`) and the Debian package in a build with
+# TERRAVEX_DEBIAN_PACKAGE (see `make package`).
 set(TERRAVEX_MAINTAINER "Terravex developers <maintainers@terravex.example>")
 
-if(TERRAVEX_DEBIAN_PACKAGE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  # The zip holds one folder of this name, so unpacking it never scatters files.
+  set(CPACK_PACKAGE_FILE_NAME terravex-${PROJECT_VERSION}-windows-x64)
+elseif(TERRAVEX_DEBIAN_PACKAGE)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -7,13 +7,11 @@
 #   bash packaging/test_deb.sh [package-build-folder] [reference-terravex]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source_dir=$PWD
 package_build=${1:-build-package}
 reference=$(realpath "${2:-build/terravex}")
 deb=$package_build/terravex_1.0-1_amd64.deb
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "== $*"; }
+source packaging/checks.sh
 
 [ -f "$deb" ] || fail "$deb is missing (make package builds it)"
 [ -x "$reference" ] || fail "the reference program $reference is missing (make build builds it)"
@@ -102,29 +100,9 @@ tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s
 sed -n '/^Permission is hereby granted/,$p' LICENSE | cmp - "$scratch/terms" ||
   fail "the licence terms in the copyright file differ from LICENSE"
 
-# Decodes samples/lake.scn whole with the answers piped in, in a folder of its own. The listing
-# must match the reference program's except for its first line, which holds the date and time,
-# and so must the screen output except for the free space on the disk.
-decode_sample() {
-  local program=$1 folder=$2
-  mkdir -p "$folder"
-  cp samples/lake.scn "$folder/"
-  (cd "$folder" && printf 'SCN\nlake\n1\n3072\n' | "$program" >console) ||
-    fail "$program ended with status $? on the sample"
-  # The listing of the folder names it; the folders differ from run to run.
-  sed -i "s|^$folder\$|FOLDER|" "$folder/console"
-  head -n 1 "$folder/lake.cod" | grep -q 'Decode for lake .*Length of File  3072' ||
-    fail "$program: listing header: $(head -n 1 "$folder/lake.cod")"
-}
-same_decode() {
-  cmp <(tail -n +2 "$1/lake.cod") <(tail -n +2 "$2/lake.cod") || fail "listings of $1 and $2 differ"
-  cmp <(grep -v 'Bytes free' "$1/console") <(grep -v 'Bytes free' "$2/console") ||
-    fail "screen output of $1 and $2 differs"
-}
-
 step "the packaged program decodes a sample like the test build"
-decode_sample "$reference" "$scratch/reference"
-decode_sample "$root/usr/bin/terravex" "$scratch/extracted"
+decode_sample "$scratch/reference" "$reference"
+decode_sample "$scratch/extracted" "$root/usr/bin/terravex"
 same_decode "$scratch/reference" "$scratch/extracted"
 
 if [ "$(id -u)" != 0 ]; then
@@ -140,7 +118,7 @@ dpkg_locked -i "$deb"
 installed_here=yes
 [ "$(dpkg-query -W -f='${db:Status-Status}' terravex)" = installed ] || fail "not installed"
 [ "$(command -v terravex)" = /usr/bin/terravex ] || fail "terravex on PATH: $(command -v terravex)"
-decode_sample /usr/bin/terravex "$scratch/installed"
+decode_sample "$scratch/installed" /usr/bin/terravex
 same_decode "$scratch/reference" "$scratch/installed"
 
 step "dpkg -r"
