@@ -83,9 +83,10 @@ int RunProgram(const ProgramRun& run) {
     start.hStdError = errors;
     std::wstring command = L"\"" + run.program.wstring() + L"\"";
     PROCESS_INFORMATION process{};
-    // No console of its own: the program sees its handles as files and pipes, as in a script.
+    // No console at all: the program sees its handles as files and pipes, as in a script, and
+    // a device name such as CON leads to nothing it could open.
     if (::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                         CREATE_NO_WINDOW, nullptr, run.folder.c_str(), &start, &process)) {
+                         DETACHED_PROCESS, nullptr, run.folder.c_str(), &start, &process)) {
       ::CloseHandle(process.hThread);
       if (pipe_reader != INVALID_HANDLE_VALUE) {
         ::CloseHandle(output);  // the program holds the only writing end now
