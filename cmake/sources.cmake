@@ -16,4 +16,8 @@ if(WIN32)
 else()
   list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/platform/windows.cpp)
 endif()
+# The dialogue's line editor comes in two forms, of which a build takes one: on libedit, or none.
+set(TERRAVEX_LINE_EDITOR_LIBEDIT ${TERRAVEX_ROOT}/src/platform/line_editor_libedit.cpp)
+set(TERRAVEX_LINE_EDITOR_NONE ${TERRAVEX_ROOT}/src/platform/line_editor_none.cpp)
+list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_LINE_EDITOR_LIBEDIT} ${TERRAVEX_LINE_EDITOR_NONE})
 file(GLOB TERRAVEX_TESTING_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testing/*.cpp)

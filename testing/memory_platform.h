@@ -26,6 +26,14 @@ class MemoryConsole : public Console {
   bool OutputIsTerminal() const override { return output_is_terminal_; }
   // Makes the console act as a terminal (by default it is a pipe).
   void set_output_is_terminal(bool terminal) { output_is_terminal_ = terminal; }
+  void WriteErrorBytes(std::string_view bytes) override { errors_ += bytes; }
+  bool ErrorIsTerminal() const override { return error_is_terminal_; }
+  int ErrorWidth() override { return error_width_; }
+  // Makes standard error act as a terminal of this width.
+  void set_error_terminal(int width) {
+    error_is_terminal_ = true;
+    error_width_ = width;
+  }
 
   const std::string& transcript() const { return transcript_; }
   const std::string& errors() const { return errors_; }
@@ -38,6 +46,8 @@ class MemoryConsole : public Console {
   std::string transcript_;
   std::string errors_;
   int clears_ = 0;
+  bool error_is_terminal_ = false;
+  int error_width_ = kWidth;
   bool output_is_terminal_ = false;
 };
 
@@ -89,14 +99,18 @@ class MemoryFileSystem : public FileSystem {
   std::string standard_output_;
 };
 
-// Always the same reading.
+// Always the same date and time; the steady time moves on by a set step at each reading.
 class FixedClock : public Clock {
  public:
   explicit FixedClock(ClockReading reading) : reading_(reading) {}
   ClockReading Now() override { return reading_; }
+  std::int64_t SteadyNanoseconds() override { return steady_ += steady_step_; }
+  void set_steady_step(std::int64_t nanoseconds) { steady_step_ = nanoseconds; }
 
  private:
   ClockReading reading_;
+  std::int64_t steady_ = 0;
+  std::int64_t steady_step_ = 0;
 };
 
 }  // namespace terravex

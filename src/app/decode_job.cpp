@@ -91,11 +91,11 @@ DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console
 
 DecodeJob::~DecodeJob() = default;
 
-bool DecodeJob::OpenScenery(const DecodeRequest& request) {
-  scenery_ = file_system_.OpenScenery(request.scenery_name);
-  if (scenery_.file == nullptr) return false;
+SceneryFound DecodeJob::OpenScenery(const std::string& scenery_name) {
+  scenery_ = file_system_.OpenScenery(scenery_name);
+  if (scenery_.file == nullptr) return SceneryFound::kNoFile;
   length_ = scenery_.file->Size();
-  return length_ != 0;
+  return length_ == 0 ? SceneryFound::kEmpty : SceneryFound::kOpened;
 }
 
 void DecodeJob::CreateOutputs(const DecodeRequest& request) {

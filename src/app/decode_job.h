@@ -14,11 +14,10 @@
 
 namespace terravex {
 
-// What one decode is asked to do: the dialogue's answers, or the command line's options for one
-// file.
+// What one decode of an opened scenery file is asked to do: the dialogue's answers, or the
+// command line's options for one file.
 struct DecodeRequest {
   SceneryKind kind = SceneryKind::Scn;
-  std::string scenery_name;  // the scenery file to open
   // The name both headers show; the listing and the map are this name with ".cod" and ".map".
   std::string base_name;
   // As typed (see ParseNumberAnswer); from there every advance is exact.
@@ -42,6 +41,9 @@ class DecodeProgress {
 // moves forward.
 using TurnObserver = std::function<void(double from, double to)>;
 
+// What opening the scenery file found.
+enum class SceneryFound { kOpened, kNoFile, kEmpty };
+
 // The steps of one decode, in order: OpenScenery, CreateOutputs, Decode, then Finish, or after a
 // RunFailure KeepWhatWasWritten. Each step may throw RunFailure with the message to show.
 class DecodeJob {
@@ -52,8 +54,9 @@ class DecodeJob {
             const TurnObserver& observe_turn = nullptr);
   ~DecodeJob();
 
-  // False when the name leads to no regular file, or to an empty one: there is nothing to decode.
-  bool OpenScenery(const DecodeRequest& request);
+  // Opens the scenery file; there is nothing to decode when the name leads to no regular file,
+  // or to an empty one.
+  SceneryFound OpenScenery(const std::string& scenery_name);
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
   // Creates (or empties) the listing, unless the listing goes to standard output the map, and

@@ -134,8 +134,9 @@ void Dialogue::Execute() {
   DecodeRequest request;
   request.kind = type.kind;
   request.base_name = Answer();
-  request.scenery_name = request.base_name + std::string(type.extension);
-  if (!job_.OpenScenery(request)) throw RunFailure(std::string(kNotFound));
+  if (job_.OpenScenery(request.base_name + std::string(type.extension)) != SceneryFound::kOpened) {
+    throw RunFailure(std::string(kNotFound));
+  }
 
   screen_.EndLine();
   screen_.WriteText("Input File Length = ");

@@ -1,7 +1,10 @@
-// The terravex console tool: the dialogue over the real console, file system and clock of the
-// system it was built for.
+// The terravex console tool over the real console, file system and clock of the system it was
+// built for: the dialogue with no arguments, the command line with some.
 #include <csignal>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/dialogue.h"
 
 #ifdef _WIN32
@@ -16,7 +19,7 @@ using SystemFileSystem = terravex::PosixFileSystem;
 using SystemClock = terravex::PosixClock;
 #endif
 
-int main() {
+int main(int argc, char** argv) {
 #ifdef SIGPIPE
   // A closed output pipe is then a failed write with its own message, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
@@ -28,5 +31,7 @@ int main() {
   SystemConsole console;
   SystemFileSystem file_system;
   SystemClock clock;
-  return terravex::RunDialogue(console, file_system, clock);
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (arguments.empty()) return terravex::RunDialogue(console, file_system, clock);
+  return terravex::RunCommandLine(arguments, console, file_system, clock);
 }

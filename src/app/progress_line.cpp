@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "text/number_text.h"
 #include "records/record_framing.h"
+#include "text/number_text.h"
 
 namespace terravex {
 namespace {

@@ -1,5 +1,9 @@
-// The clock of the platform: one reading gives the local date and the time of day.
+// The clock of the platform: one reading gives the local date and the time of day; the steady
+// time measures how long something takes.
 #pragma once
+
+#include <chrono>
+#include <cstdint>
 
 namespace terravex {
 
@@ -13,6 +17,12 @@ class Clock {
   virtual ~Clock() = default;
   // Local date and time of day with hundredths. Throws RunFailure when the clock cannot be read.
   virtual ClockReading Now() = 0;
+  // Nanoseconds from a fixed point that never moves back: the time between two readings.
+  virtual std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
 };
 
 }  // namespace terravex

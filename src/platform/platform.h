@@ -33,6 +33,12 @@ class Console : public ByteSink {
   // True when what is shown reaches a terminal, which acts on control bytes; false for a file
   // or a pipe, which keeps them.
   virtual bool OutputIsTerminal() const = 0;
+
+  // Standard error as the command line uses it: bytes written as they are (a status line
+  // redrawn in place), whether it is a terminal, and how wide that terminal is.
+  virtual void WriteErrorBytes(std::string_view bytes) = 0;
+  virtual bool ErrorIsTerminal() const = 0;
+  virtual int ErrorWidth() = 0;
 };
 
 // Identifies a file independently of the name it was reached by (links followed).

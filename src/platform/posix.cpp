@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/line_editor.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -157,15 +159,55 @@ std::vector<std::string> FolderNames(const std::string& folder, std::string_view
 
 PosixConsole::PosixConsole()
     : input_is_terminal_(::isatty(STDIN_FILENO) == 1),
-      output_is_terminal_(::isatty(STDOUT_FILENO) == 1) {}
+      output_is_terminal_(::isatty(STDOUT_FILENO) == 1),
+      error_is_terminal_(::isatty(STDERR_FILENO) == 1) {
+  if (input_is_terminal_ && output_is_terminal_) editor_ = MakeTerminalLineEditor();
+}
 
-void PosixConsole::Write(const char* data, std::size_t size) {
+PosixConsole::~PosixConsole() {
+  try {
+    ShowPrompt();
+  } catch (const RunFailure&) {
+    // The run has ended; nothing more can be shown.
+  }
+}
+
+void PosixConsole::WriteOut(const char* data, std::size_t size) {
   if (!WriteAll(STDOUT_FILENO, data, size)) {
     throw RunFailure(std::string("Cannot write to the console: ") + std::strerror(errno));
   }
 }
 
+void PosixConsole::ShowPrompt() {
+  if (prompt_.empty()) return;
+  std::string open_line;
+  open_line.swap(prompt_);
+  WriteOut(open_line.data(), open_line.size());
+}
+
+void PosixConsole::Write(const char* data, std::size_t size) {
+  if (editor_ == nullptr) {
+    WriteOut(data, size);
+    return;
+  }
+  // Whole lines are shown at once; an open line after them is held back until it is ended or
+  // becomes a prompt.
+  std::string_view bytes(data, size);
+  std::size_t line_end = bytes.rfind('\n');
+  if (line_end != std::string_view::npos) {
+    ShowPrompt();
+    WriteOut(data, line_end + 1);
+    bytes.remove_prefix(line_end + 1);
+  }
+  prompt_.append(bytes);
+}
+
 bool PosixConsole::ReadAnswer(std::string& answer) {
+  if (editor_ != nullptr) {
+    std::string prompt = std::move(prompt_);
+    prompt_.clear();
+    return editor_->ReadLine(prompt, answer);
+  }
   bool got = lines_.Next(answer, [](char* buffer, std::size_t size) {
     for (;;) {
       ssize_t read = ::read(STDIN_FILENO, buffer, size);
@@ -187,9 +229,26 @@ void PosixConsole::ClearScreen() {
 }
 
 void PosixConsole::WriteError(std::string_view message) {
+  if (editor_ != nullptr) {
+    try {
+      ShowPrompt();  // what stands before the message on screen
+    } catch (const RunFailure&) {
+      // The message is shown on standard error all the same.
+    }
+  }
   std::string line(message);
   line += '\n';
-  WriteAll(STDERR_FILENO, line.data(), line.size());  // nothing more can be done if it fails
+  WriteErrorBytes(line);
+}
+
+void PosixConsole::WriteErrorBytes(std::string_view bytes) {
+  WriteAll(STDERR_FILENO, bytes.data(), bytes.size());  // nothing more can be done if it fails
+}
+
+int PosixConsole::ErrorWidth() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kWidth;
 }
 
 // ---------------------------------------------------------------------------------------------

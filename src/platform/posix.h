@@ -13,20 +13,37 @@
 
 namespace terravex {
 
-// The real console on standard input and output.
+class LineEditor;
+
+// The real console on standard input and output. When both are terminals and the build has a
+// line editor, answers are read through it: the open line of output (the prompt) is then held
+// back and handed to the editor, which shows it and redraws it as the answer is edited.
 class PosixConsole : public Console {
  public:
   PosixConsole();
+  ~PosixConsole() override;
+  PosixConsole(const PosixConsole&) = delete;
+  PosixConsole& operator=(const PosixConsole&) = delete;
+
   void Write(const char* data, std::size_t size) override;
   bool ReadAnswer(std::string& answer) override;
   void ClearScreen() override;
   void WriteError(std::string_view message) override;
   bool OutputIsTerminal() const override { return output_is_terminal_; }
+  void WriteErrorBytes(std::string_view bytes) override;
+  bool ErrorIsTerminal() const override { return error_is_terminal_; }
+  int ErrorWidth() override;
 
  private:
+  void WriteOut(const char* data, std::size_t size);
+  void ShowPrompt();  // writes the held-back open line
+
   bool input_is_terminal_;
   bool output_is_terminal_;
+  bool error_is_terminal_;
   AnswerLines lines_;
+  std::unique_ptr<LineEditor> editor_;  // null: answers are read as they come
+  std::string prompt_;                  // the open line held back for the editor
 };
 
 class PosixFileSystem : public FileSystem {

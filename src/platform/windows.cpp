@@ -249,7 +249,13 @@ WindowsConsole::WindowsConsole()
       error_(::GetStdHandle(STD_ERROR_HANDLE)),
       input_is_console_(IsConsole(input_)),
       output_is_console_(IsConsole(output_)),
-      error_is_console_(IsConsole(error_)) {}
+      error_is_console_(IsConsole(error_)),
+      error_takes_escapes_(false) {
+  DWORD mode = 0;
+  error_takes_escapes_ =
+      error_is_console_ && ::GetConsoleMode(error_, &mode) &&
+      ::SetConsoleMode(error_, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT);
+}
 
 void WindowsConsole::Write(const char* data, std::size_t size) {
   bool written;
@@ -319,12 +325,22 @@ void WindowsConsole::ClearScreen() {
 void WindowsConsole::WriteError(std::string_view message) {
   std::string line(message);
   line += '\n';
+  WriteErrorBytes(line);
+}
+
+void WindowsConsole::WriteErrorBytes(std::string_view bytes) {
   // Nothing more can be done if this fails.
   if (error_is_console_) {
-    WriteAllToConsole(error_, WideFromUtf8(line));
+    WriteAllToConsole(error_, WideFromUtf8(bytes));
   } else {
-    WriteAll(error_, line.data(), line.size());
+    WriteAll(error_, bytes.data(), bytes.size());
   }
+}
+
+int WindowsConsole::ErrorWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(error_, &screen)) return kWidth;
+  return screen.srWindow.Right - screen.srWindow.Left + 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,10 @@ class WindowsConsole : public Console {
   void ClearScreen() override;
   void WriteError(std::string_view message) override;
   bool OutputIsTerminal() const override { return output_is_console_; }
+  void WriteErrorBytes(std::string_view bytes) override;
+  // A console that takes the terminal's escape sequences (a status line is redrawn with them).
+  bool ErrorIsTerminal() const override { return error_takes_escapes_; }
+  int ErrorWidth() override;
 
  private:
   bool ReadTypedAnswer(std::string& answer);
@@ -34,6 +38,7 @@ class WindowsConsole : public Console {
   bool input_is_console_;
   bool output_is_console_;
   bool error_is_console_;
+  bool error_takes_escapes_;
   AnswerLines lines_;                // answers from a pipe or a file
   BasicAnswerLines<wchar_t> typed_;  // answers typed at the console
   bool typing_ended_ = false;        // Ctrl+Z has ended the typing

@@ -8,14 +8,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
+
+#include "support/terminal_session.h"
 #endif
 
 namespace terravex::testing {
@@ -53,6 +50,24 @@ void WaitUntilFree(const fs::path& path) {
   }
 }
 
+// An argument as the C runtime of the started program splits its command line: in quotes, a
+// quote escaped by a backslash, and the backslashes before a quote doubled.
+std::wstring QuotedArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
 }  // namespace
 
 int RunProgram(const ProgramRun& run) {
@@ -69,6 +84,8 @@ int RunProgram(const ProgramRun& run) {
     if (::CreatePipe(&pipe_reader, &output, &inherit, 0)) {
       ::SetHandleInformation(pipe_reader, HANDLE_FLAG_INHERIT, 0);
     }
+  } else if (run.output_appended) {
+    output = Inheritable(run.output, FILE_APPEND_DATA, OPEN_ALWAYS);
   } else {
     output = Inheritable(run.output, GENERIC_WRITE, CREATE_ALWAYS);
   }
@@ -81,7 +98,10 @@ int RunProgram(const ProgramRun& run) {
     start.hStdInput = input;
     start.hStdOutput = output;
     start.hStdError = errors;
-    std::wstring command = L"\"" + run.program.wstring() + L"\"";
+    std::wstring command = QuotedArgument(run.program.wstring());
+    for (const std::string& argument : run.arguments) {
+      command += L" " + QuotedArgument(fs::u8path(argument).wstring());
+    }
     PROCESS_INFORMATION process{};
     // No console at all: the program sees its handles as files and pipes, as in a script, and
     // a device name such as CON leads to nothing it could open.
@@ -123,9 +143,9 @@ int RunProgramAtTerminal(const fs::path&, const fs::path&, const std::string&, s
 
 namespace {
 
-std::string Quoted(const fs::path& path) {
+std::string Quoted(const std::string& text) {
   std::string quoted = "'";
-  for (char c : path.string()) {
+  for (char c : text) {
     if (c == '\'') {
       quoted += "'\\''";
     } else {
@@ -139,17 +159,20 @@ std::string Quoted(const fs::path& path) {
 
 int RunProgram(const ProgramRun& run) {
   std::string program = run.shell_setup + "timeout " + std::to_string(kRunSeconds) + " " +
-                        Quoted(run.program) + " < " + Quoted(run.input) + " 2> " +
-                        Quoted(run.errors);
-  std::string command = "cd " + Quoted(run.folder) + " && ";
+                        Quoted(run.program.string());
+  for (const std::string& argument : run.arguments) program += " " + Quoted(argument);
+  program += " < " + Quoted(run.input.string()) + " 2> " + Quoted(run.errors.string());
+  std::string command = "cd " + Quoted(run.folder.string()) + " && ";
   if (!run.output_closed_after_first_byte) {
-    int raw = std::system((command + program + " > " + Quoted(run.output)).c_str());
+    std::string redirection = run.output_appended ? " >> " : " > ";
+    int raw = std::system((command + program + redirection + Quoted(run.output.string())).c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   // The status of a program before a pipe is kept in a file beside its output's.
   fs::path status_file = run.output;
   status_file += ".status";
-  command += "(" + program + "; echo $? > " + Quoted(status_file) + ") | head -c 1 > /dev/null";
+  command +=
+      "(" + program + "; echo $? > " + Quoted(status_file.string()) + ") | head -c 1 > /dev/null";
   if (std::system(command.c_str()) != 0) return -1;
   int status = -1;
   std::ifstream(status_file) >> status;
@@ -158,45 +181,12 @@ int RunProgram(const ProgramRun& run) {
 
 int RunProgramAtTerminal(const fs::path& program, const fs::path& folder, const std::string& typed,
                          std::string& shown) {
-  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal";
-    return -1;
-  }
-  std::string device = ::ptsname(terminal);
-  pid_t child = ::fork();
-  if (child == 0) {
-    // A session of its own, whose controlling terminal is the pseudo-terminal.
-    ::setsid();
-    int side = ::open(device.c_str(), O_RDWR);
-    if (side < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(side, fd);
-    ::close(side);
-    ::close(terminal);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  TerminalSession session(program.string(), folder, {}, {});
   // The terminal keeps the typed lines until the tool reads them.
-  if (::write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
-    ADD_FAILURE() << "the answers were not all typed";
-  }
-  // Everything shown, until the tool has ended and its side of the terminal is closed.
-  char chunk[4096];
-  for (int waited = 0; waited < kRunSeconds * 10;) {
-    pollfd ready{terminal, POLLIN, 0};
-    if (::poll(&ready, 1, 100) == 0) {
-      ++waited;
-      continue;
-    }
-    ssize_t got = ::read(terminal, chunk, sizeof chunk);
-    if (got <= 0) break;
-    shown.append(chunk, static_cast<std::size_t>(got));
-  }
-  ::kill(child, SIGKILL);  // when it has hung; an ended child is only reaped
-  int raw = 0;
-  ::waitpid(child, &raw, 0);
-  ::close(terminal);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  session.Type(typed);
+  int status = session.Finish();
+  shown = session.shown();
+  return status;
 }
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace terravex::testing {
 
@@ -12,6 +13,7 @@ inline constexpr int kRunSeconds = 60;
 
 struct ProgramRun {
   std::filesystem::path program;
+  std::vector<std::string> arguments;  // each given to the program as it stands
   std::filesystem::path folder;  // the current folder of the run
   std::filesystem::path input;   // standard input reads this file
   std::filesystem::path output;  // standard output is written to this file
@@ -20,6 +22,8 @@ struct ProgramRun {
   std::string shell_setup;
   // Standard output goes to a pipe instead, whose reader goes away after the first byte.
   bool output_closed_after_first_byte = false;
+  // Standard output is appended to the output file instead of replacing it.
+  bool output_appended = false;
 };
 
 // The exit status of the run; -1 when it did not exit by itself.

@@ -108,27 +108,49 @@ void ScriptedRunTest::AddSparseScenery(const std::string& name, std::uintmax_t l
 }
 
 ScriptedOutcome ScriptedRunTest::Run(const std::string& answers, const std::string& setup) {
-  return RunWith(answers, setup, false);
+  ProgramRun run;
+  run.shell_setup = setup;
+  return RunWith(answers, std::move(run));
 }
 
 ScriptedOutcome ScriptedRunTest::RunWithOutputClosedAfterFirstByte(const std::string& answers) {
-  return RunWith(answers, "", true);
+  ProgramRun run;
+  run.output_closed_after_first_byte = true;
+  return RunWith(answers, std::move(run));
 }
 
-ScriptedOutcome ScriptedRunTest::RunWith(const std::string& answers, const std::string& setup,
-                                         bool output_closed_after_first_byte) {
+ScriptedOutcome ScriptedRunTest::RunArguments(const std::vector<std::string>& arguments,
+                                              const std::string& output_appended_to) {
+  ProgramRun run;
+  run.arguments = arguments;
+  if (!output_appended_to.empty()) {
+    run.output = work_ / fs::u8path(output_appended_to);
+    run.output_appended = true;
+  }
+  return RunWith("", std::move(run));
+}
+
+ScriptedOutcome ScriptedRunTest::RunArgumentsWithOutputClosedAfterFirstByte(
+    const std::vector<std::string>& arguments) {
+  ProgramRun run;
+  run.arguments = arguments;
+  run.output_closed_after_first_byte = true;
+  return RunWith("", std::move(run));
+}
+
+ScriptedOutcome ScriptedRunTest::RunWith(const std::string& answers, ProgramRun run) {
   WriteWholeFile(root_ / "answers", answers);
-  ProgramRun run{binary_,
-                 work_,
-                 root_ / "answers",
-                 root_ / "out",
-                 root_ / "err",
-                 setup,
-                 output_closed_after_first_byte};
+  run.program = binary_;
+  run.folder = work_;
+  run.input = root_ / "answers";
+  if (run.output.empty()) run.output = root_ / "out";
+  run.errors = root_ / "err";
   ScriptedOutcome outcome;
   outcome.status = RunProgram(run);
-  if (!output_closed_after_first_byte) outcome.console = ReadWholeFile(root_ / "out");
-  outcome.errors = ReadWholeFile(root_ / "err");
+  if (!run.output_closed_after_first_byte && !run.output_appended) {
+    outcome.console = ReadWholeFile(run.output);
+  }
+  outcome.errors = ReadWholeFile(run.errors);
   return outcome;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace terravex::testing {
 
 struct ScriptedOutcome {
@@ -51,6 +53,15 @@ class ScriptedRunTest : public ::testing::Test {
   // outcome's console is empty.
   ScriptedOutcome RunWithOutputClosedAfterFirstByte(const std::string& answers);
 
+  // Runs the tool in the work folder with these arguments and standard input empty. With
+  // `output_appended_to` (a name in the work folder), standard output is appended to that file
+  // and the outcome's console is empty.
+  ScriptedOutcome RunArguments(const std::vector<std::string>& arguments,
+                               const std::string& output_appended_to = "");
+  // With arguments, and the reader of the tool's output gone after its first byte.
+  ScriptedOutcome RunArgumentsWithOutputClosedAfterFirstByte(
+      const std::vector<std::string>& arguments);
+
   // Runs the tool in the work folder with a pseudo-terminal as its standard input, output and
   // error, the answers typed there. `console` is everything the terminal showed (the typed
   // answers included, line ends as the terminal sends them: CR LF). POSIX systems only.
@@ -69,8 +80,8 @@ class ScriptedRunTest : public ::testing::Test {
     std::filesystem::file_time_type mtime;
   };
   static Stamp StampOf(const std::filesystem::path& path);
-  ScriptedOutcome RunWith(const std::string& answers, const std::string& setup,
-                          bool output_closed_after_first_byte);
+  // `run` holds the settings beyond the program, its folder and its files.
+  ScriptedOutcome RunWith(const std::string& answers, ProgramRun run);
   const char* binary_;
   void KeepStamp(const std::filesystem::path& path);
 

@@ -1,0 +1,151 @@
+#include "app/batch.h"
+
+#include <optional>
+
+#include "app/progress_bar.h"
+#include "platform/run_failure.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::string_view kProgram = "terravex: ";
+constexpr std::string_view kSc1Extension = ".SC1";
+constexpr std::string_view kNoFile = "not found, or not a regular file";
+constexpr std::string_view kEmpty = "the file is empty";
+constexpr std::string_view kCutByTheEnd =
+    ", the last cut by the end of the file (its missing bytes listed as 00)";
+
+// What the decoders would show on the dialogue's screen goes nowhere in a batch.
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const char*, std::size_t) override {}
+};
+
+class NoProgress : public DecodeProgress {
+ public:
+  void BeforeRecord(double) override {}
+};
+
+bool EndsWithSc1(std::string_view name) {
+  return name.size() >= kSc1Extension.size() &&
+         AsciiUpper(name.substr(name.size() - kSc1Extension.size())) == kSc1Extension;
+}
+
+// The start of the last part of a path.
+std::size_t LastPartStart(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// FILE without its extension: the last part's text before its last dot (a name that starts with
+// its only dot keeps it).
+std::string WithoutExtension(std::string_view file) {
+  std::size_t last_part = LastPartStart(file);
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos || dot <= last_part) return std::string(file);
+  return std::string(file.substr(0, dot));
+}
+
+std::string RecordsText(std::int64_t records) {
+  return std::to_string(records) + (records == 1 ? " record" : " records");
+}
+
+class BatchRun {
+ public:
+  BatchRun(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
+           const TurnObserver& observe_turn)
+      : options_(options),
+        console_(console),
+        file_system_(file_system),
+        clock_(clock),
+        observe_turn_(observe_turn),
+        screen_(discard_, Console::kWidth, TextChannel::kConsoleLineEnd),
+        // No bar over a listing shown on the same terminal.
+        show_bar_(!options.quiet && console.ErrorIsTerminal() &&
+                  !(options.listing_to_stdout && console.OutputIsTerminal())) {}
+
+  // Decodes one file; false when it failed (its message is shown).
+  bool DecodeFile(const std::string& file);
+
+ private:
+  void Fail(const std::string& file, std::string_view message) {
+    console_.WriteError(std::string(kProgram) + file + ": " + std::string(message));
+  }
+
+  const BatchOptions& options_;
+  Console& console_;
+  FileSystem& file_system_;
+  Clock& clock_;
+  const TurnObserver& observe_turn_;
+  DiscardSink discard_;
+  TextChannel screen_;
+  bool show_bar_;
+};
+
+bool BatchRun::DecodeFile(const std::string& file) {
+  DecodeJob job(file_system_, clock_, screen_, observe_turn_);
+  std::optional<ProgressBar> bar;
+  try {
+    switch (job.OpenScenery(file)) {
+      case SceneryFound::kNoFile:
+        Fail(file, kNoFile);
+        return false;
+      case SceneryFound::kEmpty:
+        Fail(file, kEmpty);
+        return false;
+      case SceneryFound::kOpened:
+        break;
+    }
+    DecodeRequest request = BatchRequest(options_, file, job.length());
+    job.CreateOutputs(request);
+    NoProgress no_progress;
+    DecodeProgress* progress = &no_progress;
+    if (show_bar_) progress = &bar.emplace(console_, clock_, file, job.length(), request.start);
+    job.Decode(request, *progress);
+    job.Finish();
+    if (bar) bar->Clear();
+    if (options_.quiet) return true;
+    std::string summary = request.listing_to_stdout
+                              ? file + " to " + std::string(kStandardOutputName)
+                              : request.base_name + ".cod";
+    summary += ": " + std::to_string(job.listing_bytes()) + " bytes, " + RecordsText(job.records());
+    if (job.cut_by_the_end()) summary += kCutByTheEnd;
+    console_.WriteError(summary);
+    return true;
+  } catch (const std::exception& failure) {
+    job.KeepWhatWasWritten();
+    if (bar) bar->Clear();
+    Fail(file, failure.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
+                           std::int64_t length) {
+  DecodeRequest request;
+  request.kind = options.kind.value_or(EndsWithSc1(file) ? SceneryKind::Sc1 : SceneryKind::Scn);
+  request.base_name = WithoutExtension(file);
+  if (!options.output_folder.empty()) {
+    std::string folder = options.output_folder;
+    if (folder.back() != '/') folder += '/';
+    request.base_name = folder + request.base_name.substr(LastPartStart(request.base_name));
+  }
+  request.start = options.start;
+  request.stop = options.stop.value_or(static_cast<double>(length));
+  request.listing_to_stdout = options.listing_to_stdout;
+  return request;
+}
+
+int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
+             const TurnObserver& observe_turn) {
+  BatchRun run(options, console, file_system, clock, observe_turn);
+  bool all_decoded = true;
+  for (const std::string& file : options.files) {
+    if (!run.DecodeFile(file)) all_decoded = false;
+  }
+  return all_decoded ? 0 : 1;
+}
+
+}  // namespace terravex

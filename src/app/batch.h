@@ -1,0 +1,23 @@
+// The batch of the command line: each FILE decoded without asking, one after another, with a
+// summary line or a failure message per file on standard error.
+#pragma once
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/decode_job.h"
+#include "platform/platform.h"
+
+namespace terravex {
+
+// Decodes every file of the options; returns 0 when every file was decoded, 1 when any failed.
+int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
+             const TurnObserver& observe_turn = nullptr);
+
+// The request for one FILE: its type from the options or its extension, its base name (FILE
+// without its extension, in the output folder when there is one), the start, and the stop the
+// options give or else the file's length, so that the whole file is decoded.
+DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
+                           std::int64_t length);
+
+}  // namespace terravex

@@ -1,0 +1,47 @@
+// The command line: `terravex [OPTIONS] FILE...` decodes each FILE without asking. This part
+// reads the arguments into the options of a batch, or into the help, the version or a usage
+// error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "records/decode_context.h"
+
+namespace terravex {
+
+// What the options ask of every FILE.
+struct BatchOptions {
+  std::optional<SceneryKind> kind;  // none: SC1 for a name ending in ".sc1", SCN otherwise
+  double start = 1;
+  std::optional<double> stop;  // none: the file's length
+  std::string output_folder;   // empty: the outputs are written beside each FILE
+  bool listing_to_stdout = false;
+  bool quiet = false;
+  std::vector<std::string> files;
+};
+
+struct Command {
+  enum class Action { kDecode, kHelp, kVersion, kUsageError };
+  Action action = Action::kDecode;
+  BatchOptions options;
+  std::string error;  // for a usage error: what was wrong
+};
+
+// Reads the arguments after the program's name (at least one). A help or version option acts
+// where it stands; the first usage error ends the reading.
+Command ParseCommandLine(const std::vector<std::string_view>& arguments);
+
+// The text of --help and of --version.
+std::string_view HelpText();
+std::string_view VersionText();
+
+// Runs the tool with arguments: the help, the version, a usage error (status 2, with a hint on
+// standard error) or the batch over the files.
+int RunCommandLine(const std::vector<std::string_view>& arguments, Console& console,
+                   FileSystem& file_system, Clock& clock);
+
+}  // namespace terravex

@@ -1,0 +1,104 @@
+#include "app/progress_bar.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace terravex {
+namespace {
+
+constexpr std::int64_t kRedrawNanoseconds = 100'000'000;  // ten redraws a second at most
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+constexpr int kBarCells = 20;
+constexpr char kDoneCell = '#';
+constexpr char kToDoCell = '.';
+constexpr std::string_view kReturn = "\r";
+constexpr std::string_view kClearToEnd = "\x1b[K";
+constexpr std::string_view kCutMark = "...";
+// The name, " [", the bar, "] ", "100%", two blanks and the widest rate ("999.9 MB/s").
+constexpr int kFixedColumns = 2 + kBarCells + 2 + 4 + 2 + 10;
+
+constexpr double kUnitStep = 1000;
+constexpr std::string_view kRateUnits[] = {"B/s", "kB/s", "MB/s", "GB/s"};
+
+std::string RateText(double bytes_per_second) {
+  std::size_t unit = 0;
+  while (bytes_per_second >= kUnitStep && unit + 1 < std::size(kRateUnits)) {
+    bytes_per_second /= kUnitStep;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes_per_second,
+                std::string(kRateUnits[unit]).c_str());
+  return text;
+}
+
+// The last `room` bytes of a name, marked as cut, starting at a whole UTF-8 character.
+std::string FittedName(const std::string& name, int room) {
+  if (static_cast<int>(name.size()) <= room) return name;
+  if (room <= static_cast<int>(kCutMark.size())) return std::string();
+  std::size_t from = name.size() - static_cast<std::size_t>(room) + kCutMark.size();
+  while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
+  return std::string(kCutMark) + name.substr(from);
+}
+
+}  // namespace
+
+ProgressBar::ProgressBar(Console& console, Clock& clock, std::string name, std::int64_t length,
+                         double start)
+    : console_(console),
+      clock_(clock),
+      name_(std::move(name)),
+      length_(length),
+      start_(start),
+      width_(console.ErrorWidth()),
+      started_(clock.SteadyNanoseconds()),
+      drawn_at_(started_) {
+  Draw(start, started_);
+}
+
+ProgressBar::~ProgressBar() {
+  Clear();
+}
+
+void ProgressBar::Clear() {
+  if (!shown_) return;
+  shown_ = false;
+  std::string clear = std::string(kReturn) + std::string(kClearToEnd);
+  console_.WriteErrorBytes(clear);
+}
+
+void ProgressBar::Look(double position) {
+  std::int64_t now = clock_.SteadyNanoseconds();
+  if (now - drawn_at_ >= kRedrawNanoseconds) Draw(position, now);
+}
+
+void ProgressBar::Draw(double position, std::int64_t now) {
+  drawn_at_ = now;
+  shown_ = true;
+  console_.WriteErrorBytes(std::string(kReturn) + Text(position, now - started_, width_) +
+                           std::string(kClearToEnd));
+}
+
+std::string ProgressBar::Text(double position, std::int64_t elapsed, int width) const {
+  // The bytes before the record at `position` are done.
+  double done = std::clamp((position - 1) / static_cast<double>(length_), 0.0, 1.0);
+  int percent = static_cast<int>(done * 100);
+  int cells = static_cast<int>(done * kBarCells);
+  std::string text = FittedName(name_, width - 1 - kFixedColumns);
+  if (!text.empty()) text += ' ';
+  text += '[';
+  text.append(static_cast<std::size_t>(cells), kDoneCell);
+  text.append(static_cast<std::size_t>(kBarCells - cells), kToDoCell);
+  text += "] ";
+  char percent_text[8];
+  std::snprintf(percent_text, sizeof percent_text, "%3d%%", percent);
+  text += percent_text;
+  if (elapsed > 0) {
+    double bytes = std::max(0.0, position - start_);
+    text += "  ";
+    text += RateText(bytes * kNanosecondsPerSecond / static_cast<double>(elapsed));
+  }
+  return text;
+}
+
+}  // namespace terravex

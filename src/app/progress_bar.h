@@ -1,0 +1,54 @@
+// The progress bar of a command-line decode on a terminal's standard error: the file's name, a
+// bar and the per cent of the file's bytes decoded, and the bytes decoded per second, on one line
+// redrawn in place at most ten times a second and cleared when the file is done.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/decode_job.h"
+#include "platform/platform.h"
+
+namespace terravex {
+
+class ProgressBar : public DecodeProgress {
+ public:
+  // Draws the bar at 0 per cent.
+  ProgressBar(Console& console, Clock& clock, std::string name, std::int64_t length, double start);
+  ~ProgressBar() override;
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  // The clock is read only every few records, so the bar costs the decode nothing measurable.
+  void BeforeRecord(double position) override {
+    if (++turns_ < kTurnsPerLook) return;
+    turns_ = 0;
+    Look(position);
+  }
+
+  // Removes the bar from the terminal (also done when the bar goes away).
+  void Clear();
+
+  // The line for a position after `elapsed` nanoseconds, in at most `width` - 1 columns (the
+  // last column would move the cursor to the next line on some terminals).
+  std::string Text(double position, std::int64_t elapsed, int width) const;
+
+ private:
+  static constexpr int kTurnsPerLook = 256;
+
+  void Look(double position);
+  void Draw(double position, std::int64_t now);
+
+  Console& console_;
+  Clock& clock_;
+  std::string name_;
+  std::int64_t length_;
+  double start_;
+  int width_;
+  std::int64_t started_;
+  std::int64_t drawn_at_;
+  int turns_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace terravex

@@ -1,0 +1,307 @@
+// The command line's batch in memory: a run for FILE writes the listing and map of the dialogue
+// run with the same answers, failures are one message per file and do not stop the batch, and
+// the progress bar is drawn only on a terminal, at most ten times a second, and cleared.
+#include "app/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/dialogue.h"
+#include "support/scripted_run.h"
+#include "testing/memory_platform.h"
+#include "testing/scenery_generator.h"
+
+namespace terravex {
+namespace {
+
+using testing::EndsWith;
+
+constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
+
+std::string Generated(bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
+  bench::SceneryOptions options;
+  options.kind = kind;
+  options.size = size;
+  options.seed = seed;
+  return bench::GenerateScenery(options);
+}
+
+std::string Sample(const std::string& name) {
+  return testing::ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/" + name);
+}
+
+struct BatchOutcome {
+  int status;
+  std::string errors;
+};
+
+BatchOutcome RunArguments(MemoryConsole& console, MemoryFileSystem& fs, FixedClock& clock,
+                          const std::vector<std::string>& arguments) {
+  std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  int status = RunCommandLine(views, console, fs, clock);
+  return {status, console.errors()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same outputs as the dialogue.
+
+struct SceneryCase {
+  std::string file;  // the FILE argument, with its extension
+  std::string bytes;
+};
+
+struct OptionsCase {
+  std::vector<std::string> options;
+  std::optional<std::string> type;  // the dialogue's type answer; none: from the extension
+  std::string start = "1";
+  std::optional<std::string> stop;  // none: the file's length
+  std::string folder;               // the output folder, with its slash
+  bool to_stdout = false;
+};
+
+TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
+  const SceneryCase sceneries[] = {
+      {"lake.scn", Sample("lake.scn")},
+      {"valley.sc1", Sample("valley.sc1")},
+      {"plain.scn", Generated(bench::SceneryFileKind::Valid, 9000, 3)},
+      {"header.SC1", Generated(bench::SceneryFileKind::Sc1, 7000, 4)},
+      {"noise.scn", Generated(bench::SceneryFileKind::Random, 5000, 5)},
+  };
+  const OptionsCase options_cases[] = {
+      {{}, {}, "1", {}, "", false},
+      {{"-s", "7", "-e", "900"}, {}, "7", "900", "", false},
+      {{"--start=2.5", "--stop=1e3"}, {}, "2.5", "1e3", "", false},
+      {{"-t", "scn"}, "SCN", "1", {}, "", false},
+      {{"--type=Sc1"}, "SC1", "1", {}, "", false},
+      {{"-o", "out"}, {}, "1", {}, "out/", false},
+      {{"--output=out/", "-s", "100"}, {}, "100", {}, "out/", false},
+      {{"-c"}, {}, "1", {}, "", true},
+      {{"--stdout", "-e", "50"}, {}, "1", "50", "", true},
+      {{"-s", "0"}, {}, "0", {}, "", false},
+  };
+  for (const SceneryCase& scenery : sceneries) {
+    std::string base = scenery.file.substr(0, scenery.file.rfind('.'));
+    bool sc1 = scenery.file.ends_with(".sc1") || scenery.file.ends_with(".SC1");
+    for (const OptionsCase& c : options_cases) {
+      std::string trace = scenery.file;
+      for (const std::string& option : c.options) trace += " " + option;
+      SCOPED_TRACE(trace);
+
+      MemoryConsole batch_console({});
+      MemoryFileSystem batch_fs;
+      FixedClock clock(kClock);
+      batch_fs.AddFile(scenery.file, scenery.bytes);
+      std::vector<std::string> arguments = c.options;
+      arguments.push_back(scenery.file);
+      ASSERT_EQ(RunArguments(batch_console, batch_fs, clock, arguments).status, 0)
+          << batch_console.errors();
+
+      // The dialogue in a folder where the typed name with the type's extension is the file.
+      std::string type = c.type.value_or(sc1 ? "SC1" : "SCN");
+      std::string answer_name = c.folder + base;
+      MemoryConsole dialogue_console(
+          {type, answer_name, c.start, c.stop.value_or(std::to_string(scenery.bytes.size()))});
+      MemoryFileSystem dialogue_fs;
+      dialogue_fs.AddFile(answer_name + "." + type, scenery.bytes);
+      ASSERT_EQ(RunDialogue(dialogue_console, dialogue_fs, clock), 0)
+          << dialogue_console.transcript();
+
+      std::string listing = dialogue_fs.Contents(answer_name + ".cod");
+      if (c.start != "0") {
+        ASSERT_GT(listing.size(), 200u);
+      }
+      if (c.to_stdout) {
+        EXPECT_TRUE(batch_fs.standard_output() == listing);
+        EXPECT_FALSE(batch_fs.Exists(base + ".cod"));
+        EXPECT_FALSE(batch_fs.Exists(base + ".map"));
+      } else {
+        EXPECT_TRUE(batch_fs.Contents(answer_name + ".cod") == listing);
+        EXPECT_EQ(batch_fs.Contents(answer_name + ".map"),
+                  dialogue_fs.Contents(answer_name + ".map"));
+        EXPECT_TRUE(batch_fs.standard_output().empty());
+      }
+    }
+  }
+}
+
+TEST(BatchTest, RequestTakesTheTypeFromTheExtensionAndNamesTheOutputsInTheFolder) {
+  struct Case {
+    std::string file;
+    std::string folder;
+    SceneryKind kind;
+    std::string base_name;
+  };
+  const Case cases[] = {
+      {"lake.scn", "", SceneryKind::Scn, "lake"},
+      {"VALLEY.SC1", "", SceneryKind::Sc1, "VALLEY"},
+      {"dir/ridge.Sc1", "", SceneryKind::Sc1, "dir/ridge"},
+      {"a.b/noext", "", SceneryKind::Scn, "a.b/noext"},
+      {"two.dots.scn", "", SceneryKind::Scn, "two.dots"},
+      {".hidden", "", SceneryKind::Scn, ".hidden"},
+      {"sc1", "", SceneryKind::Scn, "sc1"},
+      {"/abs/dir/lake.scn", "out", SceneryKind::Scn, "out/lake"},
+      {"lake.scn", "/tmp/", SceneryKind::Scn, "/tmp/lake"},
+  };
+  for (const Case& c : cases) {
+    BatchOptions options;
+    options.output_folder = c.folder;
+    DecodeRequest request = BatchRequest(options, c.file, 1234);
+    EXPECT_EQ(request.kind, c.kind) << c.file;
+    EXPECT_EQ(request.base_name, c.base_name) << c.file;
+    EXPECT_EQ(request.start, 1) << c.file;
+    EXPECT_EQ(request.stop, 1234) << c.file;
+  }
+  // A length beyond single precision is the stop exactly: the whole file is decoded.
+  EXPECT_EQ(BatchRequest({}, "big.scn", 16'777'217).stop, 16'777'217.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Summaries and failures.
+
+TEST(BatchTest, FailingFilesInTheMiddleGetOneMessageEachAndTheOthersAreDecoded) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFile("first.scn", std::string(5, '\x04'));
+  fs.AddFile("empty.scn", "");
+  fs.AddFolder("folder.scn");
+  fs.AddFile("guarded.scn", "\x04");
+  fs.AddLink("guarded.cod", "guarded.scn");
+  fs.AddFile("last.sc1", std::string(3, '\x04'));
+  BatchOutcome out = RunArguments(console, fs, clock,
+                                  {"first.scn", "missing.scn", "empty.scn", "folder.scn",
+                                   "guarded.scn", "-s", "2", "last.sc1"});
+  EXPECT_EQ(out.status, 1);
+  auto bytes = [&](const std::string& name) { return std::to_string(fs.Contents(name).size()); };
+  // The start applies to every file: from 2 the SC1 header is not decoded.
+  EXPECT_EQ(out.errors,
+            "first.cod: " + bytes("first.cod") +
+                " bytes, 4 records\n"
+                "terravex: missing.scn: not found, or not a regular file\n"
+                "terravex: empty.scn: the file is empty\n"
+                "terravex: folder.scn: not found, or not a regular file\n"
+                "terravex: guarded.scn: Cannot create guarded.cod: it leads to the scenery file\n"
+                "last.cod: " +
+                bytes("last.cod") + " bytes, 2 records\n");
+  EXPECT_EQ(fs.Contents("guarded.scn"), "\x04");
+  EXPECT_GT(fs.Contents("last.cod").size(), 300u);
+}
+
+TEST(BatchTest, OverflowEndsOnlyItsFileKeepingWhatWasWritten) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFile("a.scn", "\x04");
+  BatchOutcome out = RunArguments(console, fs, clock, {"--start=3e9", "a.scn", "a.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors, "terravex: a.scn: Overflow\nterravex: a.scn: Overflow\n");
+  EXPECT_NE(fs.Contents("a.cod").find("Starting @"), std::string::npos);
+}
+
+TEST(BatchTest, SummaryNamesStandardOutputAndTheCutLastRecordAndQuietShowsNone) {
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFile("cut.scn", "\x04\x12");  // the line record needs two bytes after the type byte
+  MemoryConsole console({});
+  BatchOutcome out = RunArguments(console, fs, clock, {"-c", "cut.scn"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.errors,
+            "cut.scn to standard output: " + std::to_string(fs.standard_output().size()) +
+                " bytes, 2 records, the last cut by the end of the file (its missing "
+                "bytes listed as 00)\n");
+
+  MemoryConsole quiet({});
+  quiet.set_error_terminal(80);
+  out = RunArguments(quiet, fs, clock, {"-q", "cut.scn", "gone.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors, "terravex: gone.scn: not found, or not a regular file\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The progress bar.
+
+// The redraws of the bar in what was written to standard error, each up to its clearing.
+std::vector<std::string> Draws(const std::string& errors) {
+  std::vector<std::string> draws;
+  for (std::size_t at = errors.find('\r'); at != std::string::npos;
+       at = errors.find('\r', at + 1)) {
+    std::size_t end = errors.find("\x1b[K", at);
+    draws.push_back(errors.substr(at + 1, end - at - 1));
+  }
+  return draws;
+}
+
+TEST(BatchTest, BarIsDrawnOnATerminalAtMostTenTimesASecondAndClearedBeforeTheSummary) {
+  // Counts the readings of the steady clock.
+  class CountingClock : public FixedClock {
+   public:
+    using FixedClock::FixedClock;
+    std::int64_t SteadyNanoseconds() override {
+      ++readings;
+      return FixedClock::SteadyNanoseconds();
+    }
+    std::int64_t readings = 0;
+  };
+  constexpr std::int64_t kTenth = 100'000'000;
+  MemoryFileSystem fs;
+  fs.AddFile("long.scn", std::string(30'000, '\x04'));  // 30,000 records
+  // Nanoseconds between two readings of the clock: from a whole decode in less than a tenth of
+  // a second to one reading every second.
+  for (std::int64_t step : {100'000, 30'000'000, 1'000'000'000}) {
+    SCOPED_TRACE(step);
+    MemoryConsole console({});
+    console.set_error_terminal(80);
+    CountingClock clock(kClock);
+    clock.set_steady_step(step);
+    ASSERT_EQ(RunArguments(console, fs, clock, {"long.scn"}).status, 0);
+    std::vector<std::string> draws = Draws(console.errors());
+    ASSERT_GE(draws.size(), 2u) << console.errors();
+    EXPECT_EQ(draws.front(), "long.scn [....................]   0%");
+    EXPECT_EQ(draws.back(), "");  // the clearing
+    EXPECT_TRUE(EndsWith(console.errors(),
+                         "\r\x1b[Klong.cod: " + std::to_string(fs.Contents("long.cod").size()) +
+                             " bytes, 30000 records\n"));
+    // The first draw, then one whenever a tenth of a second has passed since the last.
+    std::int64_t elapsed = (clock.readings - 1) * step;
+    std::int64_t redraws = static_cast<std::int64_t>(draws.size()) - 2;
+    std::int64_t tenths_per_redraw = (kTenth + step - 1) / step;  // readings between redraws
+    EXPECT_EQ(redraws, (clock.readings - 1) / tenths_per_redraw) << clock.readings;
+    EXPECT_LE(redraws, elapsed / kTenth);
+    if (redraws > 0) {
+      const std::string& last = draws[draws.size() - 2];
+      EXPECT_NE(last.find("%  "), std::string::npos) << last;
+      EXPECT_TRUE(last.ends_with(" B/s") || last.ends_with(" kB/s")) << last;
+    }
+  }
+}
+
+TEST(BatchTest, NoBarOffATerminalWhenQuietOrOverAListingOnTheSameTerminal) {
+  MemoryFileSystem fs;
+  fs.AddFile("a.scn", std::string(600, '\x04'));
+  struct Case {
+    bool error_terminal;
+    bool output_terminal;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {false, false, {"a.scn"}},
+      {true, false, {"-q", "a.scn"}},
+      {true, true, {"-c", "a.scn"}},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole console({});
+    if (c.error_terminal) console.set_error_terminal(80);
+    if (c.output_terminal) console.set_output_is_terminal(true);
+    FixedClock clock(kClock);
+    clock.set_steady_step(1'000'000'000);
+    ASSERT_EQ(RunArguments(console, fs, clock, c.arguments).status, 0);
+    EXPECT_EQ(console.errors().find('\r'), std::string::npos) << console.errors();
+  }
+}
+
+}  // namespace
+}  // namespace terravex

@@ -1,0 +1,172 @@
+// Reading the command line: every option in its short and long form, the defaults, the end of
+// the options, and every usage error with its message, its hint and the exit status 2.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/memory_platform.h"
+
+namespace terravex {
+namespace {
+
+using Action = Command::Action;
+
+Command Parse(const std::vector<std::string>& arguments) {
+  std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  return ParseCommandLine(views);
+}
+
+using Files = std::vector<std::string>;
+
+TEST(CommandLineTest, DefaultsForFilesAlone) {
+  Command command = Parse({"a.scn", "b.sc1"});
+  ASSERT_EQ(command.action, Action::kDecode) << command.error;
+  const BatchOptions& options = command.options;
+  EXPECT_FALSE(options.kind.has_value());
+  EXPECT_EQ(options.start, 1);
+  EXPECT_FALSE(options.stop.has_value());
+  EXPECT_EQ(options.output_folder, "");
+  EXPECT_FALSE(options.listing_to_stdout);
+  EXPECT_FALSE(options.quiet);
+  EXPECT_EQ(options.files, (Files{"a.scn", "b.sc1"}));
+}
+
+TEST(CommandLineTest, EachOptionInEachForm) {
+  struct Case {
+    std::vector<std::string> arguments;
+    void (*check)(const BatchOptions&);
+  };
+  const Case cases[] = {
+      {{"-t", "sc1", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.kind, SceneryKind::Sc1); }},
+      {{"-tSCN", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.kind, SceneryKind::Scn); }},
+      {{"--type=Sc1", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.kind, SceneryKind::Sc1); }},
+      {{"--type", "scn", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.kind, SceneryKind::Scn); }},
+      {{"-s", "12", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.start, 12); }},
+      {{"-s-3", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.start, -3); }},
+      {{"--start= 2.5 ", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.start, 2.5); }},
+      {{"--start", "1D2", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.start, 100); }},
+      {{"-e", "3e3", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.stop, 3000); }},
+      {{"--stop=20000001", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.stop, 20000001.0); }},
+      {{"-o", "out", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.output_folder, "out"); }},
+      {{"-oout/", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.output_folder, "out/"); }},
+      {{"--output=x y", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.output_folder, "x y"); }},
+      {{"-c", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.listing_to_stdout); }},
+      {{"--stdout", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.listing_to_stdout); }},
+      {{"-q", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.quiet); }},
+      {{"--quiet", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.quiet); }},
+      {{"-cqs", "5", "f"},
+       [](const BatchOptions& o) {
+         EXPECT_TRUE(o.listing_to_stdout);
+         EXPECT_TRUE(o.quiet);
+         EXPECT_EQ(o.start, 5);
+       }},
+      // Options after files, and the last of a repeated option.
+      {{"f", "-s", "4", "--start=6"}, [](const BatchOptions& o) { EXPECT_EQ(o.start, 6); }},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.arguments) trace += "[" + argument + "] ";
+    SCOPED_TRACE(trace);
+    Command command = Parse(c.arguments);
+    ASSERT_EQ(command.action, Action::kDecode) << command.error;
+    EXPECT_EQ(command.options.files, Files{"f"});
+    c.check(command.options);
+  }
+}
+
+TEST(CommandLineTest, DoubleDashEndsTheOptionsAndALoneDashIsAFile) {
+  Command command = Parse({"-q", "--", "-c", "--help", "x.scn"});
+  ASSERT_EQ(command.action, Action::kDecode) << command.error;
+  EXPECT_TRUE(command.options.quiet);
+  EXPECT_FALSE(command.options.listing_to_stdout);
+  EXPECT_EQ(command.options.files, (Files{"-c", "--help", "x.scn"}));
+  EXPECT_EQ(Parse({"-"}).options.files, Files{"-"});
+}
+
+TEST(CommandLineTest, HelpAndVersionActWhereTheyStand) {
+  EXPECT_EQ(Parse({"-h"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"a.scn", "-V"}).action, Action::kVersion);
+  EXPECT_EQ(Parse({"--version"}).action, Action::kVersion);
+  EXPECT_EQ(Parse({"-qh"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"--bogus", "--help"}).action, Action::kUsageError);
+}
+
+TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus", "f"}, "unknown option '--bogus'"},
+      {{"-x", "f"}, "unknown option '-x'"},
+      {{"-qz", "f"}, "unknown option '-z'"},
+      {{"--Type=scn", "f"}, "unknown option '--Type'"},
+      {{"-t", "scx", "f"}, "bad type 'scx' for --type (scn or sc1)"},
+      {{"--type=", "f"}, "bad type '' for --type (scn or sc1)"},
+      {{"-s", "abc", "f"}, "bad position 'abc' for --start"},
+      {{"--start=", "f"}, "bad position '' for --start"},
+      {{"--start=1e", "f"}, "bad position '1e' for --start"},
+      {{"--stop=1e39", "f"}, "bad position '1e39' for --stop"},
+      {{"-e", "0x10", "f"}, "bad position '0x10' for --stop"},
+      {{"f", "-s"}, "option '-s' needs a value"},
+      {{"f", "--output"}, "option '--output' needs a value"},
+      {{"--output=", "f"}, "empty folder name for --output"},
+      {{"--quiet=yes", "f"}, "option '--quiet' takes no value"},
+      {{"-q"}, "no FILE given"},
+      {{"-s", "5", "--"}, "no FILE given"},
+  };
+  for (const Case& c : cases) {
+    Command command = Parse(c.arguments);
+    EXPECT_EQ(command.action, Action::kUsageError) << c.error;
+    EXPECT_EQ(command.error, c.error);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the tool shows for them.
+
+struct Shown {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+Shown RunTool(const std::vector<std::string>& arguments) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
+  std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  int status = RunCommandLine(views, console, fs, clock);
+  return {status, console.transcript(), console.errors()};
+}
+
+TEST(CommandLineTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  Shown help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: terravex\n       terravex [OPTIONS] FILE...\n", 0), 0u);
+  for (std::string_view option : {"--type=scn|sc1", "--start=N", "--stop=N", "--output=DIR",
+                                  "--stdout", "--quiet", "--help", "--version"}) {
+    EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.errors, "");
+
+  Shown version = RunTool({"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "terravex 1.0\n");
+}
+
+TEST(CommandLineTest, UsageErrorIsOneLineAndAHintWithStatusTwo) {
+  Shown shown = RunTool({"--stop", "x", "lake.scn"});
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.output, "");
+  EXPECT_EQ(shown.errors,
+            "terravex: bad position 'x' for --stop\n"
+            "Try 'terravex --help' for more information.\n");
+}
+
+}  // namespace
+}  // namespace terravex

@@ -1,0 +1,52 @@
+// Runs the built tool with some of its standard streams on a pseudo-terminal, as a user at a
+// terminal would, types keys into it and keeps everything the terminal showed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terravex::testing {
+
+// Which standard streams are the terminal; off it, input and output are /dev/null and standard
+// error is a file.
+struct TerminalStreams {
+  bool input = true;
+  bool output = true;
+  bool error = true;
+};
+
+class TerminalSession {
+ public:
+  // Starts `binary` with `arguments` in `folder`, on a terminal of 80 columns; standard error
+  // off the terminal goes to `folder`/../err.
+  TerminalSession(const std::string& binary, const std::filesystem::path& folder,
+                  const std::vector<std::string>& arguments, TerminalStreams streams);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Reads what the terminal shows until `text` has appeared since the last wait; false when it
+  // does not within a few seconds.
+  bool WaitFor(std::string_view text);
+  // Types keys at the terminal.
+  void Type(std::string_view keys);
+  // Reads the terminal until the tool has ended; its exit status (-1 when it did not end).
+  int Finish();
+
+  // Everything the terminal showed so far.
+  const std::string& shown() const { return shown_; }
+
+ private:
+  bool ReadSome(int timeout_ms);
+
+  int terminal_ = -1;
+  pid_t child_ = -1;
+  std::string shown_;
+  std::size_t seen_ = 0;
+};
+
+}  // namespace terravex::testing

@@ -1,0 +1,141 @@
+// The built tool at a pseudo-terminal: the command line's progress bar appears on a terminal's
+// standard error and is cleared, and the dialogue's answers are edited like a shell's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scripted_run.h"
+#include "support/terminal_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terravex::testing::ReadWholeFile;
+using terravex::testing::TerminalSession;
+using terravex::testing::TerminalStreams;
+
+const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
+const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
+const std::string kLeft = "\x1b[D";
+const std::string kHome = "\x1b[H";
+const std::string kEnd = "\x1b[F";
+const std::string kDelete = "\x1b[3~";
+const std::string kUp = "\x1b[A";
+const std::string kCtrlA = "\x01";
+const std::string kCtrlD = "\x04";
+const std::string kCtrlE = "\x05";
+const std::string kCtrlK = "\x0b";
+const std::string kCtrlU = "\x15";
+
+class TerminalTest : public terravex::testing::ScriptedRunTest {
+ protected:
+  TerminalTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+
+  TerminalSession Start(const std::vector<std::string>& arguments, TerminalStreams streams) {
+    return TerminalSession(TERRAVEX_BINARY, work_, arguments, streams);
+  }
+
+  // The dialogue up to the start prompt for strip.scn.
+  void AnswerUpToTheStart(TerminalSession& session) {
+    ASSERT_TRUE(session.WaitFor("(SCN or SC1) ? ")) << session.shown();
+    session.Type("SCN\r");
+    ASSERT_TRUE(session.WaitFor("(without extension) - ")) << session.shown();
+    session.Type("strip\r");
+    ASSERT_TRUE(session.WaitFor(kStartPrompt)) << session.shown();
+  }
+
+  // The listing's start, as its header shows it.
+  std::string ListedStart() {
+    std::string listing = ReadWholeFile(work_ / "strip.cod");
+    std::size_t at = listing.find("Starting @ ");
+    if (at == std::string::npos) return "(no start in the listing)";
+    at += std::string_view("Starting @  ").size();
+    return listing.substr(at, listing.find(" \r\n", at) - at);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The progress bar.
+
+TEST_F(TerminalTest, ProgressBarAppearsOnATerminalAndIsClearedBeforeTheSummary) {
+  // Large enough for the decode to take several tenths of a second; its zeros are records of
+  // six bytes. The listing goes to standard output, off the terminal (to /dev/null).
+  AddSparseScenery("big.scn", 30'000'000, std::string(6, '\0'));
+  TerminalSession session = Start({"-c", "big.scn"}, {false, false, true});
+  ASSERT_EQ(session.Finish(), 0) << session.shown();
+  const std::string& shown = session.shown();
+  EXPECT_EQ(shown.rfind("\rbig.scn [....................]   0%\x1b[K", 0), 0u) << shown;
+  // Redrawn as the decode goes on, with the rate.
+  EXPECT_NE(shown.find("B/s\x1b[K\r"), std::string::npos) << shown;
+  // Cleared before the summary; the terminal turns the line end into CR LF.
+  EXPECT_NE(shown.find("\r\x1b[Kbig.scn to standard output: "), std::string::npos) << shown;
+  EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
+}
+
+TEST_F(TerminalTest, NothingOfTheBarReachesStandardErrorOffATerminal) {
+  AddScenery("strip.scn", std::string(3000, '\x04'));
+  // Standard input and output on the terminal, standard error to a file.
+  TerminalSession session = Start({"strip.scn"}, {true, true, false});
+  ASSERT_EQ(session.Finish(), 0);
+  std::string errors = ReadWholeFile(root_ / "err");
+  EXPECT_EQ(errors, "strip.cod: " + std::to_string(fs::file_size(work_ / "strip.cod")) +
+                        " bytes, 3000 records\n");
+  EXPECT_EQ(session.shown(), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line editing at the dialogue.
+
+TEST_F(TerminalTest, KeysEditTheAnswerLikeAShell) {
+  AddScenery("strip.scn", std::string(300, '\x04'));
+  struct Case {
+    std::string keys;
+    std::string start;
+  };
+  const Case cases[] = {
+      {"2" + kLeft + "1", "12"},
+      {"34" + kCtrlA + "1", "134"},
+      {"99" + kHome + "1" + kEnd + "0", "1990"},
+      {"5" + kCtrlA + kCtrlE + "0", "50"},
+      {"123" + kCtrlA + kCtrlK + "7", "7"},
+      {"123" + kLeft + kCtrlU + "8", "83"},
+      {"456" + kHome + kDelete, "56"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TerminalSession session = Start({}, {});
+    AnswerUpToTheStart(session);
+    session.Type(c.keys + "\r");
+    ASSERT_TRUE(session.WaitFor(kStopPrompt)) << session.shown();
+    session.Type("\r");
+    ASSERT_EQ(session.Finish(), 0) << session.shown();
+    EXPECT_EQ(ListedStart(), c.start);
+  }
+}
+
+TEST_F(TerminalTest, UpRecallsTheAnswerGivenBefore) {
+  AddScenery("strip.scn", std::string(300, '\x04'));
+  TerminalSession session = Start({}, {});
+  AnswerUpToTheStart(session);
+  session.Type("12\r");
+  ASSERT_TRUE(session.WaitFor(kStopPrompt)) << session.shown();
+  // 12 recalled, and a 0 added: the walk goes from 12 to 120.
+  session.Type(kUp + "0\r");
+  ASSERT_EQ(session.Finish(), 0) << session.shown();
+  EXPECT_EQ(ListedStart(), "12");
+  EXPECT_NE(session.shown().find("P =  120      $78\r\n"), std::string::npos);
+  EXPECT_EQ(session.shown().find("P =  121"), std::string::npos);
+}
+
+TEST_F(TerminalTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
+  AddScenery("strip.scn", std::string(300, '\x04'));
+  TerminalSession session = Start({}, {});
+  ASSERT_TRUE(session.WaitFor("(SCN or SC1) ? ")) << session.shown();
+  session.Type(kCtrlD);
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_TRUE(terravex::testing::EndsWith(session.shown(), "\r\nInput past end\r\n"));
+}
+
+}  // namespace
