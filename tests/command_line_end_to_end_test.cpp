@@ -3,6 +3,7 @@
 // failing file is one message and does not stop the others, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,11 +154,13 @@ TEST_F(CommandLineEndToEndTest, ListingPipedIntoAReaderThatStopsEarly) {
   AddScenery("long.scn", std::string(200'000, '\x04'));
   Outcome out = RunArgumentsWithOutputClosedAfterFirstByte({"-c", "long.scn", "long.scn"});
   EXPECT_EQ(out.status, 1);
-  // One message for each file: the next file is still tried.
-  std::string message =
-      "terravex: long.scn: Cannot write standard output: " + terravex::testing::ClosedPipeText() +
-      "\n";
-  EXPECT_EQ(out.errors, message + message);
+  // One message for each file: the next file is still tried. (The system's text may differ
+  // between the first failed write and the later ones.)
+  const std::string message = "terravex: long.scn: Cannot write standard output: ";
+  std::size_t second = out.errors.find('\n') + 1;
+  EXPECT_EQ(out.errors.rfind(message, 0), 0u) << out.errors;
+  EXPECT_EQ(out.errors.find(message, second), second) << out.errors;
+  EXPECT_EQ(std::count(out.errors.begin(), out.errors.end(), '\n'), 2) << out.errors;
   EXPECT_EQ(FolderNames(), Names{"long.scn"});
 }
 

@@ -39,11 +39,11 @@ class TerminalTest : public terravex::testing::ScriptedRunTest {
 
   // The dialogue up to the start prompt for strip.scn.
   void AnswerUpToTheStart(TerminalSession& session) {
-    ASSERT_TRUE(session.WaitFor("(SCN or SC1) ? ")) << session.shown();
+    ASSERT_TRUE(session.WaitForPrompt("(SCN or SC1) ? ")) << session.shown();
     session.Type("SCN\r");
-    ASSERT_TRUE(session.WaitFor("(without extension) - ")) << session.shown();
+    ASSERT_TRUE(session.WaitForPrompt("(without extension) - ")) << session.shown();
     session.Type("strip\r");
-    ASSERT_TRUE(session.WaitFor(kStartPrompt)) << session.shown();
+    ASSERT_TRUE(session.WaitForPrompt(kStartPrompt)) << session.shown();
   }
 
   // The listing's start, as its header shows it.
@@ -108,7 +108,7 @@ TEST_F(TerminalTest, KeysEditTheAnswerLikeAShell) {
     TerminalSession session = Start({}, {});
     AnswerUpToTheStart(session);
     session.Type(c.keys + "\r");
-    ASSERT_TRUE(session.WaitFor(kStopPrompt)) << session.shown();
+    ASSERT_TRUE(session.WaitForPrompt(kStopPrompt)) << session.shown();
     session.Type("\r");
     ASSERT_EQ(session.Finish(), 0) << session.shown();
     EXPECT_EQ(ListedStart(), c.start);
@@ -120,7 +120,7 @@ TEST_F(TerminalTest, UpRecallsTheAnswerGivenBefore) {
   TerminalSession session = Start({}, {});
   AnswerUpToTheStart(session);
   session.Type("12\r");
-  ASSERT_TRUE(session.WaitFor(kStopPrompt)) << session.shown();
+  ASSERT_TRUE(session.WaitForPrompt(kStopPrompt)) << session.shown();
   // 12 recalled, and a 0 added: the walk goes from 12 to 120.
   session.Type(kUp + "0\r");
   ASSERT_EQ(session.Finish(), 0) << session.shown();
@@ -132,7 +132,7 @@ TEST_F(TerminalTest, UpRecallsTheAnswerGivenBefore) {
 TEST_F(TerminalTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
   AddScenery("strip.scn", std::string(300, '\x04'));
   TerminalSession session = Start({}, {});
-  ASSERT_TRUE(session.WaitFor("(SCN or SC1) ? ")) << session.shown();
+  ASSERT_TRUE(session.WaitForPrompt("(SCN or SC1) ? ")) << session.shown();
   session.Type(kCtrlD);
   EXPECT_EQ(session.Finish(), 1);
   EXPECT_TRUE(terravex::testing::EndsWith(session.shown(), "\r\nInput past end\r\n"));

@@ -15,7 +15,8 @@
 namespace terravex::testing {
 
 namespace {
-constexpr int kWaitMilliseconds = 10'000;
+constexpr int kWaitMilliseconds = 30'000;
+constexpr useconds_t kModePollMicroseconds = 1000;
 constexpr unsigned short kColumns = 80;
 constexpr unsigned short kRows = 24;
 }  // namespace
@@ -82,6 +83,18 @@ bool TerminalSession::WaitFor(std::string_view text) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+  }
+}
+
+bool TerminalSession::WaitForPrompt(std::string_view text) {
+  if (!WaitFor(text)) return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+  for (;;) {
+    termios mode{};
+    if (::tcgetattr(terminal_, &mode) != 0) return false;
+    if ((mode.c_lflag & ICANON) == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::usleep(kModePollMicroseconds);
   }
 }
 

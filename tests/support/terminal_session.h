@@ -32,6 +32,9 @@ class TerminalSession {
   // Reads what the terminal shows until `text` has appeared since the last wait; false when it
   // does not within a few seconds.
   bool WaitFor(std::string_view text);
+  // WaitFor, then until the terminal reads key by key (a line editor has taken it over), so that
+  // keys typed next reach the editor and not the terminal's own line editing.
+  bool WaitForPrompt(std::string_view text);
   // Types keys at the terminal.
   void Type(std::string_view keys);
   // Reads the terminal until the tool has ended; its exit status (-1 when it did not end).
