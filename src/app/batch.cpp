@@ -126,6 +126,7 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
                            std::int64_t length) {
   DecodeRequest request;
   request.kind = options.kind.value_or(EndsWithSc1(file) ? SceneryKind::Sc1 : SceneryKind::Scn);
+  request.scenery_name = file;
   request.base_name = WithoutExtension(file);
   if (!options.output_folder.empty()) {
     std::string folder = options.output_folder;

@@ -18,6 +18,7 @@ namespace terravex {
 // command line's options for one file.
 struct DecodeRequest {
   SceneryKind kind = SceneryKind::Scn;
+  std::string scenery_name;  // the scenery file, as the SVG map's title names it
   // The name both headers show; the listing and the map are this name with ".cod" and ".map".
   std::string base_name;
   // As typed (see ParseNumberAnswer); from there every advance is exact.

@@ -134,7 +134,8 @@ void Dialogue::Execute() {
   DecodeRequest request;
   request.kind = type.kind;
   request.base_name = Answer();
-  if (job_.OpenScenery(request.base_name + std::string(type.extension)) != SceneryFound::kOpened) {
+  request.scenery_name = request.base_name + std::string(type.extension);
+  if (job_.OpenScenery(request.scenery_name) != SceneryFound::kOpened) {
     throw RunFailure(std::string(kNotFound));
   }
 
