@@ -43,7 +43,8 @@ install: build
 
 uninstall:
 	@if [ -f $(BUILD)/install_manifest.txt ]; then xargs rm -fv < $(BUILD)/install_manifest.txt; \
-	else rm -fv $(PREFIX)/bin/terravex $(PREFIX)/share/man/man1/terravex.1; fi
+	else rm -fv $(PREFIX)/bin/terravex $(PREFIX)/share/man/man1/terravex.1 \
+	  $(PREFIX)/share/bash-completion/completions/terravex; fi
 
 # The Debian package terravex_<version>-1_amd64.deb in PACKAGE_BUILD, built with Debian's
 # hardening flags; `make test-package` checks it with lintian, installs it and removes it.

@@ -1,5 +1,5 @@
 // The manual page renders cleanly, fits an 80-column terminal, and installs and uninstalls with
-// the program through the build's install rules and the Makefile.
+// the program and its bash completion through the build's install rules and the Makefile.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -163,13 +163,19 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   std::optional<std::string> installed_page = ReadFile(page);
   ASSERT_TRUE(installed_page.has_value()) << page << " was not installed";
   EXPECT_TRUE(installed_page == ReadFile(kManPage)) << "installed page differs from doc/terravex.1";
+  const fs::path completion =
+      prefix.path() / "share" / "bash-completion" / "completions" / "terravex";
+  EXPECT_TRUE(ReadFile(completion) == ReadFile(kSourceDir / "completion" / "terravex"))
+      << completion << " is not the completion file";
 
-  // The manifest lists exactly the two files, which is what `make uninstall` removes.
+  // The manifest lists exactly the three files, which is what `make uninstall` removes.
   std::optional<std::string> listed = ReadFile(manifest);
   ASSERT_TRUE(listed.has_value());
   std::vector<std::string> entries = Lines(*listed);
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{program.string(), page.string()}));
+  std::vector<std::string> installed{program.string(), completion.string(), page.string()};
+  std::sort(installed.begin(), installed.end());
+  EXPECT_EQ(entries, installed);
 
   ASSERT_TRUE(HaveTool("make"));
   CommandResult uninstall = RunShell("make -s -C " + ShellQuote(kSourceDir.string()) +
@@ -177,6 +183,7 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   ASSERT_EQ(uninstall.status, 0) << uninstall.output;
   EXPECT_FALSE(fs::exists(program));
   EXPECT_FALSE(fs::exists(page));
+  EXPECT_FALSE(fs::exists(completion));
 }
 
 }  // namespace
