@@ -39,7 +39,8 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
                          const std::string& scenery);
 
 // Runs the decode and checks what must hold for any bytes and answers:
-// - the exit status is 0 or 1, and a run that ends with 1 ends with a message;
+// - the exit status is 0 or 1, and a run that ends with 1 ends with a message; an internal error
+//   (an exception that is no run failure) is not caught here, so that the fuzzer records it;
 // - the record loop ends after at most one turn per byte of the range plus one, where the range
 //   runs from the start position to the smaller of the stop position and the file's length,
 //   and a run that gets past a start above 0 on a file that is not empty decodes a record;

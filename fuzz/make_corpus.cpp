@@ -114,7 +114,13 @@ int main(int argc, char** argv) {
   }
 
   for (const auto& [name, bytes] : seeds) {
-    std::ofstream(folder / name, std::ios::binary) << bytes;
+    std::ofstream out(folder / name, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "make_corpus: cannot write %s\n", (folder / name).c_str());
+      return 1;
+    }
   }
   std::printf("%zu seeds in %s\n", seeds.size(), folder.c_str());
   return 0;

@@ -510,7 +510,7 @@ class GroupWriter {
     return record_;
   }
   void End(bool unknown = false) {
-    plan_.push_back({static_cast<std::uint32_t>(bytes_.size()),
+    plan_.push_back({static_cast<std::uint64_t>(bytes_.size()),
                      static_cast<std::uint16_t>(record_.size()), unknown});
     bytes_ += record_;
   }
@@ -558,7 +558,7 @@ void AppendValidStream(std::string& out, std::size_t size, Rng& rng, int records
     std::size_t base = out.size();
     if (plan != nullptr) {
       for (PlannedRecord record : group_plan) {
-        record.offset += static_cast<std::uint32_t>(base);
+        record.offset += base;
         plan->push_back(record);
       }
     }

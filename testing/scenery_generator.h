@@ -28,7 +28,7 @@ struct SceneryOptions {
 
 // Where a record of the generated stream starts and how long it is, for tests that walk it.
 struct PlannedRecord {
-  std::uint32_t offset;  // of the type byte, 0-based in the file
+  std::uint64_t offset;  // of the type byte, 0-based in the file
   std::uint16_t length;
   bool unknown;  // a planted byte of a type no decoder knows
 };

@@ -2,10 +2,13 @@
 // transcripts and listings are written out from the rules of the dialogue and the listing line.
 #include "app/dialogue.h"
 #include "app/number_answer.h"
+#include "app/run_outcome.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -580,6 +583,55 @@ TEST(DecodeRunTest, FailedConsoleShowsTheMessageOnStandardError) {
   FixedClock clock(kClock);
   EXPECT_EQ(RunDialogue(console, fs, clock), 1);
   EXPECT_EQ(console.errors(), "Cannot write to the console: Broken pipe\n");
+}
+
+// A file system whose scenery file ends the decode with an exception at its first read.
+template <typename Exception>
+class ThrowingFileSystem : public MemoryFileSystem {
+ public:
+  class ThrowingFile : public RandomAccessFile {
+   public:
+    std::size_t ReadAt(std::int64_t, char*, std::size_t) override { throw Exception(); }
+    std::int64_t Size() override { return 3; }
+  };
+  SceneryOpening OpenScenery(const std::string& name) override {
+    SceneryOpening opening = MemoryFileSystem::OpenScenery(name);
+    if (opening.file) opening.file = std::make_unique<ThrowingFile>();
+    return opening;
+  }
+};
+
+struct NotARunFailure : std::logic_error {
+  NotARunFailure() : std::logic_error("a rule of the code broken") {}
+};
+
+TEST(DecodeRunTest, RunningOutOfMemoryIsARunFailure) {
+  ThrowingFileSystem<std::bad_alloc> fs;
+  fs.AddFile("strip.scn", HexBytes("12 05 04"));
+  MemoryConsole console({"SCN", "strip", "1", "9"});
+  FixedClock clock(kClock);
+  EXPECT_EQ(RunDialogue(console, fs, clock), 1);
+  EXPECT_TRUE(EndsWith(console.transcript(), "\nOut of memory\n"));
+  // What was written before stays: the headers of the listing.
+  EXPECT_NE(fs.Contents("strip.cod").find("Decode for strip"), std::string::npos);
+}
+
+TEST(DecodeRunTest, AnyOtherExceptionIsAnInternalErrorLetThroughAfterKeepingTheOutputs) {
+  ThrowingFileSystem<NotARunFailure> fs;
+  fs.AddFile("strip.scn", HexBytes("12 05 04"));
+  MemoryConsole console({"SCN", "strip", "1", "9"});
+  FixedClock clock(kClock);
+  EXPECT_THROW(RunDialogue(console, fs, clock), NotARunFailure);
+  EXPECT_NE(fs.Contents("strip.cod").find("Decode for strip"), std::string::npos);
+}
+
+TEST(DecodeRunTest, MainReportsAnInternalErrorOnStandardErrorWithStatus2) {
+  ::testing::internal::CaptureStderr();
+  int status = ReportingInternalErrors([]() -> int { throw NotARunFailure(); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "terravex: internal error: a rule of the code broken\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(ReportingInternalErrors([] { return 1; }), 1);
 }
 
 }  // namespace

@@ -270,6 +270,19 @@ TEST(ChannelBufferTest, HandsBytesOnInLargeChunks) {
   EXPECT_LE(sink.sizes.size(), 2 + expected.size() / kChunk);
 }
 
+TEST(ChannelBufferTest, ATemplateLongerThanTheBufferIsWrittenWhole) {
+  // 70,000 characters of text and a field, filled twice: more than the buffer holds at once.
+  const std::string text(70000, 'x');
+  PrintTemplate tpl(text + "##");
+  StringSink sink;
+  TextChannel channel(sink, kFileWidth, TextChannel::kFileLineEnd);
+  channel.WriteText("a");
+  channel.WriteTemplate(tpl, {Number::int16(1), Number::int16(2)});
+  EXPECT_EQ(channel.column(), 1 + 2 * (70000 + 2));
+  channel.Flush();
+  EXPECT_EQ(sink.bytes, "a" + text + " 1" + text + " 2");
+}
+
 struct DiskFull {};
 
 class FailingSink : public ByteSink {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/progress_bar.h"
+#include "app/run_outcome.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -112,10 +113,12 @@ bool BatchRun::DecodeFile(const std::string& file) {
     if (job.cut_by_the_end()) summary += kCutByTheEnd;
     console_.WriteError(summary);
     return true;
-  } catch (const std::exception& failure) {
+  } catch (...) {
+    std::optional<std::string> message = RunFailureMessage(std::current_exception());
     job.KeepWhatWasWritten();
     if (bar) bar->Clear();
-    Fail(file, failure.what());
+    if (!message) throw;  // an internal error, for main to report
+    Fail(file, *message);
     return false;
   }
 }

@@ -6,6 +6,7 @@
 #include "app/directory_listing.h"
 #include "app/number_answer.h"
 #include "app/progress_line.h"
+#include "app/run_outcome.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -180,11 +181,13 @@ int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
   try {
     dialogue.Execute();
     dialogue.Finish();
-    return 0;
-  } catch (const std::exception& failure) {
+    return kStatusDone;
+  } catch (...) {
+    std::optional<std::string> message = RunFailureMessage(std::current_exception());
     dialogue.KeepWhatWasWritten();
-    dialogue.ShowMessage(failure.what());
-    return 1;
+    if (!message) throw;  // an internal error, for main to report
+    dialogue.ShowMessage(*message);
+    return kStatusRunFailure;
   }
 }
 

@@ -10,8 +10,9 @@ namespace terravex {
 
 // Runs the dialogue; returns the exit status: 0 for a run that ends normally (an early end at a
 // start of 0 or below included), 1 for a run ended by a message (a missing file, no file of the
-// type, a failed file or console operation, the end of the input). What was written to the
-// listing stays.
+// type, a failed file or console operation, the end of the input, running out of memory). What
+// was written to the listing stays. Any other exception is an internal error and is let through
+// (see run_outcome.h).
 int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
                 const TurnObserver& observe_turn = nullptr);
 

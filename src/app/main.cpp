@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "app/run_outcome.h"
 
 #ifdef _WIN32
 #include "platform/windows.h"
@@ -28,10 +29,12 @@ int main(int argc, char** argv) {
   // So is a file grown to the size limit of the process (ulimit -f).
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  SystemConsole console;
-  SystemFileSystem file_system;
-  SystemClock clock;
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (arguments.empty()) return terravex::RunDialogue(console, file_system, clock);
-  return terravex::RunCommandLine(arguments, console, file_system, clock);
+  return terravex::ReportingInternalErrors([&arguments] {
+    SystemConsole console;
+    SystemFileSystem file_system;
+    SystemClock clock;
+    if (arguments.empty()) return terravex::RunDialogue(console, file_system, clock);
+    return terravex::RunCommandLine(arguments, console, file_system, clock);
+  });
 }

@@ -104,6 +104,9 @@ std::string OutputIsSceneryFailure(std::string_view name);
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
 
+// The opening of the message when the clock cannot be read; the reason follows.
+inline constexpr std::string_view kClockFailure = "Cannot read the clock: ";
+
 // Of the names equal to `wanted` without regard to ASCII letter case, the first in byte order;
 // empty when there is none.
 std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 #include "platform/line_editor.h"
 #include "platform/run_failure.h"
@@ -22,18 +25,79 @@ constexpr long kNanosecondsPerHundredth = 10'000'000;
 constexpr int kFirstYear = 1900;  // struct tm counts years from here
 constexpr mode_t kNewFileMode = 0666;
 
-// Writes all bytes to a descriptor, retrying after signals; false with errno set on failure.
+// A descriptor that is closed when its owner goes, on every path.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    UniqueFd(std::move(other)).swap(*this);
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void swap(UniqueFd& other) noexcept { std::swap(fd_, other.fd_); }
+
+ private:
+  int fd_;
+};
+
+// A folder opened for reading its names, closed when its owner goes.
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
+
+// A descriptor left non-blocking (standard input or output, shared with the parent process)
+// answers EAGAIN instead of waiting; then the call waits here until the descriptor is ready.
+// False with errno set when the wait itself fails.
+bool WaitUntilReady(int fd, short events) {
+  pollfd wanted{fd, events, 0};
+  for (;;) {
+    if (::poll(&wanted, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool WouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Writes all bytes to a descriptor, retrying after signals and waiting while a non-blocking
+// descriptor is full; false with errno set on failure.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
       return false;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+// Reads what a descriptor has, up to size bytes, retrying after signals and waiting while a
+// non-blocking descriptor has nothing yet; 0 at the end of the input, -1 with errno set on
+// failure.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (WouldBlock(errno) && WaitUntilReady(fd, POLLIN)) continue;
+    return -1;
+  }
 }
 
 // A name with a zero byte would be cut short by the system; it is refused instead.
@@ -46,30 +110,32 @@ FileIdentity IdentityOf(const struct stat& st) {
 }
 
 // Opens without blocking (a FIFO would otherwise wait for a writer or reader), then goes back
-// to blocking reads and writes.
-int OpenNonBlocking(const std::string& name, int flags) {
-  int fd;
+// to blocking reads and writes. An empty descriptor with errno set on failure.
+UniqueFd OpenNonBlocking(const std::string& name, int flags) {
+  int opened;
   do {
-    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) {
-    int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    opened = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  } while (opened < 0 && errno == EINTR);
+  UniqueFd fd(opened);
+  if (!fd) return fd;
+  int status = ::fcntl(fd.get(), F_GETFL);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) < 0) {
+    int error = errno;
+    fd = UniqueFd();
+    errno = error;
   }
   return fd;
 }
 
 class PosixSceneryFile : public RandomAccessFile {
  public:
-  PosixSceneryFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~PosixSceneryFile() override { ::close(fd_); }
-  PosixSceneryFile(const PosixSceneryFile&) = delete;
-  PosixSceneryFile& operator=(const PosixSceneryFile&) = delete;
+  PosixSceneryFile(UniqueFd fd, std::string name) : fd_(std::move(fd)), name_(std::move(name)) {}
 
   std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
     std::size_t done = 0;
     while (done < size) {
-      ssize_t got = ::pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
+      ssize_t got =
+          ::pread(fd_.get(), buffer + done, size - done, static_cast<off_t>(offset + done));
       if (got < 0) {
         if (errno == EINTR) continue;
         throw RunFailure(FileFailure("Cannot read", name_, errno));
@@ -82,41 +148,38 @@ class PosixSceneryFile : public RandomAccessFile {
 
   std::int64_t Size() override {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) throw RunFailure(FileFailure("Cannot read", name_, errno));
+    if (::fstat(fd_.get(), &st) != 0) throw RunFailure(FileFailure("Cannot read", name_, errno));
     return static_cast<std::int64_t>(st.st_size);
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::string name_;
 };
 
 // Writes to a descriptor it owns and closes.
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  ~PosixOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PosixOutputFile(const PosixOutputFile&) = delete;
-  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+  PosixOutputFile(UniqueFd fd, std::string name) : fd_(std::move(fd)), name_(std::move(name)) {}
+
+  int fd() const { return fd_.get(); }
 
   void Write(const char* data, std::size_t size) override {
-    if (fd_ < 0) throw RunFailure(FileFailure("Cannot write", name_, EBADF));
-    if (!WriteAll(fd_, data, size)) throw RunFailure(FileFailure("Cannot write", name_, errno));
-  }
-
-  void Close() override {
-    if (fd_ < 0) return;
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) {
-      throw RunFailure(FileFailure("Cannot close", name_, errno));
+    if (!fd_) throw RunFailure(FileFailure("Cannot write", name_, EBADF));
+    if (!WriteAll(fd_.get(), data, size)) {
+      throw RunFailure(FileFailure("Cannot write", name_, errno));
     }
   }
 
+  // A close interrupted by a signal is a failure too: the system may not have written all of
+  // the file, and the descriptor is gone either way.
+  void Close() override {
+    if (!fd_) return;
+    if (::close(fd_.release()) != 0) throw RunFailure(FileFailure("Cannot close", name_, errno));
+  }
+
  private:
-  int fd_;
+  UniqueFd fd_;
   std::string name_;
 };
 
@@ -141,14 +204,12 @@ std::pair<std::string, std::string> SplitFolder(const std::string& path) {
 // The names in a folder; throws when the folder cannot be read.
 std::vector<std::string> FolderNames(const std::string& folder, std::string_view what,
                                      const std::string& name_for_message) {
-  DIR* dir = ::opendir(folder.c_str());
+  UniqueDir dir(::opendir(folder.c_str()));
   if (dir == nullptr) throw RunFailure(FileFailure(what, name_for_message, errno));
   std::vector<std::string> names;
   errno = 0;
-  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-  int error = errno;
-  ::closedir(dir);
-  if (error != 0) throw RunFailure(FileFailure(what, name_for_message, error));
+  while (const dirent* entry = ::readdir(dir.get())) names.emplace_back(entry->d_name);
+  if (errno != 0) throw RunFailure(FileFailure(what, name_for_message, errno));
   return names;
 }
 
@@ -209,13 +270,11 @@ bool PosixConsole::ReadAnswer(std::string& answer) {
     return editor_->ReadLine(prompt, answer);
   }
   bool got = lines_.Next(answer, [](char* buffer, std::size_t size) {
-    for (;;) {
-      ssize_t read = ::read(STDIN_FILENO, buffer, size);
-      if (read >= 0) return static_cast<std::size_t>(read);
-      if (errno != EINTR) {
-        throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
-      }
+    ssize_t read = ReadSome(STDIN_FILENO, buffer, size);
+    if (read < 0) {
+      throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
     }
+    return static_cast<std::size_t>(read);
   });
   if (got && !input_is_terminal_) {
     Write(answer.data(), answer.size());
@@ -290,8 +349,8 @@ SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
   RefuseZeroByte("Cannot open", name);
   SceneryOpening opening;
   std::string opened_name = name;  // after the case fallback, the name found
-  int fd = OpenNonBlocking(name, O_RDONLY);
-  if (fd < 0 && errno == ENOENT) {
+  UniqueFd fd = OpenNonBlocking(name, O_RDONLY);
+  if (!fd && errno == ENOENT) {
     // Not there as typed: look for the same name in another letter case. A folder part that
     // does not exist fails here with the system's text.
     auto [folder, last] = SplitFolder(name);
@@ -299,21 +358,14 @@ SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
     if (match.empty()) return opening;
     opened_name = folder == "." ? match : (folder == "/" ? "/" : folder + "/") + match;
     fd = OpenNonBlocking(opened_name, O_RDONLY);
-    if (fd < 0 && errno == ENOENT) return opening;  // removed meanwhile
+    if (!fd && errno == ENOENT) return opening;  // removed meanwhile
   }
-  if (fd < 0) throw RunFailure(FileFailure("Cannot open", opened_name, errno));
+  if (!fd) throw RunFailure(FileFailure("Cannot open", opened_name, errno));
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int error = errno;
-    ::close(fd);
-    throw RunFailure(FileFailure("Cannot open", opened_name, error));
-  }
-  if (!S_ISREG(st.st_mode)) {  // a folder, a device or a pipe is no scenery file
-    ::close(fd);
-    return opening;
-  }
+  if (::fstat(fd.get(), &st) != 0) throw RunFailure(FileFailure("Cannot open", opened_name, errno));
+  if (!S_ISREG(st.st_mode)) return opening;  // a folder, a device or a pipe is no scenery file
   opening.identity = IdentityOf(st);
-  opening.file = std::make_unique<PosixSceneryFile>(fd, opened_name);
+  opening.file = std::make_unique<PosixSceneryFile>(std::move(fd), opened_name);
   return opening;
 }
 
@@ -322,9 +374,10 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
   RefuseZeroByte("Cannot create", name);
   // Opened without truncating, so that a name leading to the scenery file is refused before a
   // single byte of it is lost.
-  int fd = OpenNonBlocking(name, O_WRONLY | O_CREAT);
-  if (fd < 0) throw RunFailure(FileFailure("Cannot create", name, errno));
-  auto file = std::make_unique<PosixOutputFile>(fd, name);
+  UniqueFd opened = OpenNonBlocking(name, O_WRONLY | O_CREAT);
+  if (!opened) throw RunFailure(FileFailure("Cannot create", name, errno));
+  auto file = std::make_unique<PosixOutputFile>(std::move(opened), name);
+  const int fd = file->fd();
   struct stat st;
   if (::fstat(fd, &st) != 0) throw RunFailure(FileFailure("Cannot create", name, errno));
   if (IdentityOf(st) == keep) {
@@ -351,9 +404,13 @@ std::unique_ptr<OutputFile> PosixFileSystem::StandardOutput(const FileIdentity& 
 
 ClockReading PosixClock::Now() {
   timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) {
+    throw RunFailure(std::string(kClockFailure) + std::strerror(errno));
+  }
   std::tm local{};
-  ::localtime_r(&now.tv_sec, &local);
+  if (::localtime_r(&now.tv_sec, &local) == nullptr) {
+    throw RunFailure(std::string(kClockFailure) + "the time cannot be shown as a local date");
+  }
   return {local.tm_year + kFirstYear,
           local.tm_mon + 1,
           local.tm_mday,

@@ -18,6 +18,14 @@ TextChannel::TextChannel(ByteSink& sink, int width, std::string_view line_end)
 
 TextChannel::~TextChannel() = default;
 
+void TextChannel::MakeRoom(std::size_t n) {
+  Flush();
+  if (n > capacity_) {
+    buffer_.reset(new char[n]);
+    capacity_ = n;
+  }
+}
+
 void TextChannel::Append(std::string_view bytes) {
   CountColumns(bytes);
   if (bytes.size() > kCapacity - kFlushThreshold) {

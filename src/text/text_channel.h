@@ -117,9 +117,12 @@ class TextChannel {
 
   // Room for n more bytes in the buffer, flushing it first when they would not fit.
   char* Room(std::size_t n) {
-    if (size_ + n > kCapacity) Flush();
+    if (size_ + n > capacity_) MakeRoom(n);
     return buffer_.get() + size_;
   }
+  // Flushes the buffer, and grows it for an item larger than it (a long template cycled over
+  // many values).
+  void MakeRoom(std::size_t n);
   // The n bytes written at Room() belong to the buffer now.
   void Commit(std::size_t n) {
     size_ += n;
@@ -136,6 +139,7 @@ class TextChannel {
   std::string_view line_end_;
   int column_ = 0;
   std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = kCapacity;
   std::size_t size_ = 0;
   // The open copy: the bytes already sent to the sink, and where the rest starts in the buffer.
   bool copying_ = false;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "support/run_program.h"
 
@@ -47,7 +48,11 @@ std::string ReadWholeFile(const fs::path& path) {
 }
 
 void WriteWholeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  // A fixture that was not written would make the test check something else.
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 fs::path Utf8Path(std::string_view name) {

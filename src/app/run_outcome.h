@@ -1,0 +1,38 @@
+// What ends a run early, told apart by the exception that ended it. A run failure ends the run
+// with its message and status 1: a RunFailure, a number the text engine cannot write, or running
+// out of memory. Any other exception is an internal error of the tool: it is let through to
+// main, which reports it with status 2.
+#pragma once
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace terravex {
+
+constexpr int kStatusDone = 0;
+constexpr int kStatusRunFailure = 1;
+constexpr int kStatusInternalError = 2;
+
+constexpr const char* kOutOfMemory = "Out of memory";
+
+// The message of a run failure, or nothing for an internal error.
+std::optional<std::string> RunFailureMessage(std::exception_ptr failure);
+
+// The line that reports an internal error: "terravex: internal error: <what>".
+std::string InternalErrorLine(std::exception_ptr failure);
+
+// Runs the tool's body and gives its status; an exception that escapes the body is reported on
+// standard error as an internal error, with status 2.
+template <typename Body>
+int ReportingInternalErrors(Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    std::fputs(InternalErrorLine(std::current_exception()).c_str(), stderr);
+    return kStatusInternalError;
+  }
+}
+
+}  // namespace terravex
