@@ -24,7 +24,7 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get install -y -qq "${need[@]}" </dev/null
 fi
 
-cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DTERRAVEX_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
 
 "$BUILD/make_corpus" fuzz/corpus

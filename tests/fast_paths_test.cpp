@@ -151,7 +151,7 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
     values.push_back(Number::single(coordinate + offset));
     values.push_back(Number::single(-coordinate - offset / 7));
     values.push_back(Number::real(static_cast<double>(random() % 100000) / 1000.0));
-    values.push_back(Number::int32(static_cast<std::int32_t>(random() % 2000000) - 1000000));
+    values.push_back(Number::whole(static_cast<std::int32_t>(random() % 2000000) - 1000000));
     std::uint32_t bits = static_cast<std::uint32_t>(random());
     float f;
     std::memcpy(&f, &bits, sizeof f);
@@ -198,8 +198,8 @@ TEST(FastPaths, WholeNumberTextsMatchTheDigitRules) {
       {Number::real(999999999999999), " 999999999999999"},
       {Number::real(1e15), " 1D+15"},
       {Number::real(1234567890123456), " 1.23456789012346D+15"},
-      {Number::int32(2147483647), " 2147483647"},
-      {Number::int32(-2147483647 - 1), "-2147483648"},
+      {Number::whole(2147483647), " 2147483647"},
+      {Number::whole(-2147483647 - 1), "-2147483648"},
       {Number::int16(-32768), "-32768"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberTextOf(c.value), c.text) << c.value.value;

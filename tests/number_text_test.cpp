@@ -27,13 +27,13 @@ void ExpectTexts(std::initializer_list<TextCase> cases) {
 
 TEST(NumberTextTest, IntegersHaveASignPositionAndNoLeadingZeros) {
   ExpectTexts({
-      {Number::int32(1234), " 1234"},
+      {Number::whole(1234), " 1234"},
       {Number::int16(0), " 0"},
       {Number::int16(-7), "-7"},
       {Number::int16(-32768), "-32768"},
-      {Number::int32(1000), " 1000"},  // trailing zeros of a whole number stay
-      {Number::int32(-2147483648LL), "-2147483648"},
-      {Number::int32(65535), " 65535"},
+      {Number::whole(1000), " 1000"},  // trailing zeros of a whole number stay
+      {Number::whole(-2147483648LL), "-2147483648"},
+      {Number::whole(65535), " 65535"},
   });
 }
 
@@ -151,7 +151,7 @@ TEST(SixteenDigitsTest, NonFiniteValuesEndTheRun) {
 // Whole numbers are written straight from the integer; they must give what the expansion gives.
 void ExpectFastPathAgrees(double v) {
   DecimalDigits general = SixteenDigitsByExpansion(v);
-  for (Number n : {Number::int32(static_cast<std::int64_t>(v)), Number::real(v),
+  for (Number n : {Number::whole(static_cast<std::int64_t>(v)), Number::real(v),
                    Number::single(static_cast<float>(v))}) {
     DecimalDigits expected =
         n.kind == NumberKind::Single ? SixteenDigitsByExpansion(n.value) : general;

@@ -80,7 +80,7 @@ TEST(PrintTemplateTest, RejectsProgrammingErrors) {
   EXPECT_THROW(PrintTemplate("############.############"), std::invalid_argument);  // 12+1+12
   EXPECT_NO_THROW(PrintTemplate("########################"));                       // 24 wide
   EXPECT_THROW(Filled("#####", {"text"}), std::invalid_argument);
-  EXPECT_THROW(Filled("\\  \\", {Number::int32(1)}), std::invalid_argument);
+  EXPECT_THROW(Filled("\\  \\", {Number::whole(1)}), std::invalid_argument);
 }
 
 TEST(PrintTemplateTest, PositionPrefix) {
@@ -94,7 +94,7 @@ TEST(PrintTemplateTest, PositionPrefix) {
 }
 
 TEST(PrintTemplateTest, WholeTemplatesOfTheDecoders) {
-  EXPECT_EQ(Filled("Range = ##### to ##### ", {Number::int32(12), Number::int32(-345)}),
+  EXPECT_EQ(Filled("Range = ##### to ##### ", {Number::whole(12), Number::whole(-345)}),
             "Range =    12 to  -345 ");
   EXPECT_EQ(Filled("\\     \\ Freq \\    \\ at #####.#### N  #####.#### E",
                    {"VOR", "113.90", Number::real(16384.5), Number::real(-0.25)}),
@@ -102,7 +102,7 @@ TEST(PrintTemplateTest, WholeTemplatesOfTheDecoders) {
   EXPECT_EQ(Filled("##o #####.####N", {Number::single(45), Number::single(-1.5f)}),
             "45o    -1.5000N");
   EXPECT_EQ(
-      Filled("............. Point @ ##### N ##### E ...", {Number::int32(16384), Number::int32(0)}),
+      Filled("............. Point @ ##### N ##### E ...", {Number::whole(16384), Number::whole(0)}),
       "............. Point @ 16384 N     0 E ...");
 }
 
@@ -110,8 +110,8 @@ TEST(PrintTemplateTest, ValuesCycleThroughTheTemplate) {
   // Each value is followed by the literal text up to the next field; a value that finds the
   // template read to its end starts it again.
   const char* range = "Range = ##### to ##### ";
-  EXPECT_EQ(Filled(range, {Number::int32(1)}), "Range =     1 to ");
-  EXPECT_EQ(Filled(range, {Number::int32(1), Number::int32(2), Number::int32(3)}),
+  EXPECT_EQ(Filled(range, {Number::whole(1)}), "Range =     1 to ");
+  EXPECT_EQ(Filled(range, {Number::whole(1), Number::whole(2), Number::whole(3)}),
             "Range =     1 to     2 Range =     3 to ");
 }
 
@@ -143,9 +143,9 @@ TEST(DigitFieldTest, WorkedExamples) {
       {Number::single(0.25f), 4, 1, false, "   0.3"},
       {Number::single(0.05f), 4, 1, false, "   0.1"},
       {Number::single(-12.5f), 3, 1, false, "-12.5"},
-      {Number::int32(123456), 5, -1, false, "%123456"},
-      {Number::int32(-32768), 5, -1, false, "%-32768"},
-      {Number::int32(0), 5, -1, false, "    0"},
+      {Number::whole(123456), 5, -1, false, "%123456"},
+      {Number::whole(-32768), 5, -1, false, "%-32768"},
+      {Number::whole(0), 5, -1, false, "    0"},
       {Number::single(2.5f), 2, -1, false, " 3"},
       {Number::single(-0.5f), 2, -1, false, "-1"},
       {Number::real(9.96), 2, 1, false, "10.0"},
@@ -183,14 +183,14 @@ TEST(DigitFieldTest, SmallValuesAndTheZeroBeforeThePoint) {
 
 TEST(DigitFieldTest, GroupingAndOverflowMark) {
   ExpectFields({
-      {Number::int32(1000), 7, -1, true, "  1,000"},
-      {Number::int32(-1234), 7, -1, true, " -1,234"},
-      {Number::int32(123456), 7, -1, true, "123,456"},
-      {Number::int32(-123456), 7, -1, true, "%-123,456"},
+      {Number::whole(1000), 7, -1, true, "  1,000"},
+      {Number::whole(-1234), 7, -1, true, " -1,234"},
+      {Number::whole(123456), 7, -1, true, "123,456"},
+      {Number::whole(-123456), 7, -1, true, "%-123,456"},
       {Number::single(999999.5f), 7, -1, true, "%1,000,000"},  // rounding adds the digit
       {Number::real(1234567.25), 7, 2, true, "%1,234,567.25"},
       {Number::real(9.96), 1, 1, false, "%10.0"},
-      {Number::int32(99999), 1, -1, false, "%99999"},  // excess 4: still the digits
+      {Number::whole(99999), 1, -1, false, "%99999"},  // excess 4: still the digits
   });
 }
 
@@ -202,7 +202,7 @@ TEST(DigitFieldTest, ExcessBeyondFourGivesTheExponentForm) {
       {Number::single(1e9f), 7, -1, true, "%1E+09"},
       {Number::single(1234567890.0f), 7, -1, true, "%1.234568E+09"},
       {Number::real(-1234567890.0), 5, -1, false, "%-1.23456789D+09"},
-      {Number::int32(-1234567890), 5, 2, false, "%-1.23456789E+09"},
+      {Number::whole(-1234567890), 5, 2, false, "%-1.23456789E+09"},
   });
 }
 

@@ -87,18 +87,18 @@ TEST_F(FileChannelTest, EmptyTextBreaksOnlyBeyondTheWidth) {
 }
 
 TEST_F(FileChannelTest, NumbersCarryTheirTrailingSpace) {
-  channel.WriteNumber(Number::int32(1234));
+  channel.WriteNumber(Number::whole(1234));
   channel.WriteNumber(Number::single(-2.5f));
   channel.EndLine();
   EXPECT_EQ(Written(), " 1234 -2.5 \r\n");
 
   // The trailing space counts in the fit: " 1234 " is 6 long and 5 columns remain.
   MoveTo(195);
-  channel.WriteNumber(Number::int32(1234));
+  channel.WriteNumber(Number::whole(1234));
   EXPECT_EQ(Written(), "\r\n 1234 ");
   channel.EndLine();
   MoveTo(194);
-  channel.WriteNumber(Number::int32(1234));
+  channel.WriteNumber(Number::whole(1234));
   EXPECT_EQ(Written(), " 1234 ");
 }
 
@@ -259,7 +259,7 @@ TEST(ChannelBufferTest, HandsBytesOnInLargeChunks) {
 
   constexpr std::size_t kChunk = 64 * 1024;
   for (int i = 0; i < 100000; ++i) {
-    channel.WriteNumber(Number::int32(i));
+    channel.WriteNumber(Number::whole(i));
     channel.EndLine();
     expected += " " + std::to_string(i) + " \r\n";
   }
@@ -308,7 +308,7 @@ TEST(ChannelCopyTest, CopiesWhatIsWrittenAcrossFlushesAndTextsLargerThanTheBuffe
     channel.StartCopy();
     std::string expected;
     for (std::size_t i = 0; expected.size() < size; ++i) {
-      channel.WriteNumber(Number::int32(static_cast<std::int32_t>(i)));
+      channel.WriteNumber(Number::whole(static_cast<std::int32_t>(i)));
       channel.EndLine();
       expected += " " + std::to_string(i) + " \r\n";
     }

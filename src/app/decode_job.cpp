@@ -148,7 +148,7 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
     channel.WriteText(std::string(title) + request.base_name);
     channel.NextZone();
     channel.WriteText("Length of File ");
-    channel.WriteNumber(Number::int32(length_));
+    channel.WriteNumber(Number::whole(length_));
     channel.EndLine();
   };
 

@@ -142,7 +142,7 @@ void Dialogue::Execute() {
 
   screen_.EndLine();
   screen_.WriteText("Input File Length = ");
-  screen_.WriteNumber(Number::int32(job_.length()));
+  screen_.WriteNumber(Number::whole(job_.length()));
   screen_.EndLine();
   screen_.WriteText("Decoded data will be written to - ");
   screen_.WriteText(AsciiUpper(request.base_name + ".cod"));

@@ -65,7 +65,7 @@ void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_vi
   }
   if (!any) throw RunFailure("File not found");
   console.EndLine();
-  console.WriteNumber(Number::int32(static_cast<std::int64_t>(file_system.FreeBytes())));
+  console.WriteNumber(Number::whole(static_cast<std::int64_t>(file_system.FreeBytes())));
   console.WriteText("Bytes free");
   console.EndLine();
 }

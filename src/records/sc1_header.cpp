@@ -56,7 +56,7 @@ constexpr HeaderItem kHeaderItems[] = {
 
 // The word of the item, low byte first, unsigned.
 Number ItemWord(const DecodeContext& ctx) {
-  return Number::int32(
+  return Number::whole(
       static_cast<std::int64_t>(HexTextValue(ctx.byte(2), ctx.byte(1), HexForm::Long)));
 }
 

@@ -6,19 +6,20 @@
 
 namespace terravex {
 
-enum class NumberKind : std::uint8_t { Int16, Int32, Single, Double };
+enum class NumberKind : std::uint8_t { Int16, Whole, Single, Double };
 
 struct Number {
   NumberKind kind;
   double value;  // a Single is held widened exactly from its float
 
   static constexpr Number int16(std::int32_t v) { return {NumberKind::Int16, double(v)}; }
-  static constexpr Number int32(std::int64_t v) { return {NumberKind::Int32, double(v)}; }
+  // A whole number beyond 16 bits (a word, a length): every digit is written, exact up to 2^53.
+  static constexpr Number whole(std::int64_t v) { return {NumberKind::Whole, double(v)}; }
   static constexpr Number single(float v) { return {NumberKind::Single, double(v)}; }
   static constexpr Number real(double v) { return {NumberKind::Double, v}; }
 
   constexpr bool is_integer_kind() const {
-    return kind == NumberKind::Int16 || kind == NumberKind::Int32;
+    return kind == NumberKind::Int16 || kind == NumberKind::Whole;
   }
 };
 

@@ -202,10 +202,6 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 constexpr int kExactDigits = 16;
 constexpr int kMaxDecimals = 8;
 
-// The digit field of a value whose exact decimal form is short: an integer over a power of ten,
-// with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
-// field's decimals is one integer step, half up. Gives false for every other value, and for a
-// value too wide for the marked form, and writes nothing then.
 // Whole part and decimals of a count of units of the last decimal; the common decimal counts
 // divide by constants.
 void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::uint64_t& fraction) {
@@ -228,6 +224,10 @@ void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::ui
   }
 }
 
+// The digit field of a value whose exact decimal form is short: an integer over a power of ten,
+// with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
+// field's decimals is one integer step, half up. Gives false for every other value, and for a
+// value too wide for the marked form, and writes nothing then.
 template <class Out>
 bool FillShortDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                          Out& out) {

@@ -55,7 +55,7 @@ void DecodePoint(DecodeContext& ctx, RecordLine& line) {
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
   ReportMark(ctx, {.kind = MarkKind::Point, .at = WholePlace(north, east)});
   line.BytesAndSeparator();
-  line.listing().WriteTemplate(kPoint, {Number::int32(north), Number::int32(east)});
+  line.listing().WriteTemplate(kPoint, {Number::whole(north), Number::whole(east)});
 }
 
 namespace {

@@ -95,9 +95,9 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
   out.WriteText(" Freq = ");
   out.WriteText(frequency);
   out.WriteText(" @ ");
-  out.WriteNumber(Number::int32(north));
+  out.WriteNumber(Number::whole(north));
   out.WriteText("N");
-  out.WriteNumber(Number::int32(east));
+  out.WriteNumber(Number::whole(east));
   out.WriteText("E ");
 }
 
@@ -190,8 +190,8 @@ void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
                    .range = static_cast<double>(range)});
   line.BytesAndSeparator();
   line.listing().WriteText("+++++++++++++++ ");
-  line.listing().WriteTemplate(kLocation, {Number::int32(north), Number::int32(east),
-                                        Number::int32(range), Number::single(miles)});
+  line.listing().WriteTemplate(kLocation, {Number::whole(north), Number::whole(east),
+                                        Number::whole(range), Number::single(miles)});
   line.listing().WriteText(" ++++++++++++++ ");
 }
 

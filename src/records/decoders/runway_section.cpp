@@ -63,7 +63,7 @@ void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
   out.WriteText("/");
   // The opposite end is always 18 higher; numbers above 36 are written as they come.
   out.WriteNumber(Number::single(number + kOppositeRunway));
-  out.WriteNumber(Number::int32(length));
+  out.WriteNumber(Number::whole(length));
   out.WriteText("X");
   out.WriteNumber(Number::single(width));
   out.WriteText("ft");
