@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `make package` built: lintian finds no error or warning, the
 # package holds exactly the expected files with the right modes and fields, its files match the
-# sources, and the program it carries decodes a sample exactly as the test build does. As root
-# (as in CI) it also installs the package with dpkg, runs the installed program and removes the
-# package again.
+# sources, and the program it carries tells its version and decodes a sample exactly as the test
+# build does. As root (as in CI) it also installs the package with dpkg, runs the installed
+# program and removes the package again.
 #   bash packaging/test_deb.sh [package-build-folder] [reference-terravex]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,7 +54,8 @@ field() { sed -n "s/^$1: //p" <<<"$info"; }
 [ "$(field Package)" = terravex ] || fail "Package: $(field Package)"
 [ "$(field Version)" = 1.0-1 ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
-for library in libc6 libstdc++6; do
+# libedit2: the package is built with line editing of the dialogue's answers.
+for library in libc6 libstdc++6 libedit2; do
   grep -q "$library (>= " <<<"$(field Depends)" || fail "Depends lacks $library: $(field Depends)"
 done
 [ -n "$(field Description)" ] || fail "no one-line description"
@@ -103,6 +104,8 @@ sed -n '/^Permission is hereby granted/,$p' LICENSE | cmp - "$scratch/terms" ||
 step "the packaged program decodes a sample like the test build"
 decode_sample "$scratch/reference" "$reference"
 decode_sample "$scratch/extracted" "$root/usr/bin/terravex"
+version=$("$root/usr/bin/terravex" --version) || fail "terravex --version ended with status $?"
+[ "$version" = "terravex 1.0" ] || fail "terravex --version: $version"
 same_decode "$scratch/reference" "$scratch/extracted"
 
 if [ "$(id -u)" != 0 ]; then
@@ -119,6 +122,7 @@ installed_here=yes
 [ "$(dpkg-query -W -f='${db:Status-Status}' terravex)" = installed ] || fail "not installed"
 [ "$(command -v terravex)" = /usr/bin/terravex ] || fail "terravex on PATH: $(command -v terravex)"
 decode_sample "$scratch/installed" /usr/bin/terravex
+[ "$(terravex --version)" = "terravex 1.0" ] || fail "installed terravex --version: $(terravex --version)"
 same_decode "$scratch/reference" "$scratch/installed"
 
 step "dpkg -r"
