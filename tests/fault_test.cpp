@@ -162,7 +162,7 @@ TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
   terravex::testing::ScriptedOutcome out = Run(std::string("SCN\nla\0ke\n1\n1\n", 14));
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console, "\nCannot open la^@ke.SCN: " +
-                                        terravex::testing::ZeroByteInNameText() + "\n"));
+                                        terravex::testing::InvalidNameText() + "\n"));
 }
 
 TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {

@@ -1,6 +1,7 @@
 // The terravex console tool over the real console, file system and clock of the system it was
 // built for: the dialogue with no arguments, the command line with some.
 #include <csignal>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,16 +9,23 @@
 #include "app/dialogue.h"
 #include "app/run_outcome.h"
 
+// The platform of the system built for, and the program's arguments after its name in UTF-8.
 #ifdef _WIN32
 #include "platform/windows.h"
 using SystemConsole = terravex::WindowsConsole;
 using SystemFileSystem = terravex::WindowsFileSystem;
 using SystemClock = terravex::WindowsClock;
+std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
+  return terravex::WindowsArguments();
+}
 #else
 #include "platform/posix.h"
 using SystemConsole = terravex::PosixConsole;
 using SystemFileSystem = terravex::PosixFileSystem;
 using SystemClock = terravex::PosixClock;
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
 #endif
 
 int main(int argc, char** argv) {
@@ -29,8 +37,9 @@ int main(int argc, char** argv) {
   // So is a file grown to the size limit of the process (ulimit -f).
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  return terravex::ReportingInternalErrors([&arguments] {
+  return terravex::ReportingInternalErrors([argc, argv] {
+    std::vector<std::string> argument_texts = ProgramArguments(argc, argv);
+    std::vector<std::string_view> arguments(argument_texts.begin(), argument_texts.end());
     SystemConsole console;
     SystemFileSystem file_system;
     SystemClock clock;

@@ -61,6 +61,13 @@ class WindowsClock : public Clock {
   ClockReading Now() override;
 };
 
+// The program's arguments after its name, in UTF-8, from the wide command line (the narrow
+// argv of Windows holds them in the ANSI code page, which loses the letters beyond it). The
+// shells of Windows leave wildcards to the program: an argument whose last part holds * or ?
+// stands for the names it matches in its folder, in the order Windows lists them, and one that
+// matches nothing is kept as it stands.
+std::vector<std::string> WindowsArguments();
+
 // The system's text for an error code of GetLastError, without its closing period and line end.
 std::string WindowsErrorText(unsigned long error_code);
 

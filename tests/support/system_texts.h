@@ -25,7 +25,7 @@ inline constexpr const char* kNoSymbolicLinks =
 inline std::string NoSuchFolderText() { return WindowsErrorText(ERROR_PATH_NOT_FOUND); }
 inline std::string FolderAsFileText() { return WindowsErrorText(ERROR_ACCESS_DENIED); }
 inline std::string ClosedPipeText() { return WindowsErrorText(ERROR_NO_DATA); }
-inline std::string ZeroByteInNameText() { return WindowsErrorText(ERROR_INVALID_NAME); }
+inline std::string InvalidNameText() { return WindowsErrorText(ERROR_INVALID_NAME); }
 // clang-format on
 #else
 inline constexpr bool kOnWindows = false;
@@ -34,7 +34,7 @@ inline constexpr const char* kNoSymbolicLinks = "";
 inline std::string NoSuchFolderText() { return std::strerror(ENOENT); }
 inline std::string FolderAsFileText() { return std::strerror(EISDIR); }
 inline std::string ClosedPipeText() { return std::strerror(EPIPE); }
-inline std::string ZeroByteInNameText() { return std::strerror(EINVAL); }
+inline std::string InvalidNameText() { return std::strerror(EINVAL); }
 // clang-format on
 #endif
 
