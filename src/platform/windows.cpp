@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "platform/run_failure.h"
 
@@ -276,7 +277,7 @@ std::vector<std::string> WindowsArguments() {
   std::vector<std::string> arguments;
   int count = 0;
   wchar_t** split = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (split == nullptr) return arguments;
+  if (split == nullptr) throw std::bad_alloc();  // it fails only for want of memory
   for (int i = 1; i < count; ++i) AddExpanded(arguments, split[i]);
   ::LocalFree(split);
   return arguments;
