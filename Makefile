@@ -52,7 +52,7 @@ PACKAGE_BUILD ?= build-package
 HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all
 package:
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DTERRAVEX_TESTS=OFF \
-	  -DTERRAVEX_DEBIAN_PACKAGE=ON \
+	  -DTERRAVEX_DEBIAN_PACKAGE=ON $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
