@@ -149,6 +149,47 @@ echo "Time of the 64 MiB decode over the 16 MiB one: $(ratio "${DECODE_MEDIAN[va
   "${DECODE_MEDIAN[valid16]}") (target at most 4.4)"
 echo "Targets: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 8192 KiB, flat."
 
+# --- The command line's progress bar --------------------------------------------------------------
+# The decode of valid16 from the command line with standard error on a pseudo-terminal made by
+# script(1): with the progress bar drawn there, and with -q, which draws none. Sets RESULT to the
+# nanoseconds taken.
+batch_once() {
+  local file=$1 option=$2 dir name start end status
+  dir=$(dirname "$file")
+  name=$(basename "$file")
+  start=$(now_ns)
+  set +e
+  (cd "$dir" && script -qec "$(printf '%q %s %q' "$TERRAVEX" "$option" "$name")" /dev/null \
+    >/dev/null)
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: the command-line decode of $file ended with status $status" >&2
+    exit 1
+  fi
+  RESULT=$((end - start))
+  rm -f "$dir/${name%.scn}.cod" "$dir/${name%.scn}.map"
+}
+
+echo
+if command -v script >/dev/null; then
+  bar_times=() quiet_times=()
+  for ((run = 1; run <= RUNS; run++)); do
+    batch_once "$WORK/valid16.scn" ""
+    bar_times+=("$RESULT")
+    batch_once "$WORK/valid16.scn" -q
+    quiet_times+=("$RESULT")
+  done
+  bar=$(median "${bar_times[@]}")
+  quiet=$(median "${quiet_times[@]}")
+  echo "Command line on valid16 at a terminal: $(seconds "$bar") s with the progress bar," \
+    "$(seconds "$quiet") s without (-q): ratio $(ratio "$bar" "$quiet") (target: 1.00, within" \
+    "the noise)"
+else
+  echo "Command line with the progress bar: skipped (no script(1) here)"
+fi
+
 if [ "$MICRO_TIME" != 0 ]; then
   echo
   echo "Micro-benchmarks:"
