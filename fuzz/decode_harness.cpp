@@ -66,6 +66,29 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
   return type + "\n" + start + "\n" + stop + "\n" + scenery;
 }
 
+bool TurnRules::Check(double from, double to) {
+  ++turns_;
+  std::string turn = "turn " + std::to_string(turns_);
+  std::size_t faults_before = faults_.size();
+  if (next_from_ && from != *next_from_) {
+    faults_.push_back(turn + " starts at " + std::to_string(from) +
+                      ", not where the last one ended, " + std::to_string(*next_from_));
+  }
+  if (!(to > from)) {
+    faults_.push_back(turn + " does not move forward: " + std::to_string(from) + " -> " +
+                      std::to_string(to));
+  }
+  if (turns_ > limit_) {
+    faults_.push_back(turn + " is past the limit of " + std::to_string(limit_));
+  }
+  next_from_ = to;
+  return faults_.size() == faults_before;
+}
+
+std::size_t ReadBlockSize(const HarnessCase& decode_case) {
+  return 1 + decode_case.scenery.size() % kLargestFuzzBlock;
+}
+
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   HarnessOutcome outcome;
   MemoryConsole console(decode_case.answers);
@@ -74,29 +97,20 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   FixedClock clock(kFixedReading);
   outcome.turn_limit = TurnLimit(decode_case.answers, decode_case.scenery.size());
 
+  outcome.read_block_size = ReadBlockSize(decode_case);
+
   auto fault = [&](std::string text) { outcome.faults.push_back(std::move(text)); };
-  std::optional<double> next_from;
+  TurnRules rules(outcome.turn_limit);
   TurnObserver observe = [&](double from, double to) {
-    ++outcome.turns;
-    std::string turn = "turn " + std::to_string(outcome.turns);
-    if (next_from && from != *next_from) {
-      fault(turn + " starts at " + std::to_string(from) + ", not where the last one ended, " +
-            std::to_string(*next_from));
-    }
-    if (!(to > from)) {
-      fault(turn + " does not move forward: " + std::to_string(from) + " -> " + std::to_string(to));
-    }
-    if (outcome.turns > outcome.turn_limit) {
-      fault(turn + " is past the limit of " + std::to_string(outcome.turn_limit));
-    }
-    next_from = to;
-    if (!outcome.faults.empty()) throw RunawayStopped{};
+    if (!rules.Check(from, to)) throw RunawayStopped{};
   };
   try {
-    outcome.status = RunDialogue(console, file_system, clock, observe);
+    outcome.status = RunDialogue(console, file_system, clock, observe, outcome.read_block_size);
   } catch (const RunawayStopped&) {
     outcome.status = -1;
   }
+  outcome.turns = rules.turns();
+  outcome.faults = rules.faults();
   outcome.transcript = console.transcript();
   outcome.listing = file_system.Contents(kOutputNames[0]);
 

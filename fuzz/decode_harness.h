@@ -9,7 +9,9 @@
 // a fixed clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,11 +24,34 @@ struct HarnessCase {
   std::string scenery;
 };
 
+// The rules every turn of the record loop keeps: it starts where the turn before ended, moves
+// the position forward, and is not past the run's limit of turns.
+class TurnRules {
+ public:
+  explicit TurnRules(std::int64_t limit) : limit_(limit) {}
+  // Checks the next turn; false when it broke a rule (faults() says which).
+  bool Check(double from, double to);
+  std::int64_t turns() const { return turns_; }
+  const std::vector<std::string>& faults() const { return faults_; }
+
+ private:
+  std::int64_t limit_;
+  std::int64_t turns_ = 0;
+  std::optional<double> next_from_;
+  std::vector<std::string> faults_;
+};
+
+// The scenery file is read in blocks of 1 to kLargestFuzzBlock bytes, chosen by the length of
+// the scenery bytes, so that the records of fuzz inputs cross the blocks' edges.
+constexpr std::size_t kLargestFuzzBlock = 16;
+std::size_t ReadBlockSize(const HarnessCase& decode_case);
+
 // What one run did and every rule it broke.
 struct HarnessOutcome {
   int status = -1;
   std::int64_t turns = 0;           // turns of the record loop
   std::int64_t turn_limit = 0;      // the most turns the answers and the file allow
+  std::size_t read_block_size = 0;  // the bytes the scenery file was read in at a time
   std::vector<std::string> faults;  // empty when every rule held
   std::string transcript;           // the console as the user saw it
   std::string listing;              // BASE.cod

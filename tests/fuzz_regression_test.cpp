@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace fs = std::filesystem;
 using terravex::fuzz::HarnessCase;
 using terravex::fuzz::HarnessInput;
 using terravex::fuzz::HarnessOutcome;
+using terravex::fuzz::kLargestFuzzBlock;
+using terravex::fuzz::ReadBlockSize;
+using terravex::fuzz::TurnRules;
 using terravex::fuzz::ReadHarnessCase;
 using terravex::fuzz::RunHarnessCase;
 
@@ -95,6 +99,42 @@ TEST(FuzzRegressionTest, TurnsAndTheirLimitOnWalksWorkedOutByHand) {
     EXPECT_EQ(outcome.turns, c.turns);
     EXPECT_EQ(outcome.turn_limit, c.limit);
   }
+}
+
+// The harness's own rules, shown to fire: no decoder gives such turns, so they are fed by hand.
+TEST(FuzzRegressionTest, TurnRulesCatchATurnThatDoesNotMoveOrGoesPastTheLimit) {
+  TurnRules still(9);
+  EXPECT_TRUE(still.Check(1, 2));
+  EXPECT_FALSE(still.Check(2, 2));
+  ASSERT_EQ(still.faults().size(), 1u);
+  EXPECT_EQ(still.faults()[0], "turn 2 does not move forward: 2.000000 -> 2.000000");
+
+  TurnRules limited(2);
+  EXPECT_TRUE(limited.Check(1, 2));
+  EXPECT_TRUE(limited.Check(2, 3));
+  EXPECT_FALSE(limited.Check(3, 4));
+  EXPECT_EQ(Joined(limited.faults()), "turn 3 is past the limit of 2\n");
+
+  TurnRules jumping(9);
+  EXPECT_TRUE(jumping.Check(1, 2));
+  EXPECT_FALSE(jumping.Check(5, 6));
+  EXPECT_EQ(Joined(jumping.faults()),
+            "turn 2 starts at 5.000000, not where the last one ended, 2.000000\n");
+  EXPECT_EQ(jumping.turns(), 2);
+}
+
+TEST(FuzzRegressionTest, FuzzInputsAreReadInSmallBlocksOfEverySize) {
+  std::set<std::size_t> sizes;
+  for (std::size_t length = 0; length < 2 * kLargestFuzzBlock; ++length) {
+    HarnessCase decode_case{{}, std::string(length, '\x04')};
+    std::size_t size = ReadBlockSize(decode_case);
+    EXPECT_GE(size, 1u);
+    EXPECT_LE(size, kLargestFuzzBlock);
+    sizes.insert(size);
+  }
+  EXPECT_EQ(sizes.size(), kLargestFuzzBlock);
+  HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN", "1", "99", "\x04\x04\x04")));
+  EXPECT_EQ(outcome.read_block_size, 4u);
 }
 
 }  // namespace

@@ -86,8 +86,12 @@ struct DecodeJob::SvgOutput {
 };
 
 DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
-                     const TurnObserver& observe_turn)
-    : file_system_(file_system), clock_(clock), console_(console), observe_turn_(observe_turn) {}
+                     const TurnObserver& observe_turn, std::size_t read_block_size)
+    : file_system_(file_system),
+      clock_(clock),
+      console_(console),
+      observe_turn_(observe_turn),
+      read_block_size_(read_block_size) {}
 
 DecodeJob::~DecodeJob() = default;
 
@@ -118,7 +122,7 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   WriteHeaders(request);
-  SceneryReader reader(*scenery_.file);
+  SceneryReader reader(*scenery_.file, read_block_size_);
   DecodeContext ctx(reader, listing_->channel, console_, request.kind);
   ctx.position = request.start;
   ctx.stop_position = request.stop;

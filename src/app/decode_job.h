@@ -3,6 +3,7 @@
 // turn from the start position until the stop position or the end of the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "records/decode_context.h"
+#include "records/scenery_reader.h"
 #include "text/text_channel.h"
 
 namespace terravex {
@@ -50,9 +52,11 @@ enum class SceneryFound { kOpened, kNoFile, kEmpty };
 class DecodeJob {
  public:
   // console: the channel the decoders may write to (the dialogue's screen, or one that shows
-  // nothing).
+  // nothing). read_block_size: the bytes the scenery file is read in at a time (the fuzzer
+  // chooses small ones, so that records cross the blocks' edges).
   DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
-            const TurnObserver& observe_turn = nullptr);
+            const TurnObserver& observe_turn = nullptr,
+            std::size_t read_block_size = SceneryReader::kBlockSize);
   ~DecodeJob();
 
   // Opens the scenery file; there is nothing to decode when the name leads to no regular file,
@@ -88,6 +92,7 @@ class DecodeJob {
   Clock& clock_;
   TextChannel& console_;
   const TurnObserver& observe_turn_;
+  std::size_t read_block_size_;
   SceneryOpening scenery_;
   std::int64_t length_ = 0;
   std::int64_t records_ = 0;

@@ -60,11 +60,11 @@ class ProgressLines : public DecodeProgress {
 class Dialogue {
  public:
   Dialogue(Console& console, FileSystem& file_system, Clock& clock,
-           const TurnObserver& observe_turn)
+           const TurnObserver& observe_turn, std::size_t read_block_size)
       : console_(console),
         file_system_(file_system),
         screen_(console, Console::kWidth, TextChannel::kConsoleLineEnd),
-        job_(file_system, clock, screen_, observe_turn) {}
+        job_(file_system, clock, screen_, observe_turn, read_block_size) {}
 
   // The whole run; every early end that is not a normal one throws RunFailure.
   void Execute();
@@ -176,8 +176,8 @@ void Dialogue::ShowMessage(std::string_view message) {
 }  // namespace
 
 int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
-                const TurnObserver& observe_turn) {
-  Dialogue dialogue(console, file_system, clock, observe_turn);
+                const TurnObserver& observe_turn, std::size_t read_block_size) {
+  Dialogue dialogue(console, file_system, clock, observe_turn, read_block_size);
   try {
     dialogue.Execute();
     dialogue.Finish();

@@ -17,7 +17,8 @@ class SceneryReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  explicit SceneryReader(RandomAccessFile& file);
+  // block_size: the bytes read at a time (small ones only to test the block edges).
+  explicit SceneryReader(RandomAccessFile& file, std::size_t block_size = kBlockSize);
 
   // The byte at a whole 1-based position (1 or more); 0 when it lies beyond the end.
   std::uint8_t ReadByte(std::int64_t position) {
@@ -47,7 +48,7 @@ class SceneryReader {
   std::uint8_t ReadByteSlow(std::int64_t offset);
 
   RandomAccessFile& file_;
-  std::vector<char> block_;
+  std::vector<char> block_;  // of the block size, never empty
   std::int64_t block_start_ = 0;
   std::int64_t block_valid_ = 0;
   bool read_past_end_ = false;
