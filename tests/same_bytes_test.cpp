@@ -1,5 +1,5 @@
 // The same run gives the same bytes on every system the tool is built for: names in UTF-8 with
-// letters beyond ASCII, answers ended by CR LF, and the whole listing and map of the lake
+// letters beyond ASCII, answers ended by CR LF, and the whole listing and map of each bundled
 // sample, which must equal the ones kept in tests/expected (made by the Linux build). The
 // suites of both builds run these tests.
 #include <gtest/gtest.h>
@@ -64,33 +64,45 @@ TEST_F(SameBytesTest, AnswersEndedByCrLfAreTakenWithoutTheCarriageReturn) {
   EXPECT_EQ(FolderNames(), (Names{"strip.cod", "strip.map", "strip.scn"}));
 }
 
-// When a change of the tool changes this listing on purpose, the expected files are made
-// again with the Linux build, from the repository's top folder:
+// When a change of the tool changes these listings on purpose, the expected files are made
+// again with the Linux build, from the repository's top folder, and read through once more:
 //   cd samples && printf 'SCN\nlake\n1\n3072\n' | ../build/terravex > /dev/null
-//   mv lake.cod lake.map ../tests/expected/
-TEST_F(SameBytesTest, ListingAndMapOfTheLakeSampleAreTheExpectedBytes) {
-  AddScenery("lake.scn", ReadWholeFile(kSourceDir / "samples" / "lake.scn"));
-  Outcome out = Run("SCN\nlake\n1\n3072\n");
-  ASSERT_EQ(out.status, 0) << out.console;
-  std::string listing = ReadWholeFile(work_ / "lake.cod");
-  std::string expected_listing = ReadWholeFile(kSourceDir / "tests" / "expected" / "lake.cod");
-  ASSERT_GT(expected_listing.size(), kDateAndTime);
-  ASSERT_GT(listing.size(), kDateAndTime);
-  // The listings are too long to show whole; the first byte where they part says enough.
-  auto [got, wanted] =
-      std::mismatch(listing.begin() + kDateAndTime, listing.end(),
-                    expected_listing.begin() + kDateAndTime, expected_listing.end());
-  std::size_t at = static_cast<std::size_t>(got - listing.begin());
-  EXPECT_TRUE(got == listing.end() && wanted == expected_listing.end())
-      << "from byte " << at << " on, the listing reads\n[" << listing.substr(at, 200)
-      << "]\ninstead of\n[" << expected_listing.substr(at, 200) << "]";
+//   printf 'SC1\nvalley\n1\n2048\n' | ../build/terravex > /dev/null
+//   mv lake.cod lake.map valley.cod valley.map ../tests/expected/
+TEST_F(SameBytesTest, ListingAndMapOfEachSampleAreTheExpectedBytes) {
+  struct Sample {
+    std::string base, file, answers;
+  };
+  const Sample samples[] = {
+      {"lake", "lake.scn", "SCN\nlake\n1\n3072\n"},
+      {"valley", "valley.sc1", "SC1\nvalley\n1\n2048\n"},
+  };
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.file);
+    AddScenery(sample.file, ReadWholeFile(kSourceDir / "samples" / sample.file));
+    Outcome out = Run(sample.answers);
+    ASSERT_EQ(out.status, 0) << out.console;
+    const fs::path expected = kSourceDir / "tests" / "expected";
+    std::string listing = ReadWholeFile(work_ / (sample.base + ".cod"));
+    std::string expected_listing = ReadWholeFile(expected / (sample.base + ".cod"));
+    ASSERT_GT(expected_listing.size(), kDateAndTime);
+    ASSERT_GT(listing.size(), kDateAndTime);
+    // The listings are too long to show whole; the first byte where they part says enough.
+    auto [got, wanted] =
+        std::mismatch(listing.begin() + kDateAndTime, listing.end(),
+                      expected_listing.begin() + kDateAndTime, expected_listing.end());
+    std::size_t at = static_cast<std::size_t>(got - listing.begin());
+    EXPECT_TRUE(got == listing.end() && wanted == expected_listing.end())
+        << "from byte " << at << " on, the listing reads\n[" << listing.substr(at, 200)
+        << "]\ninstead of\n[" << expected_listing.substr(at, 200) << "]";
 
-  std::string map = ReadWholeFile(work_ / "lake.map");
-  std::string expected_map = ReadWholeFile(kSourceDir / "tests" / "expected" / "lake.map");
-  ASSERT_GT(map.size(), kMapOpening + kDateAndTime);
-  EXPECT_EQ(map.substr(0, kMapOpening), expected_map.substr(0, kMapOpening));
-  EXPECT_EQ(map.substr(kMapOpening + kDateAndTime),
-            expected_map.substr(kMapOpening + kDateAndTime));
+    std::string map = ReadWholeFile(work_ / (sample.base + ".map"));
+    std::string expected_map = ReadWholeFile(expected / (sample.base + ".map"));
+    ASSERT_GT(map.size(), kMapOpening + kDateAndTime);
+    EXPECT_EQ(map.substr(0, kMapOpening), expected_map.substr(0, kMapOpening));
+    EXPECT_EQ(map.substr(kMapOpening + kDateAndTime),
+              expected_map.substr(kMapOpening + kDateAndTime));
+  }
 }
 
 }  // namespace
