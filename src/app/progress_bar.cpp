@@ -98,6 +98,10 @@ std::string ProgressBar::Text(double position, std::int64_t elapsed, int width) 
     text += "  ";
     text += RateText(bytes * kNanosecondsPerSecond / static_cast<double>(elapsed));
   }
+  // On a terminal too narrow even for the bar, the name is gone already and the rest is cut, so
+  // that the line never wraps (a redraw returns to the start of the last line only).
+  auto columns = static_cast<std::size_t>(std::max(width - 1, 1));
+  if (text.size() > columns) text.resize(columns);
   return text;
 }
 
