@@ -28,12 +28,18 @@ class MemorySceneryFile : public RandomAccessFile {
 
 class MemoryOutputFile : public OutputFile {
  public:
-  explicit MemoryOutputFile(std::string& bytes) : bytes_(bytes) {}
+  MemoryOutputFile(std::string& bytes, std::optional<FileIdentity> identity)
+      : bytes_(bytes), identity_(identity) {}
   void Write(const char* data, std::size_t size) override { bytes_.append(data, size); }
+  std::optional<FileIdentity> identity() const override { return identity_; }
+  void Empty() override {
+    if (identity_) bytes_.clear();
+  }
   void Close() override {}
 
  private:
   std::string& bytes_;
+  std::optional<FileIdentity> identity_;  // none for standard output
 };
 
 }  // namespace
@@ -122,15 +128,13 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& na
     entry = Resolve(target);
   }
   if (entry->is_directory) throw RunFailure(FileFailure("Cannot create", name, EISDIR));
-  if (FileIdentity{0, entry->inode} == keep) {
-    throw RunFailure(OutputIsSceneryFailure(name));
-  }
-  entry->bytes.clear();
-  return std::make_unique<MemoryOutputFile>(entry->bytes);
+  FileIdentity identity{0, entry->inode};
+  if (identity == keep) throw RunFailure(OutputIsSceneryFailure(name));
+  return std::make_unique<MemoryOutputFile>(entry->bytes, identity);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::StandardOutput(const FileIdentity&) {
-  return std::make_unique<MemoryOutputFile>(standard_output_);
+  return std::make_unique<MemoryOutputFile>(standard_output_, std::nullopt);
 }
 
 }  // namespace terravex

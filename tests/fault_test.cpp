@@ -165,6 +165,75 @@ TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
                                         terravex::testing::InvalidNameText() + "\n"));
 }
 
+TEST_F(FaultTest, BothOutputNamesAreCheckedBeforeEitherIsEmptied) {
+  const std::string old_listing = "an old listing\r\n";
+  const std::string old_map = "an old map\r\n";
+  struct Case {
+    std::string what;
+    std::string setup;  // shell text that puts the failing name in place
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the map links to the scenery file", "ln -s BASE.scn BASE.map; ",
+       "Cannot create BASE.map: it leads to the scenery file"},
+      {"the listing links to the scenery file", "ln -s BASE.scn BASE.cod; ",
+       "Cannot create BASE.cod: it leads to the scenery file"},
+      {"the map is a folder", "mkdir BASE.map; ", "Cannot create BASE.map: Is a directory"},
+      {"the map links to the listing", "ln -s BASE.cod BASE.map; ",
+       "Cannot create BASE.map: it leads to the listing file"},
+      // A map that cannot be created (as with no descriptor left under `ulimit -n 5`, which the
+      // sanitizers' own needs would upset here): its link leads into a folder that is missing.
+      {"the map cannot be created", "ln -s missing/BASE.map BASE.map; ",
+       "Cannot create BASE.map: No such file or directory"},
+  };
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"BASE.cod", "BASE.map"}) fs::remove_all(work_ / name);
+    // The old file of the name that is not refused.
+    bool listing_refused = c.message.find("BASE.cod") != std::string::npos;
+    fs::path kept = work_ / (listing_refused ? "BASE.map" : "BASE.cod");
+    std::string kept_bytes = listing_refused ? old_map : old_listing;
+    terravex::testing::WriteWholeFile(kept, kept_bytes);
+    terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n", c.setup);
+    EXPECT_EQ(out.status, 1) << out.errors;
+    EXPECT_TRUE(EndsWith(out.console, "Decoded data will be written to - BASE.COD\n" + c.message +
+                                          "\n"));
+    EXPECT_EQ(ReadWholeFile(kept), kept_bytes);
+  }
+}
+
+TEST_F(FaultTest, EndOfInputAtThePositionQuestionsLeavesOldOutputsAsTheyWere) {
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  for (const std::string answers : {"SCN\nBASE\n", "SCN\nBASE\n1\n", "SCN\nBASE\nx\n"}) {
+    SCOPED_TRACE(answers);
+    terravex::testing::WriteWholeFile(work_ / "BASE.cod", "an old listing");
+    terravex::testing::WriteWholeFile(work_ / "BASE.map", "an old map");
+    terravex::testing::ScriptedOutcome out = Run(answers);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_TRUE(EndsWith(out.console, "\nInput past end\n"));
+    EXPECT_EQ(ReadWholeFile(work_ / "BASE.cod"), "an old listing");
+    EXPECT_EQ(ReadWholeFile(work_ / "BASE.map"), "an old map");
+  }
+}
+
+TEST_F(FaultTest, FailureIsAlsoOnStandardErrorWhenTheScreenIsNoTerminal) {
+  AddScenery("BASE.scn", "\x12\x05\x04");
+  // The screen output goes to a file: the message stands there and on standard error.
+  terravex::testing::ScriptedOutcome to_file = Run("SCN\nnothere\n");
+  EXPECT_EQ(to_file.status, 1);
+  EXPECT_TRUE(EndsWith(to_file.console, "nothere\n" + kNotFound));
+  EXPECT_EQ(to_file.errors, kNotFound);
+  // A run that ends normally writes nothing there.
+  EXPECT_EQ(Run("SCN\nBASE\n1\n9\n").errors, "");
+  // At a terminal, which shows standard error too, the message stands once.
+  terravex::testing::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
+  EXPECT_EQ(at_terminal.status, 1);
+  std::size_t first = at_terminal.console.find("File name not found");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(at_terminal.console.find("File name not found", first + 1), std::string::npos);
+}
+
 TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
   // A hard link is the scenery file under another name; permission bits would not stop root.
   for (const std::string output : {"BASE.cod", "BASE.map"}) {

@@ -114,11 +114,20 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request) {
   }
   listing_ = std::make_unique<Output>(
       file_system_.CreateOutput(request.base_name + ".cod", scenery_.identity));
-  map_ = std::make_unique<Output>(
-      file_system_.CreateOutput(request.base_name + ".map", scenery_.identity));
+  std::string map_name = request.base_name + ".map";
+  map_ = std::make_unique<Output>(file_system_.CreateOutput(map_name, scenery_.identity));
+  // Both into one file would mix them.
+  std::optional<FileIdentity> listing_file = listing_->file->identity();
+  if (listing_file && listing_file == map_->file->identity()) {
+    throw RunFailure("Cannot create " + map_name + ": it leads to the listing file");
+  }
 }
 
 void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
+  // Only now is what the outputs held before lost: a dialogue that ends earlier leaves it.
+  listing_->file->Empty();
+  if (map_) map_->file->Empty();
+  if (svg_map_) svg_map_->file->Empty();
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   WriteHeaders(request);

@@ -64,11 +64,12 @@ class DecodeJob {
   SceneryFound OpenScenery(const std::string& scenery_name);
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
-  // Creates (or empties) the listing, unless the listing goes to standard output the map, and
-  // the SVG map when one is asked for.
+  // Opens the listing, unless the listing goes to standard output the map, and the SVG map when
+  // one is asked for, each created when it does not exist; refuses a name that leads to the
+  // scenery file or a map that leads to the listing. None is emptied yet.
   void CreateOutputs(const DecodeRequest& request);
-  // Writes the headers and decodes the records. A start of 0 or below decodes nothing and leaves
-  // the listing and map empty.
+  // Empties the outputs, writes the headers and decodes the records. A start of 0 or below
+  // decodes nothing and leaves the listing and map empty.
   void Decode(const DecodeRequest& request, DecodeProgress& progress);
   // Ends the decode normally: the outputs get everything written and are closed; the SVG map
   // is written now, from what the decode drew.

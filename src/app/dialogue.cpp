@@ -72,7 +72,8 @@ class Dialogue {
   void Finish();
   // After a failure: keeps what was written as far as that can still be done.
   void KeepWhatWasWritten() { job_.KeepWhatWasWritten(); }
-  // Shows a message on a line of its own; on standard error when the console has failed.
+  // Shows a message on a line of its own, and on standard error too when the console is no
+  // terminal or has failed.
   void ShowMessage(std::string_view message);
 
  private:
@@ -167,6 +168,8 @@ void Dialogue::ShowMessage(std::string_view message) {
   try {
     Line(message);
     screen_.Flush();
+    // The screen output may be going to a file: the user still sees why the run failed.
+    if (!console_.OutputIsTerminal()) console_.WriteError(message);
   } catch (const RunFailure& console_failure) {
     console_.WriteError(message);
     if (message != console_failure.what()) console_.WriteError(console_failure.what());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// A created output file. Write (ByteSink) and Close throw RunFailure naming the system's error.
+// An opened output file. It is not emptied when it is opened, so that nothing is lost before
+// every name has been checked and the run is sure to write. Write (ByteSink), Empty and Close
+// throw RunFailure naming the system's error.
 class OutputFile : public ByteSink {
  public:
+  // The regular file it is (links followed); none for a device or a pipe.
+  virtual std::optional<FileIdentity> identity() const = 0;
+  // Empties what a regular file held before; a device or a pipe is left as it is.
+  virtual void Empty() = 0;
   virtual void Close() = 0;
 };
 
@@ -82,9 +89,9 @@ class FileSystem {
   // that does not exist, or any other failure, throws RunFailure.
   virtual SceneryOpening OpenScenery(const std::string& name) = 0;
 
-  // Creates or truncates an output file, but refuses (RunFailure, nothing truncated) a name
-  // that leads to the file `keep`: a link from the listing's name to the scenery file must not
-  // empty the user's scenery.
+  // Opens an output file, created when it does not exist, without emptying it; refuses
+  // (RunFailure) a name that leads to the file `keep`: a link from the listing's name to the
+  // scenery file must not empty the user's scenery.
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                                    const FileIdentity& keep) = 0;
 

@@ -162,7 +162,27 @@ class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(UniqueFd fd, std::string name) : fd_(std::move(fd)), name_(std::move(name)) {}
 
-  int fd() const { return fd_.get(); }
+  // Reads what the descriptor is; throws when it cannot be asked.
+  void Examine() {
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) {
+      throw RunFailure(FileFailure("Cannot create", name_, errno));
+    }
+    if (S_ISREG(st.st_mode)) identity_ = IdentityOf(st);
+  }
+  std::optional<FileIdentity> identity() const override { return identity_; }
+
+  void Empty() override {
+    struct stat st;
+    if (::fstat(fd_.get(), &st) != 0) {
+      throw RunFailure(FileFailure("Cannot create", name_, errno));
+    }
+    // Only a file with bytes is truncated: on some file systems a truncation, even of an empty
+    // file, makes the closing of the file wait for the whole listing to be allocated on disk.
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd_.get(), 0) != 0) {
+      throw RunFailure(FileFailure("Cannot create", name_, errno));
+    }
+  }
 
   void Write(const char* data, std::size_t size) override {
     if (!fd_) throw RunFailure(FileFailure("Cannot write", name_, EBADF));
@@ -181,11 +201,14 @@ class PosixOutputFile : public OutputFile {
  private:
   UniqueFd fd_;
   std::string name_;
+  std::optional<FileIdentity> identity_;
 };
 
-// Standard output: written to, never closed.
+// Standard output: written to, never emptied or closed.
 class StandardOutputFile : public OutputFile {
  public:
+  std::optional<FileIdentity> identity() const override { return std::nullopt; }
+  void Empty() override {}
   void Write(const char* data, std::size_t size) override {
     if (!WriteAll(STDOUT_FILENO, data, size)) {
       throw RunFailure(FileFailure("Cannot write", kStandardOutputName, errno));
@@ -377,17 +400,8 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
   UniqueFd opened = OpenNonBlocking(name, O_WRONLY | O_CREAT);
   if (!opened) throw RunFailure(FileFailure("Cannot create", name, errno));
   auto file = std::make_unique<PosixOutputFile>(std::move(opened), name);
-  const int fd = file->fd();
-  struct stat st;
-  if (::fstat(fd, &st) != 0) throw RunFailure(FileFailure("Cannot create", name, errno));
-  if (IdentityOf(st) == keep) {
-    throw RunFailure(OutputIsSceneryFailure(name));
-  }
-  // Only a file with bytes is truncated: on some file systems a truncation, even of an empty
-  // file, makes the closing of the file wait for the whole listing to be allocated on disk.
-  if (S_ISREG(st.st_mode) && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-    throw RunFailure(FileFailure("Cannot create", name, errno));
-  }
+  file->Examine();
+  if (file->identity() == keep) throw RunFailure(OutputIsSceneryFailure(name));
   return file;
 }
 

@@ -162,8 +162,24 @@ class WindowsSceneryFile : public RandomAccessFile {
 
 class WindowsOutputFile : public OutputFile {
  public:
-  WindowsOutputFile(UniqueHandle file, std::string name)
-      : file_(std::move(file)), name_(std::move(name)) {}
+  WindowsOutputFile(UniqueHandle file, std::string name, std::optional<FileIdentity> identity)
+      : file_(std::move(file)), name_(std::move(name)), identity_(identity) {}
+
+  std::optional<FileIdentity> identity() const override { return identity_; }
+
+  void Empty() override {
+    if (!identity_) return;  // a device has nothing to cut
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file_.get(), &info)) {
+      throw RunFailure(FileFailure("Cannot create", name_, LastErrorText()));
+    }
+    // Only a file with bytes is truncated, as on POSIX; nothing has been written, so the file
+    // pointer is still at the start.
+    bool has_bytes = info.nFileSizeHigh != 0 || info.nFileSizeLow != 0;
+    if (has_bytes && !::SetEndOfFile(file_.get())) {
+      throw RunFailure(FileFailure("Cannot create", name_, LastErrorText()));
+    }
+  }
 
   void Write(const char* data, std::size_t size) override {
     if (!file_)
@@ -183,11 +199,14 @@ class WindowsOutputFile : public OutputFile {
  private:
   UniqueHandle file_;
   std::string name_;
+  std::optional<FileIdentity> identity_;
 };
 
 // A listing sent to standard output gets its bytes as they are, a console included.
 class StandardOutputFile : public OutputFile {
  public:
+  std::optional<FileIdentity> identity() const override { return std::nullopt; }
+  void Empty() override {}
   void Write(const char* data, std::size_t size) override {
     if (!WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size)) {
       throw RunFailure(FileFailure("Cannot write", kStandardOutputName, LastErrorText()));
@@ -471,19 +490,16 @@ std::unique_ptr<OutputFile> WindowsFileSystem::CreateOutput(const std::string& n
     throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
   }
   UniqueHandle file(opened);
-  if (::GetFileType(opened) == FILE_TYPE_DISK) {  // a device has no identity and nothing to cut
+  std::optional<FileIdentity> identity;
+  if (::GetFileType(opened) == FILE_TYPE_DISK) {  // a device has no identity
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(opened, &info)) {
       throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
     }
-    if (IdentityOf(info) == keep) throw RunFailure(OutputIsSceneryFailure(name));
-    // Only a file with bytes is truncated, as on POSIX.
-    bool has_bytes = info.nFileSizeHigh != 0 || info.nFileSizeLow != 0;
-    if (has_bytes && !::SetEndOfFile(opened)) {
-      throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
-    }
+    identity = IdentityOf(info);
+    if (identity == keep) throw RunFailure(OutputIsSceneryFailure(name));
   }
-  return std::make_unique<WindowsOutputFile>(std::move(file), name);
+  return std::make_unique<WindowsOutputFile>(std::move(file), name, identity);
 }
 
 std::unique_ptr<OutputFile> WindowsFileSystem::StandardOutput(const FileIdentity& keep) {
