@@ -83,7 +83,7 @@ void WalkStream(benchmark::State& state, std::string bytes) {
   for (auto _ : state) {
     fixture.ctx.position = 1;
     fixture.ctx.stop_position = static_cast<float>(length);
-    records += WalkRecords(fixture.ctx, length);
+    records += WalkRecords(fixture.ctx);
   }
   fixture.listing.Flush();
   state.SetBytesProcessed(length * state.iterations());

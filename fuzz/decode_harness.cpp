@@ -89,13 +89,22 @@ std::size_t ReadBlockSize(const HarnessCase& decode_case) {
   return 1 + decode_case.scenery.size() % kLargestFuzzBlock;
 }
 
-HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
+namespace {
+
+// The scenery file cut short at the end of a turn, as another program might while it is read.
+struct Cut {
+  std::int64_t turn;
+  std::size_t length;
+};
+
+HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   HarnessOutcome outcome;
   MemoryConsole console(decode_case.answers);
   MemoryFileSystem file_system;
   for (const char* name : kSceneryNames) file_system.AddFile(name, decode_case.scenery);
   FixedClock clock(kFixedReading);
   outcome.turn_limit = TurnLimit(decode_case.answers, decode_case.scenery.size());
+  std::string scenery_after = decode_case.scenery;  // what the scenery files must hold at the end
 
   outcome.read_block_size = ReadBlockSize(decode_case);
 
@@ -103,6 +112,10 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   TurnRules rules(outcome.turn_limit);
   TurnObserver observe = [&](double from, double to) {
     if (!rules.Check(from, to)) throw RunawayStopped{};
+    if (cut && rules.turns() == cut->turn) {
+      for (const char* name : kSceneryNames) file_system.CutShort(name, cut->length);
+      scenery_after.resize(cut->length);
+    }
   };
   try {
     outcome.status = RunDialogue(console, file_system, clock, observe, outcome.read_block_size);
@@ -114,8 +127,13 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   outcome.transcript = console.transcript();
   outcome.listing = file_system.Contents(kOutputNames[0]);
 
+  const std::string shrank = "The file shrank to ";
   if (outcome.status == 1 && LastLine(outcome.transcript).empty()) {
     fault("status 1 without a message");
+  } else if (LastLine(outcome.transcript).starts_with(shrank) &&
+             (!cut || LastLine(outcome.transcript) != shrank + std::to_string(cut->length) +
+                                                         " bytes during the decode")) {
+    fault("a shrink that did not happen: " + std::string(LastLine(outcome.transcript)));
   } else if (outcome.status != 0 && outcome.status != 1 && outcome.faults.empty()) {
     fault("exit status " + std::to_string(outcome.status));
   }
@@ -124,7 +142,7 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
     fault("a run past a start above 0 decoded no record");
   }
   for (const char* name : kSceneryNames) {
-    if (file_system.Contents(name) != decode_case.scenery) {
+    if (file_system.Contents(name) != scenery_after) {
       fault(std::string("the scenery file ") + name + " was changed");
     }
   }
@@ -132,6 +150,21 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   allowed.insert(std::begin(kOutputNames), std::end(kOutputNames));
   for (const std::string& name : file_system.names()) {
     if (!allowed.contains(name)) fault("the run created " + name);
+  }
+  return outcome;
+}
+
+}  // namespace
+
+HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
+  HarnessOutcome outcome = RunOnce(decode_case, std::nullopt);
+  // The same case once more with the file cut to half its length at the middle turn.
+  if (outcome.faults.empty() && outcome.turns >= 2) {
+    Cut cut{outcome.turns / 2, decode_case.scenery.size() / 2};
+    for (const std::string& fault : RunOnce(decode_case, cut).faults) {
+      outcome.faults.push_back("with the file cut to " + std::to_string(cut.length) +
+                               " bytes at turn " + std::to_string(cut.turn) + ": " + fault);
+    }
   }
   return outcome;
 }

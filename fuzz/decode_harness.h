@@ -70,8 +70,12 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 //   runs from the start position to the smaller of the stop position and the file's length,
 //   and a run that gets past a start above 0 on a file that is not empty decodes a record;
 // - every turn moves the position forward, and the next turn goes on from there;
-// - the scenery files keep their bytes, and no file but the listing and the map is created.
-// A run is stopped at the first turn that breaks one of these rules.
+// - the scenery files keep their bytes, and no file but the listing and the map is created;
+// - a run names a shrunk scenery file only when it was cut, and then with its new length.
+// A run is stopped at the first turn that breaks one of these rules. A case whose walk takes
+// two turns or more is run a second time with the scenery file cut to half its length at the
+// middle turn (the in-memory file system's CutShort), under the same rules; the outcome is that
+// of the first run, with the faults of both.
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
 
 }  // namespace terravex::fuzz

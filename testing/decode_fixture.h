@@ -23,7 +23,7 @@ class DecodeFixture {
   explicit DecodeFixture(std::string bytes, SceneryKind kind = SceneryKind::Scn,
                          ByteSink* listing_sink = nullptr)
       : file(std::move(bytes)),
-        reader(file),
+        reader(file, file.Size()),
         listing(listing_sink ? *listing_sink : kept_listing, kListingWidth,
                 TextChannel::kFileLineEnd),
         console(console_sink, kConsoleWidth, TextChannel::kConsoleLineEnd),
@@ -35,7 +35,7 @@ class DecodeFixture {
   std::string Walk(double start = 1, float stop = 1e9f, WalkObserver* observer = nullptr) {
     ctx.position = start;
     ctx.stop_position = stop;
-    WalkRecords(ctx, file.Size(), observer);
+    WalkRecords(ctx, observer);
     return Listing();
   }
 

@@ -75,6 +75,11 @@ void MemoryFileSystem::AddLink(const std::string& name, const std::string& targe
   Add(name, Entry{{}, false, target, 0});
 }
 
+void MemoryFileSystem::CutShort(const std::string& name, std::size_t length) {
+  Entry* entry = Resolve(name);
+  if (entry != nullptr && entry->bytes.size() > length) entry->bytes.resize(length);
+}
+
 const MemoryFileSystem::Entry* MemoryFileSystem::Resolve(const std::string& name) const {
   const std::string* current = &name;
   for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {

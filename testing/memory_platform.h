@@ -62,6 +62,9 @@ class MemoryFileSystem : public FileSystem {
   void AddFile(const std::string& name, std::string bytes);
   void AddFolder(const std::string& name);
   void AddLink(const std::string& name, const std::string& target);
+  // Cuts a file short to `length` bytes, as another program would while a run reads it (from a
+  // turn observer, say); a scenery file already open then reads what is left.
+  void CutShort(const std::string& name, std::size_t length);
 
   bool Exists(const std::string& name) const { return Resolve(name) != nullptr; }
   // The bytes of a file (empty when there is none).

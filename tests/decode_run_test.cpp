@@ -543,6 +543,57 @@ TEST(DecodeRunTest, FileLengthIsAskedAgainOnlyWhenThePositionPassesIt) {
   EXPECT_EQ(fs.size_calls, 3);
 }
 
+TEST(DecodeRunTest, FileCutShortDuringTheDecodeIsWalkedToItsNewEndAndNamed) {
+  // Three blocks of bare bytes, with a record 0F at 99,999 that the cut to 100,001 bytes leaves
+  // with two of its six bytes. The cut comes at the tenth turn, while the first block is read.
+  std::string bytes(3 * SceneryReader::kBlockSize, '\x04');
+  bytes[99'998] = '\x0F';
+  MemoryRun run({"SCN", "cut", "1", "1E9"});
+  run.fs.AddFile("cut.scn", std::move(bytes));
+  int turns = 0;
+  TurnObserver cut_at_turn_ten = [&](double, double) {
+    if (++turns == 10) run.fs.CutShort("cut.scn", 100'001);
+  };
+  EXPECT_EQ(RunDialogue(run.console, run.fs, run.clock, cut_at_turn_ten), 1);
+  EXPECT_TRUE(EndsWith(run.transcript(), "P =  99998    $1869E\nP =  99999    $1869F\n"
+                                         "The file shrank to 100001 bytes during the decode\n"));
+  // The bytes past the new end are listed as 00.
+  EXPECT_TRUE(EndsWith(run.fs.Contents("cut.cod"),
+                       Crlf("04 \n" + PadTo("0F 04 04 00 00 00 ", 62) + "|  ?0F?\n" +
+                            "100,005  $186A5  | ")));
+}
+
+// A file system whose scenery file states a length of 4096 bytes and holds 23, as system files
+// do.
+class StatedLengthFileSystem : public MemoryFileSystem {
+ public:
+  class StatedLengthFile : public RandomAccessFile {
+   public:
+    std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+      return MemoryFile(std::string(23, '\x04')).ReadAt(offset, buffer, size);
+    }
+    std::int64_t Size() override { return 4096; }
+  };
+
+  SceneryOpening OpenScenery(const std::string& name) override {
+    SceneryOpening opening = MemoryFileSystem::OpenScenery(name);
+    if (opening.file) opening.file = std::make_unique<StatedLengthFile>();
+    return opening;
+  }
+};
+
+TEST(DecodeRunTest, FileHoldingLessThanItsStatedLengthIsWalkedOnlyToWhatItHolds) {
+  StatedLengthFileSystem fs;
+  fs.AddFile("stat.scn", "x");
+  MemoryConsole console({"SCN", "stat", "1", "5000"});
+  FixedClock clock(kClock);
+  EXPECT_EQ(RunDialogue(console, fs, clock), 1);
+  EXPECT_NE(console.transcript().find("Input File Length =  4096 \n"), std::string::npos);
+  EXPECT_EQ(console.transcript().find("P =  24 "), std::string::npos);
+  EXPECT_TRUE(EndsWith(console.transcript(),
+                       "P =  23       $17\nThe file shrank to 23 bytes during the decode\n"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The console.
 

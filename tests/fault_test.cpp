@@ -166,6 +166,7 @@ TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
 }
 
 TEST_F(FaultTest, BothOutputNamesAreCheckedBeforeEitherIsEmptied) {
+  if (terravex::testing::kOnWindows) GTEST_SKIP() << "the names are put in place by a POSIX shell";
   const std::string old_listing = "an old listing\r\n";
   const std::string old_map = "an old map\r\n";
   struct Case {
@@ -226,6 +227,7 @@ TEST_F(FaultTest, FailureIsAlsoOnStandardErrorWhenTheScreenIsNoTerminal) {
   EXPECT_EQ(to_file.errors, kNotFound);
   // A run that ends normally writes nothing there.
   EXPECT_EQ(Run("SCN\nBASE\n1\n9\n").errors, "");
+  if (terravex::testing::kOnWindows) GTEST_SKIP() << "pseudo-terminals are of POSIX systems";
   // At a terminal, which shows standard error too, the message stands once.
   terravex::testing::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
   EXPECT_EQ(at_terminal.status, 1);

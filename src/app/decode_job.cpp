@@ -131,7 +131,7 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   WriteHeaders(request);
-  SceneryReader reader(*scenery_.file, read_block_size_);
+  SceneryReader reader(*scenery_.file, length_, read_block_size_);
   DecodeContext ctx(reader, listing_->channel, console_, request.kind);
   ctx.position = request.start;
   ctx.stop_position = request.stop;
@@ -144,8 +144,12 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   listing.EndLine();
   WriteSeparator(listing);
   TurnsSeen turns(progress, observe_turn_, records_);
-  WalkRecords(ctx, length_, &turns);
+  WalkRecords(ctx, &turns);
   cut_by_the_end_ = reader.read_past_end();
+  // The listing stops at the file's new end, but it is not the listing of the file as opened.
+  if (std::optional<std::int64_t> length = reader.shrunk_to()) {
+    throw RunFailure("The file shrank to " + std::to_string(*length) + " bytes during the decode");
+  }
 }
 
 void DecodeJob::WriteHeaders(const DecodeRequest& request) {

@@ -69,7 +69,8 @@ class DecodeJob {
   // scenery file or a map that leads to the listing. None is emptied yet.
   void CreateOutputs(const DecodeRequest& request);
   // Empties the outputs, writes the headers and decodes the records. A start of 0 or below
-  // decodes nothing and leaves the listing and map empty.
+  // decodes nothing and leaves the listing and map empty. A scenery file found to have shrunk
+  // during the decode is walked to its new end, and then RunFailure names its length.
   void Decode(const DecodeRequest& request, DecodeProgress& progress);
   // Ends the decode normally: the outputs get everything written and are closed; the SVG map
   // is written now, from what the decode drew.

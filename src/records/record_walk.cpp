@@ -4,7 +4,7 @@
 
 namespace terravex {
 
-std::int64_t WalkRecords(DecodeContext& ctx, std::int64_t known_length, WalkObserver* observer) {
+std::int64_t WalkRecords(DecodeContext& ctx, WalkObserver* observer) {
   RecordLine::OpenFirstLine(ctx);
   std::int64_t records = 0;
   for (;;) {
@@ -14,11 +14,7 @@ std::int64_t WalkRecords(DecodeContext& ctx, std::int64_t known_length, WalkObse
     ++records;
     if (observer) observer->AfterRecord(ctx, from, outcome);
     if (ctx.position > ctx.stop_position) return records;
-    if (ctx.position > static_cast<double>(known_length)) {
-      // Asked again only here: the file may have grown since the length was last known.
-      known_length = ctx.scenery.Length();
-      if (ctx.position > static_cast<double>(known_length)) return records;
-    }
+    if (ctx.scenery.PassedTheEnd(ctx.position)) return records;
   }
 }
 

@@ -20,10 +20,9 @@ class WalkObserver {
 };
 
 // Writes the prefix of the line at ctx.position, then decodes one record per turn until the
-// position passes ctx.stop_position or the end of the file. The file's length is asked again
-// only when the position passes the length last known (known_length at first), so a file that
-// grows during the walk is read on. Returns the number of records decoded.
-std::int64_t WalkRecords(DecodeContext& ctx, std::int64_t known_length,
-                         WalkObserver* observer = nullptr);
+// position passes ctx.stop_position or the end of the file as the reader knows it (a file that
+// grows during the walk is read on; one that shrinks ends where it now ends). Returns the number
+// of records decoded.
+std::int64_t WalkRecords(DecodeContext& ctx, WalkObserver* observer = nullptr);
 
 }  // namespace terravex

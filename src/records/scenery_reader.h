@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/random_access_file.h"
@@ -13,12 +14,19 @@ namespace terravex {
 // Block cache over a RandomAccessFile. The bytes and positions are exactly those of single-byte
 // reads. A byte beyond the end of the file reads as 0, never as a byte that is not there, and
 // the reader remembers that one was asked for.
+//
+// The reader keeps the file's length as last known. A file may change while it is read: one
+// that grows is read on to its new end; one that shrinks shows itself by a block that holds
+// fewer bytes than the known length promised, and from then on its end is where that read found
+// it (or the length asked afresh, when that is less).
 class SceneryReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  // block_size: the bytes read at a time (small ones only to test the block edges).
-  explicit SceneryReader(RandomAccessFile& file, std::size_t block_size = kBlockSize);
+  // known_length: the file's length when it was opened; block_size: the bytes read at a time
+  // (small ones only to test the block edges).
+  SceneryReader(RandomAccessFile& file, std::int64_t known_length,
+                std::size_t block_size = kBlockSize);
 
   // The byte at a whole 1-based position (1 or more); 0 when it lies beyond the end.
   std::uint8_t ReadByte(std::int64_t position) {
@@ -38,11 +46,15 @@ class SceneryReader {
     return true;
   }
 
-  // The file's length in bytes, asked afresh.
-  std::int64_t Length() { return file_.Size(); }
+  // True when the position lies beyond the end of the file. The length is asked afresh only
+  // when the position passes the length last known, so a file that has grown is read on; after
+  // a shrink the end stays where the reads found it.
+  bool PassedTheEnd(double position);
 
   // True once a byte beyond the end of the file was asked for: a record was cut by the end.
   bool read_past_end() const { return read_past_end_; }
+  // The file's new length, when it was found shorter than known during the reads.
+  std::optional<std::int64_t> shrunk_to() const { return shrunk_to_; }
 
  private:
   std::uint8_t ReadByteSlow(std::int64_t offset);
@@ -52,6 +64,8 @@ class SceneryReader {
   std::int64_t block_start_ = 0;
   std::int64_t block_valid_ = 0;
   bool read_past_end_ = false;
+  std::int64_t known_length_;
+  std::optional<std::int64_t> shrunk_to_;
 };
 
 }  // namespace terravex
