@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test windows test-windows bench fuzz install uninstall package test-package package-windows test-package-windows clean
+.PHONY: all build tool run test windows test-windows bench fuzz install uninstall package test-package package-windows test-package-windows clean
 
 all: build
 
@@ -11,9 +11,15 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the tool in the samples folder, where it lists the bundled scenery files.
-run: build
-	cd samples && ../$(BUILD)/terravex
+# The tool alone, without the test suite.
+tool:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target terravex
+
+# Starts the tool in the samples folder, where it lists the bundled scenery files. A run that
+# ends with the tool's own message (status 1, a name not found, say) is no failure of make.
+run: tool
+	@cd samples && $(abspath $(BUILD))/terravex; status=$$?; [ $$status -le 1 ]
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -38,7 +44,7 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run_fuzz.sh
 
 PREFIX ?= /usr/local
-install: build
+install: tool
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 uninstall:
