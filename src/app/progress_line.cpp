@@ -23,9 +23,10 @@ void WriteGeneral(TextChannel& screen, double position) {
   screen.WriteText(kLabel);
   screen.WriteNumber(PositionNumber(position));
   screen.NextZone();
-  char hex[10] = {'$'};
-  std::size_t digits = HexText(static_cast<std::int32_t>(WholePosition(position)), hex + 1);
-  screen.WriteText(std::string_view(hex, digits + 1));
+  const PositionHex digits(position);
+  char hex[1 + kHexTextMax] = {kHexMark[0]};
+  std::memcpy(hex + 1, digits.text().data(), digits.text().size());
+  screen.WriteText(std::string_view(hex, 1 + digits.text().size()));
   screen.EndLine();
 }
 
