@@ -5,9 +5,8 @@
 #include <optional>
 #include <set>
 
-#include "app/dialogue.h"
 #include "app/number_answer.h"
-#include "testing/memory_platform.h"
+#include "testing/memory_run.h"
 
 namespace terravex::fuzz {
 namespace {
@@ -99,10 +98,9 @@ struct Cut {
 
 HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   HarnessOutcome outcome;
-  MemoryConsole console(decode_case.answers);
-  MemoryFileSystem file_system;
-  for (const char* name : kSceneryNames) file_system.AddFile(name, decode_case.scenery);
-  FixedClock clock(kFixedReading);
+  testing::MemoryRun run(decode_case.answers);
+  run.clock = FixedClock(kFixedReading);
+  for (const char* name : kSceneryNames) run.fs.AddFile(name, decode_case.scenery);
   outcome.turn_limit = TurnLimit(decode_case.answers, decode_case.scenery.size());
   std::string scenery_after = decode_case.scenery;  // what the scenery files must hold at the end
 
@@ -113,19 +111,19 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   TurnObserver observe = [&](double from, double to) {
     if (!rules.Check(from, to)) throw RunawayStopped{};
     if (cut && rules.turns() == cut->turn) {
-      for (const char* name : kSceneryNames) file_system.CutShort(name, cut->length);
+      for (const char* name : kSceneryNames) run.fs.CutShort(name, cut->length);
       scenery_after.resize(cut->length);
     }
   };
   try {
-    outcome.status = RunDialogue(console, file_system, clock, observe, outcome.read_block_size);
+    outcome.status = run.Go(observe, outcome.read_block_size);
   } catch (const RunawayStopped&) {
     outcome.status = -1;
   }
   outcome.turns = rules.turns();
   outcome.faults = rules.faults();
-  outcome.transcript = console.transcript();
-  outcome.listing = file_system.Contents(kOutputNames[0]);
+  outcome.transcript = run.transcript();
+  outcome.listing = run.fs.Contents(kOutputNames[0]);
 
   const std::string shrank = "The file shrank to ";
   if (outcome.status == 1 && LastLine(outcome.transcript).empty()) {
@@ -142,13 +140,13 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
     fault("a run past a start above 0 decoded no record");
   }
   for (const char* name : kSceneryNames) {
-    if (file_system.Contents(name) != scenery_after) {
+    if (run.fs.Contents(name) != scenery_after) {
       fault(std::string("the scenery file ") + name + " was changed");
     }
   }
   std::set<std::string> allowed(std::begin(kSceneryNames), std::end(kSceneryNames));
   allowed.insert(std::begin(kOutputNames), std::end(kOutputNames));
-  for (const std::string& name : file_system.names()) {
+  for (const std::string& name : run.fs.names()) {
     if (!allowed.contains(name)) fault("the run created " + name);
   }
   return outcome;

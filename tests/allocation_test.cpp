@@ -10,8 +10,7 @@
 #include <string>
 
 #include "testing/scenery_generator.h"
-#include "app/dialogue.h"
-#include "testing/memory_platform.h"
+#include "testing/memory_run.h"
 
 namespace {
 
@@ -40,12 +39,10 @@ long AllocationsOfDecode(std::size_t size) {
   options.kind = bench::SceneryFileKind::Valid;
   options.size = size;
   options.seed = 5;
-  MemoryFileSystem fs;
-  fs.AddFile("BASE.SCN", bench::GenerateScenery(options));
-  MemoryConsole console({"SCN", "BASE", "1", std::to_string(size)});
-  FixedClock clock({2026, 12, 22, 12, 0, 0, 0});
+  testing::MemoryRun run({"SCN", "BASE", "1", std::to_string(size)});
+  run.fs.AddFile("BASE.SCN", bench::GenerateScenery(options));
   long before = g_allocations;
-  EXPECT_EQ(RunDialogue(console, fs, clock), 0);
+  EXPECT_EQ(run.Go(), 0);
   return g_allocations - before;
 }
 

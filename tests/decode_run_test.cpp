@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/memory_platform.h"
+#include "testing/memory_run.h"
 #include "platform/run_failure.h"
 #include "testing/memory_file.h"
 #include "support/listing_text.h"
@@ -25,7 +26,7 @@ using testing::HexBytes;
 using testing::PadTo;
 
 // 5 January 2001, 9:04:59.50: the headers show 01-05-2001 and 09:05:00.
-constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
+constexpr ClockReading kClock = testing::kMemoryRunClock;
 
 const std::string kSpaces29(29, ' ');
 const std::string kBanner = kSpaces29 + "Terravex \n" + kSpaces29 + "     Version 1.0\n" +
@@ -46,18 +47,7 @@ using testing::Crlf;
 using testing::EndsWith;
 using testing::kBlocks;
 
-struct MemoryRun {
-  explicit MemoryRun(std::vector<std::string> answers, std::string folder = "/scenery",
-                     std::uint64_t free_bytes = 1'000'000)
-      : fs(std::move(folder), free_bytes), console(std::move(answers)) {}
-
-  int Go() { return RunDialogue(console, fs, clock); }
-  const std::string& transcript() const { return console.transcript(); }
-
-  MemoryFileSystem fs;
-  MemoryConsole console;
-  FixedClock clock{kClock};
-};
+using testing::MemoryRun;
 
 // The headers of a listing for `name` of `length` bytes from `start`, up to the first prefix.
 std::string ListingHead(const std::string& name, const std::string& length_text,

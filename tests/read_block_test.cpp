@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogue.h"
-#include "testing/memory_platform.h"
+#include "testing/memory_run.h"
 #include "testing/scenery_generator.h"
 
 namespace terravex {
@@ -16,7 +15,6 @@ using bench::GenerateScenery;
 using bench::SceneryFileKind;
 using bench::SceneryOptions;
 
-constexpr ClockReading kClock{2002, 3, 4, 5, 6, 7, 8};
 constexpr std::size_t kTinyBlock = 7;
 
 struct RunBytes {
@@ -26,16 +24,14 @@ struct RunBytes {
 
 RunBytes RunInMemory(const std::string& type, const std::string& name, const std::string& bytes,
              const std::string& start, std::size_t block_size) {
-  MemoryConsole console({type, "gen", start, "99999999"});
-  MemoryFileSystem fs;
-  fs.AddFile(name, bytes);
-  FixedClock clock(kClock);
-  RunBytes run;
-  run.status = RunDialogue(console, fs, clock, nullptr, block_size);
-  run.console = console.transcript();
-  run.listing = fs.Contents("gen.cod");
-  run.map = fs.Contents("gen.map");
-  return run;
+  testing::MemoryRun run({type, "gen", start, "99999999"});
+  run.fs.AddFile(name, bytes);
+  RunBytes outcome;
+  outcome.status = run.Go(nullptr, block_size);
+  outcome.console = run.transcript();
+  outcome.listing = run.fs.Contents("gen.cod");
+  outcome.map = run.fs.Contents("gen.map");
+  return outcome;
 }
 
 TEST(ReadBlocks, TinyBlocksGiveTheSameRunAsTheNormalOnes) {

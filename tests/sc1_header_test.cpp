@@ -10,6 +10,7 @@
 
 #include "app/dialogue.h"
 #include "testing/memory_platform.h"
+#include "testing/memory_run.h"
 #include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
@@ -117,17 +118,13 @@ std::string Body(const std::string& listing) {
   return at == std::string::npos ? listing : listing.substr(at + rule_end.size());
 }
 
-struct Sc1Run {
+// A run over the header's bytes as `name`, answered with the type, "bay", the start and the stop.
+struct Sc1Run : testing::MemoryRun {
   Sc1Run(const std::string& type, const std::string& name, const std::string& start,
          const std::string& stop)
-      : console({type, "bay", start, stop}) {
+      : MemoryRun({type, "bay", start, stop}) {
     fs.AddFile(name, HeaderBytes());
   }
-  int Go() { return RunDialogue(console, fs, clock); }
-
-  MemoryFileSystem fs{"/scenery"};
-  MemoryConsole console;
-  FixedClock clock{ClockReading{2001, 1, 5, 9, 4, 59, 50}};
 };
 
 TEST(Sc1Header, RunFromPositionOneListsTheHeaderThenRecordsFrom74) {
