@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/decode_job.h"
 #include "app/map_drawing.h"
 #include "app/svg_map.h"
 #include "records/geometry_sink.h"
 #include "testing/decode_fixture.h"
+#include "testing/memory_platform.h"
+#include "testing/string_sink.h"
 #include "support/listing_text.h"
 #include "support/svg_document.h"
 #include "testing/scenery_generator.h"
@@ -56,7 +61,9 @@ struct DrawnMap {
   explicit DrawnMap(const std::string& bytes) : fixture(bytes) {
     fixture.ctx.map = &drawing;
     fixture.Walk();
-    text = SvgMapText(drawing, "kinds.scn");
+    StringSink svg;
+    WriteSvgMap(drawing, "kinds.scn", svg);
+    text = std::move(svg.bytes);
   }
   DecodeFixture fixture;
   MapDrawing drawing;
@@ -73,7 +80,7 @@ struct Expected {
 
 struct ExpectedMark {
   const char* kind;   // the mark's class
-  const char* layer;  // the id of its section's layer
+  const char* layer;  // the id of its section's layer (of its ranges for a range)
   const char* title;
   std::vector<Expected> attributes;
   const char* label = nullptr;  // the text beside a navigation aid
@@ -138,12 +145,12 @@ const std::vector<ExpectedMark> kExpectedMarks = {
       {"use", 1, "xlink:href", "#plot-marker"}},
      "Outer Marker"},
     {"east-range",
-     "day",
+     "day-ranges",
      "Position 113 $71\nRange = 16350 E to 16450 E  Delta =   100  13.0",
      {{"rect", 1, "x", 16350.0}, {"rect", 1, "width", 100.0}, {"line", 1, "x1", 16350.0},
       {"line", 1, "x2", 16350.0}, {"line", 2, "x1", 16450.0}, {"line", 2, "x2", 16450.0}}},
     {"north-range",
-     "day",
+     "day-ranges",
      "Position 119 $77\nRange = 16950 N to 17050 N  Delta =   100  13.0",
      {{"rect", 1, "y", -17050.0}, {"rect", 1, "height", 100.0}, {"line", 1, "y1", -16950.0},
       {"line", 1, "y2", -16950.0}, {"line", 2, "y1", -17050.0}, {"line", 2, "y2", -17050.0}}},
@@ -263,6 +270,48 @@ TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
     EXPECT_EQ(drawing.titles().size(),
               static_cast<std::size_t>(drawing.marks().back().title + 1));
   }
+}
+
+class NoProgress : public DecodeProgress {
+ public:
+  void BeforeRecord(double) override {}
+};
+
+// The listing, the map and the SVG map a decode job writes for the lake sample.
+struct JobOutputs {
+  std::string listing, map, svg;
+};
+
+JobOutputs DecodeLake(const std::string& svg_map_name) {
+  MemoryFileSystem files;
+  std::ifstream sample(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn", std::ios::binary);
+  files.AddFile("lake.scn", std::string(std::istreambuf_iterator<char>(sample), {}));
+  FixedClock clock({2026, 12, 24, 3, 0, 0, 0});
+  StringSink screen_bytes;
+  TextChannel screen(screen_bytes, 80, TextChannel::kConsoleLineEnd);
+  DecodeJob job(files, clock, screen);
+  DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .start = 1,
+                        .stop = 3072, .svg_map_name = svg_map_name};
+  NoProgress progress;
+  EXPECT_TRUE(job.OpenScenery(request));
+  job.CreateOutputs(request);
+  job.Decode(request, progress);
+  job.Finish();
+  return {files.Contents("lake.cod"), files.Contents("lake.map"),
+          svg_map_name.empty() ? "" : files.Contents(svg_map_name)};
+}
+
+TEST(SvgMap, ADecodeJobWritesTheMapBesideTheSameListingAndMap) {
+  JobOutputs without = DecodeLake("");
+  JobOutputs with = DecodeLake("lake.svg");
+  EXPECT_TRUE(with.listing == without.listing);
+  EXPECT_EQ(with.map, without.map);
+  ASSERT_TRUE(XmllintAccepts(with.svg));
+  SvgDocument svg(with.svg);
+  EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='heading']")), "Map of lake.scn");
+  EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),
+            "Positions 1 to 3072");
+  EXPECT_GT(svg.Find("//s:svg[@id='plot']//s:title").size(), 100u);
 }
 
 }  // namespace

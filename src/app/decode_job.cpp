@@ -79,8 +79,7 @@ struct DecodeJob::SvgOutput {
   MapDrawing drawing;
 
   void WriteAndClose() {
-    std::string text = SvgMapText(drawing, scenery_name);
-    file->Write(text.data(), text.size());
+    WriteSvgMap(drawing, scenery_name, *file);
     file->Close();
   }
 };

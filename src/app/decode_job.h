@@ -93,7 +93,7 @@ class DecodeJob {
   FileSystem& file_system_;
   Clock& clock_;
   TextChannel& console_;
-  const TurnObserver& observe_turn_;
+  TurnObserver observe_turn_;  // a copy: the default argument is a temporary
   std::size_t read_block_size_;
   SceneryOpening scenery_;
   std::int64_t length_ = 0;

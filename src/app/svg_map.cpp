@@ -210,18 +210,24 @@ std::optional<Frame> FitFrame(const std::vector<DrawnMark>& marks) {
   return Frame{east.centre() - span / 2, north.centre() + span / 2, span};
 }
 
+// The document is written in pieces of about this size, so its text is never held whole.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
 class SvgMapWriter {
  public:
-  SvgMapWriter(const MapDrawing& drawing, std::string_view scenery_name)
-      : drawing_(drawing), scenery_name_(scenery_name), frame_(FitFrame(drawing.marks())) {}
+  SvgMapWriter(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink)
+      : drawing_(drawing),
+        scenery_name_(scenery_name),
+        sink_(sink),
+        frame_(FitFrame(drawing.marks())) {}
 
-  std::string Text();
+  void Write();
 
  private:
   void Heading();
   void Grid();
   void Plot();
-  void Layer(const SectionStyle& section);
+  void Layer(const SectionStyle& section, bool ranges);
   void WriteMark(const DrawnMark& drawn);
   void Key();
   double KeyScaleBar(double y);
@@ -234,13 +240,21 @@ class SvgMapWriter {
   double X(const MapPoint& at) const { return at.east; }
   double Y(const MapPoint& at) const { return -at.north; }
 
+  // Hands what is written so far to the sink once it is a piece, or at the end.
+  void Pass(std::size_t at_least = kPieceSize) {
+    if (out_.size() < at_least) return;
+    sink_.Write(out_.data(), out_.size());
+    out_.clear();
+  }
+
   const MapDrawing& drawing_;
   std::string_view scenery_name_;
+  ByteSink& sink_;
   std::optional<Frame> frame_;
   std::string out_;
 };
 
-std::string SvgMapWriter::Text() {
+void SvgMapWriter::Write() {
   out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   SvgElement(out_, "svg")
       .Attribute("xmlns", "http://www.w3.org/2000/svg")
@@ -295,7 +309,7 @@ std::string SvgMapWriter::Text() {
       .End();
   Key();
   out_ += "</svg>\n";
-  return std::move(out_);
+  Pass(1);
 }
 
 void SvgMapWriter::Heading() {
@@ -370,25 +384,31 @@ void SvgMapWriter::Plot() {
     AppendHalo(out_, "plot-" + std::string(section.id) + "-glow", section.glow, Units(1));
   }
   out_ += "</defs>\n";
-  for (const SectionStyle& section : kSections) Layer(section);
+  for (bool ranges : {true, false}) {
+    for (const SectionStyle& section : kSections) Layer(section, ranges);
+  }
   out_ += "</svg>\n";
 }
 
-// The marks of one section: the bands first, under the others.
-void SvgMapWriter::Layer(const SectionStyle& section) {
+bool IsRange(const DrawnMark& drawn) {
+  return drawn.mark.kind == MarkKind::EastRange || drawn.mark.kind == MarkKind::NorthRange;
+}
+
+// The marks of one section, in its layer: either its east and north ranges, whose bands lie
+// under every other mark, or the others.
+void SvgMapWriter::Layer(const SectionStyle& section, bool ranges) {
   SvgElement layer(out_, "g");
-  layer.Attribute("id", section.id).Attribute("font-size", Units(kLabelSize));
+  layer.Attribute("id", std::string(section.id) + (ranges ? "-ranges" : ""))
+      .Attribute("font-size", Units(kLabelSize));
   if (!section.glow.empty()) {
     layer.Attribute("filter", "url(#plot-" + std::string(section.id) + "-glow)");
   }
   layer.Open();
   out_ += '\n';
-  auto is_band = [](const DrawnMark& drawn) {
-    return drawn.mark.kind == MarkKind::EastRange || drawn.mark.kind == MarkKind::NorthRange;
-  };
-  for (bool bands : {true, false}) {
-    for (const DrawnMark& drawn : drawing_.marks()) {
-      if (drawn.section == section.time && is_band(drawn) == bands) WriteMark(drawn);
+  for (const DrawnMark& drawn : drawing_.marks()) {
+    if (drawn.section == section.time && IsRange(drawn) == ranges) {
+      WriteMark(drawn);
+      Pass();
     }
   }
   out_ += "</g>\n";
@@ -639,8 +659,8 @@ void SvgMapWriter::Key() {
 
 }  // namespace
 
-std::string SvgMapText(const MapDrawing& drawing, std::string_view scenery_name) {
-  return SvgMapWriter(drawing, scenery_name).Text();
+void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink) {
+  SvgMapWriter(drawing, scenery_name, sink).Write();
 }
 
 }  // namespace terravex

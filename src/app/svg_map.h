@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "app/map_drawing.h"
+#include "text/text_channel.h"
 
 namespace terravex {
 
-// The document for the drawing of a decode of the scenery file `scenery_name`.
-std::string SvgMapText(const MapDrawing& drawing, std::string_view scenery_name);
+// Writes the document of the drawing of a decode of the scenery file `scenery_name` to the sink,
+// in pieces.
+void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink);
 
 }  // namespace terravex

@@ -1,0 +1,195 @@
+// The map of samples/lake.scn as a browser draws it: headless Chromium renders the SVG to a
+// PNG, which must not be blank, and the pixels at two known marks must have their colours.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <tuple>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/map_drawing.h"
+#include "app/svg_map.h"
+#include "support/svg_document.h"
+#include "testing/decode_fixture.h"
+#include "testing/string_sink.h"
+
+namespace terravex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SvgDocument;
+
+struct Rgb {
+  int red, green, blue;
+  bool operator<(const Rgb& o) const {
+    return std::tie(red, green, blue) < std::tie(o.red, o.green, o.blue);
+  }
+};
+
+Rgb ParseColour(const std::string& hex) {
+  return {std::stoi(hex.substr(1, 2), nullptr, 16), std::stoi(hex.substr(3, 2), nullptr, 16),
+          std::stoi(hex.substr(5, 2), nullptr, 16)};
+}
+
+// A picture read with libpng, as 8-bit RGBA rows.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  Rgb At(int x, int y) const {
+    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Picture ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    throw std::runtime_error("not a PNG: " + path.string());
+  }
+  image.format = PNG_FORMAT_RGBA;
+  Picture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+    throw std::runtime_error(std::string("PNG read failed: ") + image.message);
+  }
+  return picture;
+}
+
+// The map of the lake sample, from a decode of the whole file.
+void WriteLakeMap(const fs::path& svg_path) {
+  std::ifstream sample(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn", std::ios::binary);
+  terravex::testing::DecodeFixture fixture(std::string(std::istreambuf_iterator<char>(sample), {}));
+  MapDrawing drawing;
+  fixture.ctx.map = &drawing;
+  fixture.Walk();
+  StringSink svg;
+  WriteSvgMap(drawing, "lake.scn", svg);
+  std::ofstream(svg_path, std::ios::binary) << svg.bytes;
+}
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+// Draws the SVG file with headless Chromium into a PNG of the page's size; the sandbox is left
+// off only for root, whom Chromium refuses to run with it.
+void RenderInChromium(const fs::path& svg, const fs::path& png, int width, int height,
+                      const fs::path& folder) {
+  fs::path profile = folder / "profile";
+  fs::create_directory(profile);
+  std::string command =
+      "timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync "
+      "--hide-scrollbars --force-device-scale-factor=1 --user-data-dir=" + Quoted(profile) +
+      (::geteuid() == 0 ? " --no-sandbox" : "") + " --window-size=" + std::to_string(width) +
+      "," + std::to_string(height) + " --screenshot=" + Quoted(png) + " " +
+      Quoted("file://" + svg.string()) + " > " + Quoted(folder / "chromium.log") + " 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_EQ(status, 0) << command;
+  ASSERT_TRUE(fs::exists(png)) << command;
+}
+
+// Where a point of the plot's units stands on the page.
+struct PlotPlacement {
+  double x, y, width, view_x, view_y, view_width;
+  int PageX(double units_x) const {
+    return static_cast<int>(x + (units_x - view_x) * width / view_width);
+  }
+  int PageY(double units_y) const {
+    return static_cast<int>(y + (units_y - view_y) * width / view_width);
+  }
+};
+
+PlotPlacement PlacementOf(const SvgDocument& svg) {
+  xmlNodePtr plot = svg.One("//s:svg[@id='plot']");
+  PlotPlacement p{};
+  std::istringstream view(SvgDocument::Attribute(plot, "viewBox"));
+  double view_height;
+  view >> p.view_x >> p.view_y >> p.view_width >> view_height;
+  p.x = SvgDocument::Number(plot, "x");
+  p.y = SvgDocument::Number(plot, "y");
+  p.width = SvgDocument::Number(plot, "width");
+  return p;
+}
+
+bool Near(Rgb a, Rgb b) {
+  constexpr int kTolerance = 6;
+  return std::abs(a.red - b.red) <= kTolerance && std::abs(a.green - b.green) <= kTolerance &&
+         std::abs(a.blue - b.blue) <= kTolerance;
+}
+
+// Two marks of the lake sample: a point drawn before any line colour record, and an ILS.
+struct KnownMark {
+  const char* title_start;  // its record's position
+  const char* shape;        // the element that places it
+  const char* x;
+  const char* y;
+  const char* colour;
+};
+constexpr KnownMark kKnownMarks[] = {
+    {"Position 274 $112\n", "circle", "cx", "cy", "#2b3a46"},
+    {"Position 1188 $4A4\n", "use", "x", "y", "#1a7f37"},
+};
+
+TEST(MapInBrowser, TheLakeSampleIsDrawnWithItsMarksInTheirColours) {
+  fs::path folder = fs::temp_directory_path() / ("terravex-browser-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::path svg_path = folder / "lake.svg";
+  fs::path png_path = folder / "lake.png";
+  WriteLakeMap(svg_path);
+  std::ifstream svg_file(svg_path, std::ios::binary);
+  std::string svg_text((std::istreambuf_iterator<char>(svg_file)), {});
+  ASSERT_TRUE(testing::XmllintAccepts(svg_text));
+  SvgDocument svg(svg_text);
+  xmlNodePtr root = svg.One("/s:svg");
+  int width = static_cast<int>(SvgDocument::Number(root, "width"));
+  int height = static_cast<int>(SvgDocument::Number(root, "height"));
+
+  RenderInChromium(svg_path, png_path, width, height, folder);
+  Picture picture = ReadPng(png_path);
+  ASSERT_EQ(picture.width, width);
+  ASSERT_EQ(picture.height, height);
+
+  // Not blank: much of the page is drawn, in many colours.
+  std::set<Rgb> colours;
+  std::size_t drawn = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Rgb pixel = picture.At(x, y);
+      colours.insert(pixel);
+      if (!Near(pixel, {255, 255, 255})) ++drawn;
+    }
+  }
+  EXPECT_GT(drawn, static_cast<std::size_t>(width) * height / 2);
+  EXPECT_GT(colours.size(), 50u);
+
+  PlotPlacement plot = PlacementOf(svg);
+  for (const KnownMark& known : kKnownMarks) {
+    SCOPED_TRACE(known.title_start);
+    xmlNodePtr mark = svg.One(std::string("//s:svg[@id='plot']//s:g[starts-with(s:title, '") +
+                              known.title_start + "')]");
+    xmlNodePtr shape = svg.One(std::string("s:") + known.shape, mark);
+    int x = plot.PageX(SvgDocument::Number(shape, known.x));
+    int y = plot.PageY(SvgDocument::Number(shape, known.y));
+    Rgb pixel = picture.At(x, y);
+    Rgb expected = ParseColour(known.colour);
+    EXPECT_TRUE(Near(pixel, expected))
+        << "at " << x << "," << y << ": " << pixel.red << " " << pixel.green << " " << pixel.blue;
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace terravex
