@@ -30,6 +30,7 @@ TEST(CommandLineTest, DefaultsForFilesAlone) {
   EXPECT_FALSE(options.stop.has_value());
   EXPECT_EQ(options.output_folder, "");
   EXPECT_FALSE(options.listing_to_stdout);
+  EXPECT_EQ(options.svg_map, "");
   EXPECT_FALSE(options.quiet);
   EXPECT_EQ(options.files, (Files{"a.scn", "b.sc1"}));
 }
@@ -55,6 +56,8 @@ TEST(CommandLineTest, EachOptionInEachForm) {
       {{"--output=x y", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.output_folder, "x y"); }},
       {{"-c", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.listing_to_stdout); }},
       {{"--stdout", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.listing_to_stdout); }},
+      {{"--map=m.svg", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.svg_map, "m.svg"); }},
+      {{"--map", "a b.svg", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.svg_map, "a b.svg"); }},
       {{"-q", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.quiet); }},
       {{"--quiet", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.quiet); }},
       {{"-cqs", "5", "f"},
@@ -116,6 +119,9 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {{"f", "--output"}, "option '--output' needs a value"},
       {{"--output=", "f"}, "empty folder name for --output"},
       {{"--quiet=yes", "f"}, "option '--quiet' takes no value"},
+      {{"--map=", "f"}, "empty file name for --map"},
+      {{"f", "--map"}, "option '--map' needs a value"},
+      {{"--map=m.svg", "a.scn", "b.scn"}, "--map draws the map of one FILE, not of 2"},
       {{"-q"}, "no FILE given"},
       {{"-s", "5", "--"}, "no FILE given"},
   };

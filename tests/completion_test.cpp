@@ -38,7 +38,7 @@ class CompletionTest : public ::testing::Test {
     if (!fs::exists(kCompletionLibrary)) GTEST_SKIP() << "bash-completion is not installed";
     folder_ = fs::temp_directory_path() / ("terravex-completion-" + std::to_string(::getpid()));
     fs::create_directories(folder_ / "out");
-    for (const char* name : {"lake.scn", "VALLEY.SC1", "notes.txt"}) {
+    for (const char* name : {"lake.scn", "VALLEY.SC1", "notes.txt", "lake.svg"}) {
       std::ofstream(folder_ / name) << "x";
     }
     std::ofstream(folder_ / "driver.sh") << kDriver;
@@ -72,8 +72,8 @@ using Candidates = std::vector<std::string>;
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--help", "--output=", "--quiet", "--start=", "--stdout", "--stop=", "--type=",
-        "--version"}},
+       {"--help", "--map=", "--output=", "--quiet", "--start=", "--stdout", "--stop=",
+        "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},
       {"terravex --type=", {"sc1", "scn"}},
@@ -82,6 +82,8 @@ TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
       {"terravex --stop=", {}},
       {"terravex -o ", {"out"}},
       {"terravex --output=", {"out"}},
+      {"terravex --map ", {"lake.svg", "out"}},
+      {"terravex --map=", {"lake.svg", "out"}},
       {"terravex ", {"VALLEY.SC1", "lake.scn", "out"}},
       {"terravex -c l", {"lake.scn"}},
       {"terravex -- ", {"VALLEY.SC1", "lake.scn", "out"}},

@@ -293,7 +293,7 @@ JobOutputs DecodeLake(const std::string& svg_map_name) {
   DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .start = 1,
                         .stop = 3072, .svg_map_name = svg_map_name};
   NoProgress progress;
-  EXPECT_TRUE(job.OpenScenery(request));
+  EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::kOpened);
   job.CreateOutputs(request);
   job.Decode(request, progress);
   job.Finish();

@@ -139,6 +139,7 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   request.start = options.start;
   request.stop = options.stop.value_or(static_cast<double>(length));
   request.listing_to_stdout = options.listing_to_stdout;
+  request.svg_map_name = options.svg_map;
   return request;
 }
 

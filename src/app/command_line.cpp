@@ -24,6 +24,7 @@ Options:
   -e, --stop=N        the position to stop decoding at (default: the end of the file)
   -o, --output=DIR    write NAME.cod and NAME.map into DIR instead of beside FILE
   -c, --stdout        write the listing to standard output, and no map
+      --map=FILE.svg  also draw the decoded records as an SVG map in FILE.svg (one FILE)
   -q, --quiet         show nothing on standard error but failures
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -83,6 +84,12 @@ OptionError SetStdout(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+OptionError SetSvgMap(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty file name for --map";
+  options.svg_map = value;
+  return std::nullopt;
+}
+
 OptionError SetQuiet(BatchOptions& options, std::string_view) {
   options.quiet = true;
   return std::nullopt;
@@ -93,12 +100,14 @@ OptionError NoSetting(BatchOptions&, std::string_view) {
 }
 
 struct OptionSpec {
-  char short_name;
+  char short_name;  // kNoShortName: the long name only
   std::string_view long_name;
   bool takes_value;
   Command::Action action;  // kDecode for a setting; the help and the version act at once
   OptionError (*apply)(BatchOptions&, std::string_view value);
 };
+
+constexpr char kNoShortName = '\0';  // no argument holds it
 
 constexpr OptionSpec kOptions[] = {
     {'t', "type", true, Command::Action::kDecode, SetType},
@@ -106,6 +115,7 @@ constexpr OptionSpec kOptions[] = {
     {'e', "stop", true, Command::Action::kDecode, SetStop},
     {'o', "output", true, Command::Action::kDecode, SetOutput},
     {'c', "stdout", false, Command::Action::kDecode, SetStdout},
+    {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
     {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
     {'h', "help", false, Command::Action::kHelp, NoSetting},
     {'V', "version", false, Command::Action::kVersion, NoSetting},
@@ -204,6 +214,11 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
   }
   if (options.files.empty()) return UsageError("no FILE given");
+  // One map file holds the map of one scenery file.
+  if (!options.svg_map.empty() && options.files.size() > 1) {
+    return UsageError("--map draws the map of one FILE, not of " +
+                      std::to_string(options.files.size()));
+  }
   return command;
 }
 

@@ -20,6 +20,7 @@ struct BatchOptions {
   std::optional<double> stop;  // none: the file's length
   std::string output_folder;   // empty: the outputs are written beside each FILE
   bool listing_to_stdout = false;
+  std::string svg_map;  // the file of the SVG map of the one FILE; empty: no SVG map
   bool quiet = false;
   std::vector<std::string> files;
 };

@@ -1,5 +1,7 @@
-// The map of samples/lake.scn as a browser draws it: headless Chromium renders the SVG to a
-// PNG, which must not be blank, and the pixels at two known marks must have their colours.
+// The built tool run with --map in a temporary folder: the listing and map are those of a run
+// without it, byte for byte, the SVG map is valid, and the map of samples/lake.scn as a browser
+// draws it (headless Chromium renders it to a PNG) is not blank and has two known marks in
+// their colours.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -15,17 +17,35 @@
 #include <string>
 #include <vector>
 
-#include "app/map_drawing.h"
-#include "app/svg_map.h"
+#include "support/scripted_run.h"
 #include "support/svg_document.h"
-#include "testing/decode_fixture.h"
-#include "testing/string_sink.h"
 
 namespace terravex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadWholeFile;
 using testing::SvgDocument;
+using testing::XmllintAccepts;
+using Outcome = testing::ScriptedOutcome;
+
+class MapEndToEndTest : public testing::ScriptedRunTest {
+ protected:
+  MapEndToEndTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+
+  void SetUp() override {
+    ScriptedRunTest::SetUp();
+    AddScenery("lake.scn", ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
+  }
+
+  // An output file without its lines up to the date and time of the run (the map's first line
+  // is empty, so its second goes too).
+  std::string AfterTheDate(const std::string& text) {
+    std::size_t date_line_end = text.find('\n', 2);
+    return date_line_end == std::string::npos ? text : text.substr(date_line_end + 1);
+  }
+  std::string FileAfterTheDate(const fs::path& path) { return AfterTheDate(ReadWholeFile(path)); }
+};
 
 struct Rgb {
   int red, green, blue;
@@ -64,18 +84,6 @@ Picture ReadPng(const fs::path& path) {
     throw std::runtime_error(std::string("PNG read failed: ") + image.message);
   }
   return picture;
-}
-
-// The map of the lake sample, from a decode of the whole file.
-void WriteLakeMap(const fs::path& svg_path) {
-  std::ifstream sample(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn", std::ios::binary);
-  terravex::testing::DecodeFixture fixture(std::string(std::istreambuf_iterator<char>(sample), {}));
-  MapDrawing drawing;
-  fixture.ctx.map = &drawing;
-  fixture.Walk();
-  StringSink svg;
-  WriteSvgMap(drawing, "lake.scn", svg);
-  std::ofstream(svg_path, std::ios::binary) << svg.bytes;
 }
 
 std::string Quoted(const fs::path& path) {
@@ -142,22 +150,50 @@ constexpr KnownMark kKnownMarks[] = {
     {"Position 1188 $4A4\n", "use", "x", "y", "#1a7f37"},
 };
 
-TEST(MapInBrowser, TheLakeSampleIsDrawnWithItsMarksInTheirColours) {
-  fs::path folder = fs::temp_directory_path() / ("terravex-browser-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::path svg_path = folder / "lake.svg";
-  fs::path png_path = folder / "lake.png";
-  WriteLakeMap(svg_path);
-  std::ifstream svg_file(svg_path, std::ios::binary);
-  std::string svg_text((std::istreambuf_iterator<char>(svg_file)), {});
-  ASSERT_TRUE(testing::XmllintAccepts(svg_text));
+TEST_F(MapEndToEndTest, TheListingAndMapAreThoseOfARunWithoutTheMap) {
+  Outcome without = RunArguments({"-q", "lake.scn"});
+  ASSERT_EQ(without.status, 0) << without.errors;
+  std::string listing = ReadWholeFile(work_ / "lake.cod");
+  std::string map = ReadWholeFile(work_ / "lake.map");
+  Outcome with = RunArguments({"-q", "--map=lake.svg", "lake.scn"});
+  ASSERT_EQ(with.status, 0) << with.errors;
+  EXPECT_EQ(with.errors, "");
+  ASSERT_GT(listing.size(), 10000u);
+  EXPECT_TRUE(FileAfterTheDate(work_ / "lake.cod") == AfterTheDate(listing));
+  EXPECT_EQ(FileAfterTheDate(work_ / "lake.map"), AfterTheDate(map));
+  EXPECT_TRUE(XmllintAccepts(ReadWholeFile(work_ / "lake.svg")));
+
+  // With the listing on standard output.
+  Outcome to_stdout = RunArguments({"-q", "-c", "lake.scn"});
+  Outcome to_stdout_with_map = RunArguments({"-q", "-c", "--map", "piped.svg", "lake.scn"});
+  ASSERT_EQ(to_stdout_with_map.status, 0) << to_stdout_with_map.errors;
+  EXPECT_TRUE(AfterTheDate(to_stdout_with_map.console) == AfterTheDate(to_stdout.console));
+  EXPECT_TRUE(XmllintAccepts(ReadWholeFile(work_ / "piped.svg")));
+}
+
+TEST_F(MapEndToEndTest, AMapThatCannotBeCreatedFailsTheFileBeforeItsDecode) {
+  Outcome out = RunArguments({"--map=no/such/folder/lake.svg", "lake.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors.rfind("terravex: lake.scn: Cannot create no/such/folder/lake.svg: ", 0),
+            0u)
+      << out.errors;
+  // The map is created first: no listing is left behind.
+  EXPECT_FALSE(fs::exists(work_ / "lake.cod"));
+}
+
+TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours) {
+  Outcome out = RunArguments({"-q", "--map=lake.svg", "lake.scn"});
+  ASSERT_EQ(out.status, 0) << out.errors;
+  fs::path svg_path = work_ / "lake.svg";
+  fs::path png_path = work_ / "lake.png";
+  std::string svg_text = ReadWholeFile(svg_path);
+  ASSERT_TRUE(XmllintAccepts(svg_text));
   SvgDocument svg(svg_text);
   xmlNodePtr root = svg.One("/s:svg");
   int width = static_cast<int>(SvgDocument::Number(root, "width"));
   int height = static_cast<int>(SvgDocument::Number(root, "height"));
 
-  RenderInChromium(svg_path, png_path, width, height, folder);
+  RenderInChromium(svg_path, png_path, width, height, root_);
   Picture picture = ReadPng(png_path);
   ASSERT_EQ(picture.width, width);
   ASSERT_EQ(picture.height, height);
@@ -188,7 +224,6 @@ TEST(MapInBrowser, TheLakeSampleIsDrawnWithItsMarksInTheirColours) {
     EXPECT_TRUE(Near(pixel, expected))
         << "at " << x << "," << y << ": " << pixel.red << " " << pixel.green << " " << pixel.blue;
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace
