@@ -190,6 +190,59 @@ else
   echo "Command line with the progress bar: skipped (no script(1) here)"
 fi
 
+# --- The SVG map: the command line with and without --map, runs alternating ------------------
+# One decode through the command line, with an SVG map when a name is given. Sets RESULT to the
+# nanoseconds taken, the peak resident memory in KiB, the map's KiB (0 without one) and the
+# checksum of the listing after its first line; the outputs are removed afterwards.
+command_line_once() {
+  local file=$1 svg=${2:-} dir base start end status arguments=(-q)
+  dir=$(dirname "$file")
+  base=$(basename "$file" .scn)
+  [ -n "$svg" ] && arguments+=("--map=$svg")
+  start=$(now_ns)
+  set +e
+  measure_rss "$WORK/rss" "$TERRAVEX" "${arguments[@]}" "$file" >/dev/null
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: terravex ${arguments[*]} $file ended with status $status" >&2
+    exit 1
+  fi
+  local svg_kib=0
+  [ -n "$svg" ] && svg_kib=$(($(stat -c %s "$svg") / 1024))
+  RESULT="$((end - start)) $(cat "$WORK/rss") $svg_kib $(tail -n +2 "$dir/$base.cod" | md5sum |
+    cut -d' ' -f1)"
+  rm -f "$dir/$base.cod" "$dir/$base.map" ${svg:+"$svg"}
+}
+
+echo
+echo "The SVG map: the command line without and with --map (medians of $RUNS runs each)"
+printf '%-10s %-8s %12s %12s %9s  %s\n' file map terravex_s peak_RSS_KiB svg_KiB \
+  listing_md5_after_line_1
+for name in valid16 valid64; do
+  file="$WORK/$name.scn"
+  declare -A times=() peaks=() sums=() svgs=()
+  for ((run = 1; run <= RUNS; run++)); do
+    for mode in without with; do
+      svg=""
+      [ $mode = with ] && svg="$WORK/$name.svg"
+      command_line_once "$file" "$svg"
+      read -r ns rss svg_kib sum <<<"$RESULT"
+      times[$mode]+="$ns "
+      peaks[$mode]=$(printf '%s\n' "$rss" "${peaks[$mode]:-0}" | sort -n | tail -1)
+      svgs[$mode]=$svg_kib
+      sums[$mode]=$sum
+    done
+  done
+  for mode in without with; do
+    # shellcheck disable=SC2086  # the times are a list of words
+    printf '%-10s %-8s %12s %12s %9s  %s\n' "$name" "$mode" \
+      "$(seconds "$(median ${times[$mode]})")" "${peaks[$mode]}" "${svgs[$mode]}" "${sums[$mode]}"
+  done
+  unset times peaks sums svgs
+done
+
 if [ "$MICRO_TIME" != 0 ]; then
   echo
   echo "Micro-benchmarks:"
