@@ -171,14 +171,23 @@ TEST_F(MapEndToEndTest, TheListingAndMapAreThoseOfARunWithoutTheMap) {
   EXPECT_TRUE(XmllintAccepts(ReadWholeFile(work_ / "piped.svg")));
 }
 
-TEST_F(MapEndToEndTest, AMapThatCannotBeCreatedFailsTheFileBeforeItsDecode) {
-  Outcome out = RunArguments({"--map=no/such/folder/lake.svg", "lake.scn"});
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.errors.rfind("terravex: lake.scn: Cannot create no/such/folder/lake.svg: ", 0),
-            0u)
-      << out.errors;
-  // The map is created first: no listing is left behind.
-  EXPECT_FALSE(fs::exists(work_ / "lake.cod"));
+TEST_F(MapEndToEndTest, AMapThatCannotBeCreatedOrLeadsToAnotherOutputFailsTheFile) {
+  // Earlier outputs, which must be left as they were.
+  testing::WriteWholeFile(work_ / "lake.cod", "old listing");
+  testing::WriteWholeFile(work_ / "lake.map", "old map");
+  const std::pair<std::string, std::string> cases[] = {
+      {"no/such/folder/lake.svg", "Cannot create no/such/folder/lake.svg: "},
+      {"lake.cod", "Cannot create lake.cod: it leads to the listing file"},
+      {"lake.map", "Cannot create lake.map: it leads to the map file"},
+  };
+  for (const auto& [svg, message] : cases) {
+    SCOPED_TRACE(svg);
+    Outcome out = RunArguments({"--map=" + svg, "lake.scn"});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.errors.rfind("terravex: lake.scn: " + message, 0), 0u) << out.errors;
+    EXPECT_TRUE(ReadWholeFile(work_ / "lake.cod") == "old listing");
+    EXPECT_TRUE(ReadWholeFile(work_ / "lake.map") == "old map");
+  }
 }
 
 TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours) {

@@ -255,6 +255,16 @@ TEST(SvgMap, MarksBeyondTheLimitAreCountedNotDrawnAndTheFileStaysBounded) {
             "2501 more not drawn (at most 10000)");
 }
 
+TEST(SvgMap, RandomBytesGiveAValidMap) {
+  for (std::uint64_t seed : {5u, 6u}) {
+    SCOPED_TRACE(seed);
+    DrawnMap map(bench::GenerateScenery(
+        {.kind = bench::SceneryFileKind::Random, .size = 300000, .seed = seed}));
+    EXPECT_GT(map.drawing.marks().size(), 100u);
+    EXPECT_TRUE(XmllintAccepts(map.text));
+  }
+}
+
 TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
   // Listings of several flushes of the channel's buffer, so that copies of record texts span
   // them.

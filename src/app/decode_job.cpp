@@ -54,6 +54,15 @@ void WriteSeparator(TextChannel& listing) {
   listing.EndLine();
 }
 
+// Two outputs that lead to one regular file would mix their texts in it.
+void RefuseSameFile(const OutputFile& output, const OutputFile& other, const std::string& name,
+                    std::string_view other_name) {
+  std::optional<FileIdentity> file = other.identity();
+  if (file && file == output.identity()) {
+    throw RunFailure("Cannot create " + name + ": it leads to " + std::string(other_name));
+  }
+}
+
 }  // namespace
 
 // An output file with the channel that writes to it.
@@ -77,9 +86,11 @@ struct DecodeJob::SvgOutput {
   std::unique_ptr<OutputFile> file;
   std::string scenery_name;
   MapDrawing drawing;
+  bool emptied = false;  // the decode began: what the file held before is gone
 
+  // A file refused before the decode keeps what it held.
   void WriteAndClose() {
-    WriteSvgMap(drawing, scenery_name, *file);
+    if (emptied) WriteSvgMap(drawing, scenery_name, *file);
     file->Close();
   }
 };
@@ -109,16 +120,17 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request) {
   }
   if (request.listing_to_stdout) {
     listing_ = std::make_unique<Output>(file_system_.StandardOutput(scenery_.identity));
-    return;
+  } else {
+    listing_ = std::make_unique<Output>(
+        file_system_.CreateOutput(request.base_name + ".cod", scenery_.identity));
+    std::string map_name = request.base_name + ".map";
+    map_ = std::make_unique<Output>(file_system_.CreateOutput(map_name, scenery_.identity));
+    // Both into one file would mix them.
+    RefuseSameFile(*map_->file, *listing_->file, map_name, "the listing file");
   }
-  listing_ = std::make_unique<Output>(
-      file_system_.CreateOutput(request.base_name + ".cod", scenery_.identity));
-  std::string map_name = request.base_name + ".map";
-  map_ = std::make_unique<Output>(file_system_.CreateOutput(map_name, scenery_.identity));
-  // Both into one file would mix them.
-  std::optional<FileIdentity> listing_file = listing_->file->identity();
-  if (listing_file && listing_file == map_->file->identity()) {
-    throw RunFailure("Cannot create " + map_name + ": it leads to the listing file");
+  if (svg_map_) {
+    RefuseSameFile(*svg_map_->file, *listing_->file, request.svg_map_name, "the listing file");
+    if (map_) RefuseSameFile(*svg_map_->file, *map_->file, request.svg_map_name, "the map file");
   }
 }
 
@@ -126,7 +138,10 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   // Only now is what the outputs held before lost: a dialogue that ends earlier leaves it.
   listing_->file->Empty();
   if (map_) map_->file->Empty();
-  if (svg_map_) svg_map_->file->Empty();
+  if (svg_map_) {
+    svg_map_->file->Empty();
+    svg_map_->emptied = true;
+  }
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   WriteHeaders(request);
