@@ -47,10 +47,9 @@ void MapDrawing::AddMark(const Mark& mark) {
     ++not_drawn_;
     return;
   }
-  DrawnMark& drawn = marks_.emplace_back(DrawnMark{
-      mark, std::string(mark.frequency), section_, colour_,
-      static_cast<std::uint32_t>(titles_.size())});
-  drawn.mark.frequency = {};
+  DrawnMark& drawn = marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_,
+                                                   static_cast<std::uint32_t>(titles_.size())});
+  drawn.mark.label = {};
   record_has_marks_ = true;
 }
 

@@ -29,7 +29,7 @@ constexpr std::uint8_t kOtherColour = 15;
 constexpr std::uint8_t kNoLineColour = 16;
 
 struct DrawnMark {
-  Mark mark;            // its frequency is empty: the text is kept in label
+  Mark mark;            // its label is empty: the text is kept in label below
   std::string label;    // the frequency or the marker's name
   SectionTime section;  // the layer it is drawn in
   std::uint8_t colour;  // in the palette

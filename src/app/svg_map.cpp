@@ -6,84 +6,13 @@
 #include <limits>
 #include <optional>
 
+#include "app/svg_map_parts.h"
 #include "app/svg_text.h"
 #include "records/values.h"
 
 namespace terravex {
+namespace svg_map {
 namespace {
-
-// The page, in pixels: the title above, the plot (a square), the key to its right.
-constexpr double kPlotLeft = 80;
-constexpr double kPlotTop = 76;
-constexpr double kPlotSize = 800;
-constexpr double kKeyLeft = kPlotLeft + kPlotSize + 36;
-constexpr double kPageWidth = kKeyLeft + 300;
-constexpr double kPageHeight = kPlotTop + kPlotSize + 48;
-constexpr double kKeyRow = 20;
-constexpr double kKeyWidth = 270;
-
-// The frame holds what is drawn with this share of its side free on each side, and is at
-// least kMinimumSpan units wide (a single point).
-constexpr double kMarginShare = 0.06;
-constexpr double kMinimumSpan = 64;
-// About this many grid lines across the plot, and a scale bar of at most this share of it.
-constexpr double kGridLines = 8;
-constexpr double kScaleBarShare = 0.25;
-
-// Sizes in the plot, in pixels of the page.
-constexpr double kPointRadius = 3.5;
-constexpr double kOffsetPointRadius = 2.2;
-constexpr double kLabelSize = 11;
-constexpr double kLabelOffsetX = 9;
-constexpr double kLabelOffsetY = 4;
-constexpr double kCourseRayLength = 70;
-// The halo of the dusk and night layers: the marks' outline grown, then blurred.
-constexpr double kGlowGrowth = 1.5;
-constexpr double kGlowDeviation = 1.5;
-
-constexpr double kDegrees = 180;
-constexpr double kPi = 3.14159265358979323846;
-
-struct KindStyle {
-  MarkKind kind;
-  std::string_view css_class;
-  std::string_view key_text;
-  std::string_view symbol;        // a symbol of the definitions, or none
-  std::string_view label_prefix;  // before the frequency in the plot's label
-  std::string_view colour;        // fixed, or empty for the line colour in force
-};
-
-// In the order of MarkKind.
-constexpr std::array<KindStyle, 10> kKinds = {{
-    {MarkKind::Point, "point", "Point (24)", "", "", ""},
-    {MarkKind::Line, "line", "Line (2A)", "", "", ""},
-    {MarkKind::OffsetPoint, "offset-point", "Offset point (31, 40, 41)", "", "", ""},
-    {MarkKind::Location, "location", "Location and its range (3E)", "location", "", "#000000"},
-    {MarkKind::Beacon, "ndb", "NDB (05)", "ndb", "NDB ", "#7b2d8e"},
-    {MarkKind::Vor, "vor", "VOR (1D)", "vor", "VOR ", "#1f5fbf"},
-    {MarkKind::Ils, "ils", "ILS, approach course (1D, 4F)", "ils", "ILS ", "#1a7f37"},
-    {MarkKind::Marker, "marker", "Marker (25)", "marker", "", "#d9730d"},
-    {MarkKind::EastRange, "east-range", "East range (92)", "", "", "#0e7c86"},
-    {MarkKind::NorthRange, "north-range", "North range (9A)", "", "", "#a0522d"},
-}};
-
-const KindStyle& StyleOf(MarkKind kind) {
-  return kKinds[static_cast<std::size_t>(kind)];
-}
-
-struct SectionStyle {
-  SectionTime time;
-  std::string_view id;
-  std::string_view key_text;
-  std::string_view glow;  // the colour around the marks, or none
-};
-
-// In the order of SectionTime.
-constexpr std::array<SectionStyle, 3> kSections = {{
-    {SectionTime::Day, "day", "Day (outside dusk and night)", ""},
-    {SectionTime::Dusk, "dusk", "Dusk section (0B, 23)", "#f59e0b"},
-    {SectionTime::Night, "night", "Night section (0B, 23)", "#6366f1"},
-}};
 
 constexpr std::string_view kStyle = R"(<style>
 text { font-family: sans-serif; fill: #1d2833; }
@@ -106,7 +35,8 @@ text { font-family: sans-serif; fill: #1d2833; }
 )";
 
 // The symbols, in pixels around their centre.
-constexpr std::string_view kSymbols = R"(<g id="sym-location"><path d="M-6,0 H6 M0,-6 V6" stroke="#000000" stroke-width="1.8"/></g>
+constexpr std::string_view kSymbols =
+    R"(<g id="sym-location"><path d="M-6,0 H6 M0,-6 V6" stroke="#000000" stroke-width="1.8"/></g>
 <g id="sym-ndb"><circle r="2.5" fill="#7b2d8e"/><circle r="7" fill="none" stroke="#7b2d8e" stroke-width="1.5" stroke-dasharray="1.6 1.6"/></g>
 <g id="sym-vor"><path d="M7,0 L3.5,6.06 L-3.5,6.06 L-7,0 L-3.5,-6.06 L3.5,-6.06 Z" fill="#ffffff" stroke="#1f5fbf" stroke-width="1.8"/><circle r="1.6" fill="#1f5fbf"/></g>
 <g id="sym-ils"><path d="M0,-7 L6,0 L0,7 L-6,0 Z" fill="#1a7f37" stroke="#0b3d1a" stroke-width="1"/></g>
@@ -131,29 +61,6 @@ void AppendHalo(std::string& out, std::string_view id, std::string_view colour, 
   out += "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter>\n";
 }
 
-std::string Number(double value) {
-  std::string text;
-  AppendSvgNumber(text, value);
-  return text;
-}
-
-// The smallest of 1, 2 and 5 times a power of ten that is at least `value`, or the largest
-// that is at most it.
-double NiceAtLeast(double value) {
-  double power = std::pow(10.0, std::floor(std::log10(value)));
-  for (double step : {1.0, 2.0, 5.0}) {
-    if (step * power >= value) return step * power;
-  }
-  return 10 * power;
-}
-double NiceAtMost(double value) {
-  double power = std::pow(10.0, std::floor(std::log10(value)));
-  for (double step : {5.0, 2.0}) {
-    if (step * power <= value) return step * power;
-  }
-  return power;
-}
-
 struct Extent {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
@@ -164,18 +71,6 @@ struct Extent {
   bool empty() const { return low > high; }
   double centre() const { return (low + high) / 2; }
   double size() const { return high - low; }
-};
-
-// Where scenery units stand on the page: the plot shows east from `west` and north down from
-// `north`, `span` units each way. In the plot's own coordinates x is east and y is north
-// negated, since SVG's y grows downward.
-struct Frame {
-  double west = 0;
-  double north = 0;
-  double span = 1;
-  double PageX(double east) const { return kPlotLeft + (east - west) / UnitsPerPixel(); }
-  double PageY(double n) const { return kPlotTop + (north - n) / UnitsPerPixel(); }
-  double UnitsPerPixel() const { return span / kPlotSize; }
 };
 
 std::optional<Frame> FitFrame(const std::vector<DrawnMark>& marks) {
@@ -229,10 +124,6 @@ class SvgMapWriter {
   void Plot();
   void Layer(const SectionStyle& section, bool ranges);
   void WriteMark(const DrawnMark& drawn);
-  void Key();
-  double KeyScaleBar(double y);
-  // A line of the key at y, with a count at its right end when given; gives the next line's y.
-  double KeyRow(double y, std::string_view text, std::optional<std::int64_t> count = {});
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
   // A length of `pixels` on the page in the plot's units.
@@ -307,7 +198,7 @@ void SvgMapWriter::Write() {
       .Attribute("width", kPlotSize)
       .Attribute("height", kPlotSize)
       .End();
-  Key();
+  AppendKey(out_, drawing_, frame_);
   out_ += "</svg>\n";
   Pass(1);
 }
@@ -433,8 +324,7 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn) {
           .Attribute("class", "dot")
           .Attribute("cx", x)
           .Attribute("cy", y)
-          .Attribute("r",
-                     Units(mark.kind == MarkKind::Point ? kPointRadius : kOffsetPointRadius))
+          .Attribute("r", Units(mark.kind == MarkKind::Point ? kPointRadius : kOffsetPointRadius))
           .Attribute("fill", colour)
           .End();
       break;
@@ -512,155 +402,33 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn) {
   out_ += "</g>\n";
 }
 
-double SvgMapWriter::KeyRow(double y, std::string_view text, std::optional<std::int64_t> count) {
-  std::string baseline = "\" y=\"" + Number(y + 4) + "\"";
-  AppendTextElement(out_, "text", "class=\"key\" x=\"" + Number(kKeyLeft + 30) + baseline, text);
-  if (count) {
-    AppendTextElement(out_, "text",
-                      "class=\"key\" text-anchor=\"end\" x=\"" +
-                          Number(kKeyLeft + kKeyWidth) + baseline,
-                      std::to_string(*count));
-  }
-  return y + kKeyRow;
-}
-
-// The scale bar: a round number of units that fits a quarter of the plot, in units and miles.
-double SvgMapWriter::KeyScaleBar(double y) {
-  double units = NiceAtMost(frame_->span * kScaleBarShare);
-  double width = units / frame_->UnitsPerPixel();
-  std::string bar = "M" + Number(kKeyLeft) + "," + Number(y - 5) + " v5 h" + Number(width) +
-                    " v-5";
-  SvgElement(out_, "path")
-      .Attribute("d", bar)
-      .Attribute("fill", "none")
-      .Attribute("stroke", "#1d2833")
-      .Attribute("stroke-width", 1.5)
-      .End();
-  double miles = units * static_cast<double>(kMilesPerUnit);
-  AppendTextElement(out_, "text",
-                    "class=\"key\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y + 16) + "\"",
-                    Number(units) + " units = " + Number(std::round(miles * 10) / 10) + " miles");
-  return y + 2 * kKeyRow + 4;
-}
-
-void SvgMapWriter::Key() {
-  std::array<std::int64_t, kKinds.size()> per_kind{};
-  std::array<std::int64_t, kSections.size()> per_section{};
-  std::vector<std::int64_t> per_colour(MapPalette().size());
-  for (const DrawnMark& drawn : drawing_.marks()) {
-    ++per_kind[static_cast<std::size_t>(drawn.mark.kind)];
-    ++per_section[static_cast<std::size_t>(drawn.section)];
-    if (StyleOf(drawn.mark.kind).colour.empty()) ++per_colour[drawn.colour];
-  }
-  double y = kPlotTop + 6;
-  out_ += "<g id=\"key\">\n";
-  // The north arrow.
-  std::string arrow = "M" + Number(kKeyLeft + 8) + "," + Number(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
-  SvgElement(out_, "path").Attribute("d", arrow).Attribute("fill", "#1d2833").End();
-  AppendTextElement(out_, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft + 30) + "\" y=\"" +
-                        Number(y + 10) + "\"",
-                    "North is up, east to the right");
-  y += 2 * kKeyRow;
-  if (frame_) y = KeyScaleBar(y);
-
-  AppendTextElement(out_, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
-                    "Marks (record types)");
-  y += kKeyRow;
-  for (const KindStyle& kind : kKinds) {
-    double cx = kKeyLeft + 10;
-    std::string_view colour =
-        kind.colour.empty() ? MapPalette()[kNoLineColour].svg : kind.colour;
-    if (!kind.symbol.empty()) {
-      SvgElement(out_, "use")
-          .Attribute("xlink:href", "#sym-" + std::string(kind.symbol))
-          .Attribute("x", cx)
-          .Attribute("y", y)
-          .End();
-    } else if (kind.kind == MarkKind::Line) {
-      SvgElement(out_, "line")
-          .Attribute("class", "seg")
-          .Attribute("x1", cx - 9)
-          .Attribute("y1", y + 4)
-          .Attribute("x2", cx + 9)
-          .Attribute("y2", y - 4)
-          .Attribute("stroke", colour)
-          .End();
-    } else if (kind.kind == MarkKind::EastRange || kind.kind == MarkKind::NorthRange) {
-      SvgElement(out_, "rect")
-          .Attribute("class", "band")
-          .Attribute("x", cx - 9)
-          .Attribute("y", y - 7)
-          .Attribute("width", 18)
-          .Attribute("height", 14)
-          .Attribute("fill", colour)
-          .Attribute("fill-opacity", 0.3)
-          .End();
-    } else {
-      SvgElement(out_, "circle")
-          .Attribute("class", "dot")
-          .Attribute("cx", cx)
-          .Attribute("cy", y)
-          .Attribute("r", kind.kind == MarkKind::Point ? kPointRadius : kOffsetPointRadius)
-          .Attribute("fill", colour)
-          .End();
-    }
-    y = KeyRow(y, kind.key_text, per_kind[static_cast<std::size_t>(kind.kind)]);
-  }
-
-  y += kKeyRow / 2;
-  AppendTextElement(out_, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
-                    "Sections");
-  y += kKeyRow;
-  for (const SectionStyle& section : kSections) {
-    SvgElement sample(out_, "circle");
-    sample.Attribute("class", "dot")
-        .Attribute("cx", kKeyLeft + 10)
-        .Attribute("cy", y)
-        .Attribute("r", kPointRadius + 1)
-        .Attribute("fill", MapPalette()[kNoLineColour].svg);
-    if (!section.glow.empty()) {
-      sample.Attribute("filter", "url(#key-" + std::string(section.id) + "-glow)");
-    }
-    sample.End();
-    y = KeyRow(y, section.key_text, per_section[static_cast<std::size_t>(section.time)]);
-  }
-
-  y += kKeyRow / 2;
-  AppendTextElement(out_, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
-                    "Line colours (12) of lines and points");
-  y += kKeyRow;
-  for (std::size_t i = 0; i < per_colour.size(); ++i) {
-    if (per_colour[i] == 0) continue;
-    SvgElement(out_, "rect")
-        .Attribute("x", kKeyLeft + 3)
-        .Attribute("y", y - 6)
-        .Attribute("width", 14)
-        .Attribute("height", 12)
-        .Attribute("fill", MapPalette()[i].svg)
-        .Attribute("stroke", "#1b1b1b")
-        .Attribute("stroke-width", 0.75)
-        .End();
-    y = KeyRow(y, MapPalette()[i].name, per_colour[i]);
-  }
-
-  y += kKeyRow / 2;
-  auto drawn = static_cast<std::int64_t>(drawing_.marks().size());
-  y = KeyRow(y, std::to_string(drawn) + (drawn == 1 ? " mark drawn" : " marks drawn"));
-  if (drawing_.not_drawn() > 0) {
-    KeyRow(y, std::to_string(drawing_.not_drawn()) + " more not drawn (at most " +
-                  std::to_string(MapDrawing::kMarkLimit) + ")");
-  }
-  out_ += "</g>\n";
-}
-
 }  // namespace
 
+std::string Number(double value) {
+  std::string text;
+  AppendSvgNumber(text, value);
+  return text;
+}
+
+double NiceAtLeast(double value) {
+  double power = std::pow(10.0, std::floor(std::log10(value)));
+  for (double step : {1.0, 2.0, 5.0}) {
+    if (step * power >= value) return step * power;
+  }
+  return 10 * power;
+}
+double NiceAtMost(double value) {
+  double power = std::pow(10.0, std::floor(std::log10(value)));
+  for (double step : {5.0, 2.0}) {
+    if (step * power <= value) return step * power;
+  }
+  return power;
+}
+
+}  // namespace svg_map
+
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink) {
-  SvgMapWriter(drawing, scenery_name, sink).Write();
+  svg_map::SvgMapWriter(drawing, scenery_name, sink).Write();
 }
 
 }  // namespace terravex

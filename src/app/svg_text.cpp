@@ -36,8 +36,8 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 void AppendSvgNumber(std::string& out, double value) {
   char text[64];
   if (!std::isfinite(value)) value = 0;
-  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                                    kDecimals);
+  auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kDecimals);
   if (error != std::errc()) {
     out += '0';
     return;
@@ -66,13 +66,26 @@ void AppendXmlText(std::string& out, std::string_view text) {
       continue;
     }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\n': out += c; break;
-      default: out += code < kFirstPrintable || code == 0x7F ? kUnwritable : c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '\n':
+        out += c;
+        break;
+      default:
+        out += code < kFirstPrintable || code == 0x7F ? kUnwritable : c;
     }
     ++i;
   }

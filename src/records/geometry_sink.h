@@ -43,7 +43,7 @@ struct Mark {
   MapPoint to{};                   // a line's second end
   double range = 0;                // a location's range in units
   std::optional<double> course{};  // an ILS approach's course in degrees
-  std::string_view frequency{};    // a navigation aid's frequency, or a marker's name
+  std::string_view label{};        // a navigation aid's frequency, or a marker's name
 };
 
 // The time of day of the records in a section of the listing: records 0B and 23 set it from

@@ -70,7 +70,7 @@ void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type,
   double north = Coordinate(ctx, kNorthWhole, kNorthFraction);
   double east = Coordinate(ctx, kEastWhole, kEastFraction);
   ReportMark(ctx, {.kind = type == kVor ? MarkKind::Vor : MarkKind::Ils, .at = {north, east},
-                   .course = course, .frequency = frequency});
+                   .course = course, .label = frequency});
   line.listing().WriteTemplate(kStation, {type, std::string_view(frequency), Number::real(north),
                                           Number::real(east)});
 }
@@ -88,7 +88,7 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
   std::int32_t north = WordFromBytes(ctx.byte(10), ctx.byte(11));
   std::string frequency = FrequencyDigits(ctx.byte(3)) + FrequencyDigits(ctx.byte(2));
   ReportMark(ctx, {.kind = MarkKind::Beacon, .at = WholePlace(north, east),
-                   .frequency = frequency});
+                   .label = frequency});
   line.BytesAndSeparator();
   TextChannel& out = line.listing();
   out.WriteText("NDB");
@@ -150,7 +150,7 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
   if (item.marker) {
     const Point& at = ctx.current_point;
     ReportMarkFromCurrentPoint(
-        ctx, {.kind = MarkKind::Marker, .at = {at.north, at.east}, .frequency = item.label});
+        ctx, {.kind = MarkKind::Marker, .at = {at.north, at.east}, .label = item.label});
   }
   line.BytesAndSeparator();
   TextChannel& out = line.listing();

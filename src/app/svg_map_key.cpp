@@ -1,0 +1,161 @@
+// The key of the SVG map, to the right of its plot.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "app/svg_map_parts.h"
+#include "app/svg_text.h"
+#include "records/values.h"
+
+namespace terravex::svg_map {
+namespace {
+
+// A line of the key at y, with a count at its right end when given; gives the next line's y.
+double KeyRow(std::string& out, double y, std::string_view text,
+              std::optional<std::int64_t> count = {}) {
+  std::string baseline = "\" y=\"" + Number(y + 4) + "\"";
+  AppendTextElement(out, "text", "class=\"key\" x=\"" + Number(kKeyLeft + 30) + baseline, text);
+  if (count) {
+    AppendTextElement(
+        out, "text",
+        "class=\"key\" text-anchor=\"end\" x=\"" + Number(kKeyLeft + kKeyWidth) + baseline,
+        std::to_string(*count));
+  }
+  return y + kKeyRow;
+}
+
+// The scale bar: a round number of units that fits a quarter of the plot, in units and miles.
+double KeyScaleBar(std::string& out, const Frame& frame, double y) {
+  double units = NiceAtMost(frame.span * kScaleBarShare);
+  double width = units / frame.UnitsPerPixel();
+  std::string bar = "M" + Number(kKeyLeft) + "," + Number(y - 5) + " v5 h" + Number(width) + " v-5";
+  SvgElement(out, "path")
+      .Attribute("d", bar)
+      .Attribute("fill", "none")
+      .Attribute("stroke", "#1d2833")
+      .Attribute("stroke-width", 1.5)
+      .End();
+  double miles = units * static_cast<double>(kMilesPerUnit);
+  AppendTextElement(out, "text",
+                    "class=\"key\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y + 16) + "\"",
+                    Number(units) + " units = " + Number(std::round(miles * 10) / 10) + " miles");
+  return y + 2 * kKeyRow + 4;
+}
+
+}  // namespace
+
+void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<Frame>& frame) {
+  std::array<std::int64_t, kKinds.size()> per_kind{};
+  std::array<std::int64_t, kSections.size()> per_section{};
+  std::vector<std::int64_t> per_colour(MapPalette().size());
+  for (const DrawnMark& drawn : drawing.marks()) {
+    ++per_kind[static_cast<std::size_t>(drawn.mark.kind)];
+    ++per_section[static_cast<std::size_t>(drawn.section)];
+    if (StyleOf(drawn.mark.kind).colour.empty()) ++per_colour[drawn.colour];
+  }
+  double y = kPlotTop + 6;
+  out += "<g id=\"key\">\n";
+  // The north arrow.
+  std::string arrow = "M" + Number(kKeyLeft + 8) + "," + Number(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
+  SvgElement(out, "path").Attribute("d", arrow).Attribute("fill", "#1d2833").End();
+  AppendTextElement(
+      out, "text",
+      "class=\"key-title\" x=\"" + Number(kKeyLeft + 30) + "\" y=\"" + Number(y + 10) + "\"",
+      "North is up, east to the right");
+  y += 2 * kKeyRow;
+  if (frame) y = KeyScaleBar(out, *frame, y);
+
+  AppendTextElement(out, "text",
+                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
+                    "Marks (record types)");
+  y += kKeyRow;
+  for (const KindStyle& kind : kKinds) {
+    double cx = kKeyLeft + 10;
+    std::string_view colour = kind.colour.empty() ? MapPalette()[kNoLineColour].svg : kind.colour;
+    if (!kind.symbol.empty()) {
+      SvgElement(out, "use")
+          .Attribute("xlink:href", "#sym-" + std::string(kind.symbol))
+          .Attribute("x", cx)
+          .Attribute("y", y)
+          .End();
+    } else if (kind.kind == MarkKind::Line) {
+      SvgElement(out, "line")
+          .Attribute("class", "seg")
+          .Attribute("x1", cx - 9)
+          .Attribute("y1", y + 4)
+          .Attribute("x2", cx + 9)
+          .Attribute("y2", y - 4)
+          .Attribute("stroke", colour)
+          .End();
+    } else if (kind.kind == MarkKind::EastRange || kind.kind == MarkKind::NorthRange) {
+      SvgElement(out, "rect")
+          .Attribute("class", "band")
+          .Attribute("x", cx - 9)
+          .Attribute("y", y - 7)
+          .Attribute("width", 18)
+          .Attribute("height", 14)
+          .Attribute("fill", colour)
+          .Attribute("fill-opacity", 0.3)
+          .End();
+    } else {
+      SvgElement(out, "circle")
+          .Attribute("class", "dot")
+          .Attribute("cx", cx)
+          .Attribute("cy", y)
+          .Attribute("r", kind.kind == MarkKind::Point ? kPointRadius : kOffsetPointRadius)
+          .Attribute("fill", colour)
+          .End();
+    }
+    y = KeyRow(out, y, kind.key_text, per_kind[static_cast<std::size_t>(kind.kind)]);
+  }
+
+  y += kKeyRow / 2;
+  AppendTextElement(out, "text",
+                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
+                    "Sections");
+  y += kKeyRow;
+  for (const SectionStyle& section : kSections) {
+    SvgElement sample(out, "circle");
+    sample.Attribute("class", "dot")
+        .Attribute("cx", kKeyLeft + 10)
+        .Attribute("cy", y)
+        .Attribute("r", kPointRadius + 1)
+        .Attribute("fill", MapPalette()[kNoLineColour].svg);
+    if (!section.glow.empty()) {
+      sample.Attribute("filter", "url(#key-" + std::string(section.id) + "-glow)");
+    }
+    sample.End();
+    y = KeyRow(out, y, section.key_text, per_section[static_cast<std::size_t>(section.time)]);
+  }
+
+  y += kKeyRow / 2;
+  AppendTextElement(out, "text",
+                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
+                    "Line colours (12) of lines and points");
+  y += kKeyRow;
+  for (std::size_t i = 0; i < per_colour.size(); ++i) {
+    if (per_colour[i] == 0) continue;
+    SvgElement(out, "rect")
+        .Attribute("x", kKeyLeft + 3)
+        .Attribute("y", y - 6)
+        .Attribute("width", 14)
+        .Attribute("height", 12)
+        .Attribute("fill", MapPalette()[i].svg)
+        .Attribute("stroke", "#1b1b1b")
+        .Attribute("stroke-width", 0.75)
+        .End();
+    y = KeyRow(out, y, MapPalette()[i].name, per_colour[i]);
+  }
+
+  y += kKeyRow / 2;
+  auto drawn = static_cast<std::int64_t>(drawing.marks().size());
+  y = KeyRow(out, y, std::to_string(drawn) + (drawn == 1 ? " mark drawn" : " marks drawn"));
+  if (drawing.not_drawn() > 0) {
+    KeyRow(out, y,
+           std::to_string(drawing.not_drawn()) + " more not drawn (at most " +
+               std::to_string(MapDrawing::kMarkLimit) + ")");
+  }
+  out += "</g>\n";
+}
+
+}  // namespace terravex::svg_map
