@@ -303,5 +303,46 @@ TEST(BatchTest, NoBarOffATerminalWhenQuietOrOverAListingOnTheSameTerminal) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Names on the terminal.
+
+TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAre) {
+  // Names as a shell's wildcard hands them over from a folder of downloaded files.
+  const std::string title = "a\x1b]0;x\x07z";  // sets the window's title
+  const std::string bell = "g\x07";
+  MemoryFileSystem fs;
+  fs.AddFile(title + ".scn", std::string(5, '\x04'));
+  fs.AddFile(bell + ".scn", "\x04");
+  fs.AddLink(bell + ".cod", bell + ".scn");
+  const std::vector<std::string> arguments = {title + ".scn", "m\x1b[2J.scn", bell + ".scn"};
+
+  MemoryConsole terminal({});
+  terminal.set_error_terminal(80);
+  FixedClock clock(kClock);
+  ASSERT_EQ(RunArguments(terminal, fs, clock, arguments).status, 1);
+  std::string bytes = std::to_string(fs.Contents(title + ".cod").size());
+  std::vector<std::string> draws = Draws(terminal.errors());
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.front(), "a?]0;x?z.scn [....................]   0%");
+  EXPECT_TRUE(EndsWith(terminal.errors(),
+                       "a?]0;x?z.cod: " + bytes +
+                           " bytes, 5 records\n"
+                           "terravex: m?[2J.scn: not found, or not a regular file\n"
+                           "terravex: g?.scn: Cannot create g?.cod: it leads to the scenery "
+                           "file\n"))
+      << terminal.errors();
+  EXPECT_EQ(terminal.errors().find('\x07'), std::string::npos);
+  EXPECT_EQ(terminal.errors().find("\x1b]"), std::string::npos);
+
+  MemoryConsole file({});
+  ASSERT_EQ(RunArguments(file, fs, clock, arguments).status, 1);
+  EXPECT_EQ(file.errors(), title + ".cod: " + bytes +
+                               " bytes, 5 records\n"
+                               "terravex: m\x1b[2J.scn: not found, or not a regular file\n"
+                               "terravex: " +
+                               bell + ".scn: Cannot create " + bell +
+                               ".cod: it leads to the scenery file\n");
+}
+
 }  // namespace
 }  // namespace terravex

@@ -4,6 +4,7 @@
 
 #include "app/progress_bar.h"
 #include "app/run_outcome.h"
+#include "app/shown_name.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -61,6 +62,8 @@ class BatchRun {
         clock_(clock),
         observe_turn_(observe_turn),
         screen_(discard_, Console::kWidth, TextChannel::kConsoleLineEnd),
+        // Names come from the command line, often from a wildcard over downloaded files.
+        name_bytes_(NameBytesFor(console.ErrorIsTerminal())),
         // No bar over a listing shown on the same terminal.
         show_bar_(!options.quiet && console.ErrorIsTerminal() &&
                   !(options.listing_to_stdout && console.OutputIsTerminal())) {}
@@ -70,8 +73,10 @@ class BatchRun {
 
  private:
   void Fail(const std::string& file, std::string_view message) {
-    console_.WriteError(std::string(kProgram) + file + ": " + std::string(message));
+    Report(std::string(kProgram) + file + ": " + std::string(message));
   }
+  // A line on standard error; it names files.
+  void Report(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
 
   const BatchOptions& options_;
   Console& console_;
@@ -80,6 +85,7 @@ class BatchRun {
   const TurnObserver& observe_turn_;
   DiscardSink discard_;
   TextChannel screen_;
+  NameBytes name_bytes_;
   bool show_bar_;
 };
 
@@ -101,7 +107,9 @@ bool BatchRun::DecodeFile(const std::string& file) {
     job.CreateOutputs(request);
     NoProgress no_progress;
     DecodeProgress* progress = &no_progress;
-    if (show_bar_) progress = &bar.emplace(console_, clock_, file, job.length(), request.start);
+    if (show_bar_)
+      progress =
+          &bar.emplace(console_, clock_, Shown(file, name_bytes_), job.length(), request.start);
     job.Decode(request, *progress);
     job.Finish();
     if (bar) bar->Clear();
@@ -111,7 +119,7 @@ bool BatchRun::DecodeFile(const std::string& file) {
                               : request.base_name + ".cod";
     summary += ": " + std::to_string(job.listing_bytes()) + " bytes, " + RecordsText(job.records());
     if (job.cut_by_the_end()) summary += kCutByTheEnd;
-    console_.WriteError(summary);
+    Report(summary);
     return true;
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());

@@ -128,8 +128,7 @@ void Dialogue::Execute() {
 
   SceneryType type = AskType();
   Line(type.head);
-  ListDirectory(screen_, file_system_, type.pattern,
-                console_.OutputIsTerminal() ? NameBytes::ControlsHidden : NameBytes::AsTheyAre);
+  ListDirectory(screen_, file_system_, type.pattern, NameBytesFor(console_.OutputIsTerminal()));
   Line(std::string(kRuleLength, '-'));
 
   screen_.WriteText(kNamePrompt);

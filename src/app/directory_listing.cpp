@@ -24,21 +24,6 @@ void AppendPadded(std::string& entry, std::string_view part, std::size_t columns
   if (part.size() < columns) entry.append(columns - part.size(), ' ');
 }
 
-constexpr char kHiddenControl = '?';
-constexpr unsigned char kFirstPrintable = 32;
-constexpr unsigned char kDelete = 127;
-
-std::string Shown(std::string_view name, NameBytes name_bytes) {
-  std::string shown(name);
-  if (name_bytes == NameBytes::ControlsHidden) {
-    for (char& c : shown) {
-      auto byte = static_cast<unsigned char>(c);
-      if (byte < kFirstPrintable || byte == kDelete) c = kHiddenControl;
-    }
-  }
-  return shown;
-}
-
 std::string EntryText(const DirectoryEntry& entry, NameBytes name_bytes) {
   std::string shown_name = Shown(entry.name, name_bytes);
   std::string_view name = shown_name;

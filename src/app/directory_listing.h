@@ -2,18 +2,13 @@
 // scenery files of one type, and the free bytes of the drive.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
+#include "app/shown_name.h"
 #include "platform/platform.h"
 #include "text/text_channel.h"
 
 namespace terravex {
-
-// How names reach the screen: as they are (a file or a pipe keeps every byte), or, at a
-// terminal, with each control byte (below 32, and 127) shown as '?', so that a name cannot
-// clear the screen or set the window's title.
-enum class NameBytes : std::uint8_t { AsTheyAre, ControlsHidden };
 
 // Lists the entries of the current folder whose names end in `extension` (such as ".scn"),
 // matched without regard to letter case, in the order the file system gives them. When none
