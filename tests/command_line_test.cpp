@@ -122,6 +122,12 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {{"--map=", "f"}, "empty file name for --map"},
       {{"f", "--map"}, "option '--map' needs a value"},
       {{"--map=m.svg", "a.scn", "b.scn"}, "--map draws the map of one FILE, not of 2"},
+      // "--map *.scn" over two files would take the first for the map's name.
+      {{"--map", "a.scn", "b.scn"},
+       "--map names the scenery file 'a.scn'; give the SVG file's name, as in --map=FILE.svg"},
+      {{"--map=areas/A.Sc1", "f"},
+       "--map names the scenery file 'areas/A.Sc1'; give the SVG file's name, as in "
+       "--map=FILE.svg"},
       {{"-q"}, "no FILE given"},
       {{"-s", "5", "--"}, "no FILE given"},
   };
@@ -172,6 +178,19 @@ TEST(CommandLineTest, UsageErrorIsOneLineAndAHintWithStatusTwo) {
   EXPECT_EQ(shown.errors,
             "terravex: bad position 'x' for --stop\n"
             "Try 'terravex --help' for more information.\n");
+}
+
+TEST(CommandLineTest, MapNamedAsASceneryFileLeavesEveryFileAsItWas) {
+  // The shell expands "--map *.scn" in a folder of two scenery files to this.
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
+  fs.AddFile("a.scn", "\x04\x04");
+  fs.AddFile("b.scn", "\x04");
+  std::vector<std::string_view> arguments = {"--map", "a.scn", "b.scn"};
+  EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 2);
+  EXPECT_EQ(fs.Contents("a.scn"), "\x04\x04");
+  EXPECT_EQ(fs.names(), (std::vector<std::string>{"a.scn", "b.scn"}));
 }
 
 }  // namespace

@@ -84,8 +84,21 @@ OptionError SetStdout(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+// A name with the extension of a scenery file. As the map's name it is refused: "--map *.scn"
+// would take the first scenery file of the folder for the map's name and overwrite it.
+bool NamesSceneryFile(std::string_view name) {
+  constexpr std::size_t kExtensionLength = 4;
+  if (name.size() < kExtensionLength) return false;
+  std::string extension = AsciiUpper(name.substr(name.size() - kExtensionLength));
+  return extension == ".SCN" || extension == ".SC1";
+}
+
 OptionError SetSvgMap(BatchOptions& options, std::string_view value) {
   if (value.empty()) return "empty file name for --map";
+  if (NamesSceneryFile(value)) {
+    return "--map names the scenery file '" + std::string(value) +
+           "'; give the SVG file's name, as in --map=FILE.svg";
+  }
   options.svg_map = value;
   return std::nullopt;
 }
