@@ -1,6 +1,6 @@
 // What a map of the scenery is drawn from. The decoders report the places their records
-// describe as they compute them, and the record framing reports, after each record, its
-// position and its description as the listing wrote it. A decode without a map has no sink,
+// describe as they compute them, and the record-line writer reports, after each record, its
+// position and the listing text it wrote, from which the map takes the record's description. A decode without a map has no sink,
 // and every report is then a test of a null pointer.
 #pragma once
 
