@@ -136,13 +136,13 @@ constexpr OptionSpec kOptions[] = {
 
 const OptionSpec* FindShort(char name) {
   auto it = std::find_if(std::begin(kOptions), std::end(kOptions),
-                         [&](const OptionSpec& spec) { return spec.short_name == name; });
+                         [&](const OptionSpec& row) { return row.short_name == name; });
   return it == std::end(kOptions) ? nullptr : &*it;
 }
 
 const OptionSpec* FindLong(std::string_view name) {
   auto it = std::find_if(std::begin(kOptions), std::end(kOptions),
-                         [&](const OptionSpec& spec) { return spec.long_name == name; });
+                         [&](const OptionSpec& row) { return row.long_name == name; });
   return it == std::end(kOptions) ? nullptr : &*it;
 }
 
@@ -182,28 +182,28 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
       std::string_view body = argument.substr(2);
       std::size_t equals = body.find('=');
       std::string_view name = body.substr(0, equals);
-      const OptionSpec* spec = FindLong(name);
-      if (spec == nullptr) return UsageError("unknown option '--" + std::string(name) + "'");
+      const OptionSpec* row = FindLong(name);
+      if (row == nullptr) return UsageError("unknown option '--" + std::string(name) + "'");
       std::string_view value;
       if (equals != std::string_view::npos) {
-        if (!spec->takes_value) {
+        if (!row->takes_value) {
           return UsageError("option '--" + std::string(name) + "' takes no value");
         }
         value = body.substr(equals + 1);
-      } else if (spec->takes_value) {
+      } else if (row->takes_value) {
         std::optional<std::string_view> next = next_value();
         if (!next) return UsageError("option '--" + std::string(name) + "' needs a value");
         value = *next;
       }
-      found.emplace_back(spec, value);
+      found.emplace_back(row, value);
     } else {
       for (std::size_t k = 1; k < argument.size(); ++k) {
-        const OptionSpec* spec = FindShort(argument[k]);
-        if (spec == nullptr) {
+        const OptionSpec* row = FindShort(argument[k]);
+        if (row == nullptr) {
           return UsageError("unknown option '-" + std::string(1, argument[k]) + "'");
         }
-        if (!spec->takes_value) {
-          found.emplace_back(spec, std::string_view());
+        if (!row->takes_value) {
+          found.emplace_back(row, std::string_view());
           continue;
         }
         std::string_view value = argument.substr(k + 1);
@@ -214,16 +214,16 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
           }
           value = *next;
         }
-        found.emplace_back(spec, value);
+        found.emplace_back(row, value);
         break;
       }
     }
-    for (const auto& [spec, value] : found) {
-      if (spec->action != Command::Action::kDecode) {
-        command.action = spec->action;
+    for (const auto& [row, value] : found) {
+      if (row->action != Command::Action::kDecode) {
+        command.action = row->action;
         return command;
       }
-      if (OptionError error = spec->apply(options, value)) return UsageError(*error);
+      if (OptionError error = row->apply(options, value)) return UsageError(*error);
     }
   }
   if (options.files.empty()) return UsageError("no FILE given");
