@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "app/batch.h"
+#include "app/map_drawing.h"
 #include "app/number_answer.h"
 #include "testing/memory_run.h"
 
@@ -14,6 +16,7 @@ namespace {
 constexpr std::string_view kBaseName = "BASE";
 constexpr const char* kSceneryNames[] = {"BASE.SCN", "BASE.SC1"};
 constexpr const char* kOutputNames[] = {"BASE.cod", "BASE.map"};
+constexpr const char* kSvgName = "BASE.svg";
 constexpr std::size_t kAnswerLines = 3;  // type, start and stop; the name is always BASE
 constexpr std::size_t kTypeAnswer = 0;
 constexpr std::size_t kStartAnswer = 2;
@@ -90,6 +93,19 @@ std::size_t ReadBlockSize(const HarnessCase& decode_case) {
 
 namespace {
 
+// The files of the folder that are neither the scenery files nor the outputs of a run (with
+// the SVG map when one was asked for).
+std::vector<std::string> FilesNotAllowed(const MemoryFileSystem& fs, bool with_svg) {
+  std::set<std::string> allowed(std::begin(kSceneryNames), std::end(kSceneryNames));
+  allowed.insert(std::begin(kOutputNames), std::end(kOutputNames));
+  if (with_svg) allowed.insert(kSvgName);
+  std::vector<std::string> others;
+  for (const std::string& name : fs.names()) {
+    if (!allowed.contains(name)) others.push_back(name);
+  }
+  return others;
+}
+
 // The scenery file cut short at the end of a turn, as another program might while it is read.
 struct Cut {
   std::int64_t turn;
@@ -144,18 +160,69 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
       fault(std::string("the scenery file ") + name + " was changed");
     }
   }
-  std::set<std::string> allowed(std::begin(kSceneryNames), std::end(kSceneryNames));
-  allowed.insert(std::begin(kOutputNames), std::end(kOutputNames));
-  for (const std::string& name : run.fs.names()) {
-    if (!allowed.contains(name)) fault("the run created " + name);
-  }
+  for (const std::string& name : FilesNotAllowed(run.fs, false)) fault("the run created " + name);
   return outcome;
+}
+
+// The case decoded once more by the command line with an SVG map, checked against the
+// dialogue's run in `outcome`.
+void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
+  const std::vector<std::string>& answers = decode_case.answers;
+  std::optional<double> start = ParseNumberAnswer(answers[kStartAnswer]);
+  std::optional<double> stop = ParseNumberAnswer(answers[kStopAnswer]);
+  if (!start || !stop) return;  // the dialogue asked again and ran out of answers
+  outcome.drew_map = true;
+  // The dialogue's reading of the type answer.
+  bool sc1 = AsciiUpper(Trimmed(answers[kTypeAnswer])) == "SC1";
+  BatchOptions options;
+  options.kind = sc1 ? SceneryKind::Sc1 : SceneryKind::Scn;
+  options.start = *start;
+  options.stop = *stop;
+  options.svg_map = kSvgName;
+  options.files = {sc1 ? kSceneryNames[1] : kSceneryNames[0]};
+
+  MemoryFileSystem fs;
+  MemoryConsole console(std::vector<std::string>{});
+  FixedClock clock(kFixedReading);
+  for (const char* name : kSceneryNames) fs.AddFile(name, decode_case.scenery);
+  TurnRules rules(outcome.turn_limit);
+  TurnObserver observe = [&](double from, double to) {
+    if (!rules.Check(from, to)) throw RunawayStopped{};
+  };
+  try {
+    outcome.map_status = RunBatch(options, console, fs, clock, observe);
+  } catch (const RunawayStopped&) {
+    outcome.map_status = -1;
+  }
+  auto fault = [&](std::string text) { outcome.faults.push_back("with a map: " + text); };
+  for (const std::string& turn_fault : rules.faults()) fault(turn_fault);
+  if (outcome.map_status != 0 && outcome.map_status != 1) {
+    if (rules.faults().empty()) fault("exit status " + std::to_string(outcome.map_status));
+    return;
+  }
+  if (outcome.map_status != outcome.status) {
+    fault("exit status " + std::to_string(outcome.map_status) + ", the dialogue's " +
+          std::to_string(outcome.status) + ": " + console.errors());
+  }
+  if (outcome.map_status == 1 && console.errors().empty()) fault("status 1 without a message");
+  if (fs.Contents(kOutputNames[0]) != outcome.listing) {
+    fault("the listing differs from the listing without a map");
+  }
+  for (const std::string& name : FilesNotAllowed(fs, true)) fault("the run created " + name);
+  outcome.svg = fs.Contents(kSvgName);
+  if (outcome.map_status == 0 && outcome.svg.empty()) fault("no SVG map written");
+  if (!outcome.svg.empty()) {
+    for (const std::string& svg_fault : SvgFaults(outcome.svg)) fault("the SVG map " + svg_fault);
+  }
 }
 
 }  // namespace
 
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   HarnessOutcome outcome = RunOnce(decode_case, std::nullopt);
+  if (outcome.faults.empty() && decode_case.answers.size() > kStopAnswer) {
+    RunWithMap(decode_case, outcome);
+  }
   // The same case once more with the file cut to half its length at the middle turn.
   if (outcome.faults.empty() && outcome.turns >= 2) {
     Cut cut{outcome.turns / 2, decode_case.scenery.size() / 2};

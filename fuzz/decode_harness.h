@@ -6,7 +6,8 @@
 // The name answer is always BASE, and the scenery bytes stand as both BASE.SCN and BASE.SC1,
 // so that either type answer finds them. Fewer than three line ends leave the missing answers
 // unanswered and the scenery file empty. The run gets an in-memory console and file system and
-// a fixed clock.
+// a fixed clock. A case with all its answers is also decoded through the command line with an
+// SVG map asked for (see RunHarnessCase).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace terravex::fuzz {
@@ -46,6 +48,20 @@ class TurnRules {
 constexpr std::size_t kLargestFuzzBlock = 16;
 std::size_t ReadBlockSize(const HarnessCase& decode_case);
 
+// The most bytes an SVG map may take: the frame, grid, key and heading in at most
+// kSvgFixedBytes, and each mark drawn (a <g class="..."> whose first child is its <title>; at
+// most MapDrawing::kMarkLimit of them) with its title in at most kSvgBytesPerMark. So no map is
+// longer than kSvgFixedBytes + 10000 * kSvgBytesPerMark, about 41 MB.
+constexpr std::size_t kSvgFixedBytes = 64 * 1024;
+constexpr std::size_t kSvgBytesPerMark = 4 * 1024;
+
+// What the map writer's documents must be, as far as a scan can tell without a parser: an XML
+// declaration and one root element whose tags are balanced, attributes quoted, entities the
+// five of XML, valid UTF-8 without control bytes but line ends, no "nan" or "inf" among the
+// numbers (in attributes and in texts but the marks' titles, which are listing text), and no
+// longer than the bound above. Empty when all holds; otherwise what did not.
+std::vector<std::string> SvgFaults(std::string_view svg);
+
 // What one run did and every rule it broke.
 struct HarnessOutcome {
   int status = -1;
@@ -55,6 +71,9 @@ struct HarnessOutcome {
   std::vector<std::string> faults;  // empty when every rule held
   std::string transcript;           // the console as the user saw it
   std::string listing;              // BASE.cod
+  bool drew_map = false;            // the case was decoded again with an SVG map
+  int map_status = -1;              // the exit status of that run
+  std::string svg;                  // the SVG map it wrote
 };
 
 HarnessCase ReadHarnessCase(std::span<const std::uint8_t> input);
@@ -76,6 +95,14 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 // two turns or more is run a second time with the scenery file cut to half its length at the
 // middle turn (the in-memory file system's CutShort), under the same rules; the outcome is that
 // of the first run, with the faults of both.
+// A case whose first run keeps every rule and gets its start and stop as numbers is decoded
+// once more by the command line's batch (`--map=BASE.svg` over BASE.SCN or
+// BASE.SC1 as the type answer chooses, with the same start and stop, read in whole blocks),
+// under the turn rules, and then:
+// - its status is 0 or 1, the same as the dialogue's, and a 1 comes with a message;
+// - its listing is byte for byte the dialogue's, and it creates no file but the listing, the
+//   map and the SVG map;
+// - a run with status 0 writes an SVG map, and any SVG map it writes keeps SvgFaults' rules.
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
 
 }  // namespace terravex::fuzz

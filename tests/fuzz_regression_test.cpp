@@ -24,6 +24,7 @@ using terravex::fuzz::ReadBlockSize;
 using terravex::fuzz::TurnRules;
 using terravex::fuzz::ReadHarnessCase;
 using terravex::fuzz::RunHarnessCase;
+using terravex::fuzz::SvgFaults;
 
 HarnessCase CaseOf(const std::string& input) {
   return ReadHarnessCase({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
@@ -135,6 +136,65 @@ TEST(FuzzRegressionTest, FuzzInputsAreReadInSmallBlocksOfEverySize) {
   EXPECT_EQ(sizes.size(), kLargestFuzzBlock);
   HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN", "1", "99", "\x04\x04\x04")));
   EXPECT_EQ(outcome.read_block_size, 4u);
+}
+
+TEST(FuzzRegressionTest, TheLakeIsDecodedAgainWithAMapBesideTheSameListing) {
+  std::string lake = ReadFile(fs::path(TERRAVEX_SOURCE_DIR) / "samples" / "lake.scn");
+  HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN", "1", "99999", lake)));
+  EXPECT_TRUE(outcome.faults.empty()) << Joined(outcome.faults);
+  EXPECT_TRUE(outcome.drew_map);
+  EXPECT_EQ(outcome.map_status, 0);
+  EXPECT_GT(outcome.listing.size(), lake.size());
+  std::size_t marks = 0;
+  for (std::size_t at = outcome.svg.find("\"><title>"); at != std::string::npos;
+       at = outcome.svg.find("\"><title>", at + 1)) {
+    ++marks;
+  }
+  EXPECT_GT(marks, 100u);
+
+  // Without its stop answer the dialogue runs out of answers, and no map is drawn.
+  HarnessOutcome unanswered = RunHarnessCase(CaseOf("SCN\n1\nx\n" + lake));
+  EXPECT_FALSE(unanswered.drew_map);
+}
+
+// The harness's scan of an SVG map, shown to fire on documents the writer must never emit.
+TEST(FuzzRegressionTest, SvgScanCatchesWhatIsNoWellFormedMap) {
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  auto document = [&](const std::string& body) {
+    return declaration + "<svg width=\"3\">\n" + body + "</svg>\n";
+  };
+  // A title holds listing text, where a word "nan" is no number.
+  const std::string mark = "<g class=\"point\"><title>Position 1 &amp; nan</title>"
+                           "<circle cx=\"-2.5\" cy=\"0\"/></g>\n";
+  EXPECT_EQ(Joined(SvgFaults(document(mark))), "");
+
+  struct Case {
+    const char* what;
+    std::string svg;
+    const char* fault;  // the start of the first fault
+  };
+  const Case cases[] = {
+      {"no declaration", "<svg></svg>\n", "does not begin with the XML declaration"},
+      {"unclosed root", declaration + "<svg>\n" + mark, "leaves <svg> open"},
+      {"crossed tags", document("<g><text></g></text>"), "closes <g> where it is not open"},
+      {"two roots", document("") + "<svg></svg>\n", "has a second root element"},
+      {"control byte", document("<text>a\x01" "b</text>"), "holds the control byte 1"},
+      {"bad UTF-8", document("<text>\xC3(</text>"), "holds a byte that is not valid UTF-8"},
+      {"overlong UTF-8", document("<text>\xE0\x80\xAF</text>"),
+       "holds a byte that is not valid UTF-8"},
+      {"nan number", document("<circle cx=\"nan\"/>"), "has a number that is not finite"},
+      {"inf in a label", document("<text>-inf E</text>"), "has a number that is not finite"},
+      {"bare ampersand", document("<text>a & b</text>"), "has an '&' that begins no entity"},
+      {"unquoted attribute", document("<circle cx=3/>"),
+       "has an attribute without a quoted value"},
+      {"too long", document("<text>" + std::string(70000, 'x') + "</text>"), "takes "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> faults = SvgFaults(c.svg);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_TRUE(faults[0].starts_with(c.fault)) << Joined(faults);
+  }
 }
 
 }  // namespace
