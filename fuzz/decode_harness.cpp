@@ -218,9 +218,15 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
 
 }  // namespace
 
+bool DrawsMap(const HarnessCase& decode_case) {
+  if (decode_case.answers.size() <= kStopAnswer) return false;
+  const std::string& type = decode_case.answers[kTypeAnswer];
+  return !type.empty() && (type.back() == ' ' || type.back() == '\t');
+}
+
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
   HarnessOutcome outcome = RunOnce(decode_case, std::nullopt);
-  if (outcome.faults.empty() && decode_case.answers.size() > kStopAnswer) {
+  if (outcome.faults.empty() && DrawsMap(decode_case)) {
     RunWithMap(decode_case, outcome);
   }
   // The same case once more with the file cut to half its length at the middle turn.

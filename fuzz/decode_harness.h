@@ -6,8 +6,8 @@
 // The name answer is always BASE, and the scenery bytes stand as both BASE.SCN and BASE.SC1,
 // so that either type answer finds them. Fewer than three line ends leave the missing answers
 // unanswered and the scenery file empty. The run gets an in-memory console and file system and
-// a fixed clock. A case with all its answers is also decoded through the command line with an
-// SVG map asked for (see RunHarnessCase).
+// a fixed clock. A type answer that ends in a blank (which the dialogue trims away) also asks
+// for the decode through the command line with an SVG map (see DrawsMap and RunHarnessCase).
 #pragma once
 
 #include <cstddef>
@@ -47,6 +47,11 @@ class TurnRules {
 // the scenery bytes, so that the records of fuzz inputs cross the blocks' edges.
 constexpr std::size_t kLargestFuzzBlock = 16;
 std::size_t ReadBlockSize(const HarnessCase& decode_case);
+
+// Whether the case is decoded a second time with an SVG map: when it has all its answers and
+// its type answer ends in a blank or a tab. The map run costs about twice the dialogue's, so
+// the fuzzer chooses it by one byte and the cases without it keep their speed.
+bool DrawsMap(const HarnessCase& decode_case);
 
 // The most bytes an SVG map may take: the frame, grid, key and heading in at most
 // kSvgFixedBytes, and each mark drawn (a <g class="..."> whose first child is its <title>; at
@@ -95,8 +100,8 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 // two turns or more is run a second time with the scenery file cut to half its length at the
 // middle turn (the in-memory file system's CutShort), under the same rules; the outcome is that
 // of the first run, with the faults of both.
-// A case whose first run keeps every rule and gets its start and stop as numbers is decoded
-// once more by the command line's batch (`--map=BASE.svg` over BASE.SCN or
+// A case that DrawsMap, whose first run keeps every rule and gets its start and stop as
+// numbers, is decoded once more by the command line's batch (`--map=BASE.svg` over BASE.SCN or
 // BASE.SC1 as the type answer chooses, with the same start and stop, read in whole blocks),
 // under the turn rules, and then:
 // - its status is 0 or 1, the same as the dialogue's, and a 1 comes with a message;

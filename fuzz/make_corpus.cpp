@@ -23,6 +23,7 @@ constexpr int kFillerTerminator = 8;  // a byte 0x19 here ends a terminated reco
 constexpr char kTerminator = 0x19;
 constexpr std::size_t kSc1HeaderBytes = 73;
 constexpr const char* kWholeFile = "99999";
+constexpr const char* kScnWithMap = "SCN ";  // the blank asks the harness for an SVG map too
 
 // The bytes after a type byte that the family walks use: a count byte of 10, a terminator
 // byte, and varied values.
@@ -70,11 +71,17 @@ int main(int argc, char** argv) {
     every_record += walk;
     seeds.emplace_back("walk-" + std::string(family.name),
                        HarnessInput("SCN", "1", kWholeFile, walk));
+    seeds.emplace_back("map-walk-" + std::string(family.name),
+                       HarnessInput(kScnWithMap, "1", kWholeFile, walk));
   }
   std::string some = every_record.substr(0, 200);
   seeds.emplace_back("walk-every-record", HarnessInput("SCN", "1", kWholeFile, every_record));
   seeds.emplace_back("sc1-header",
                      HarnessInput("sc1", "1", kWholeFile, Sc1Header() + every_record));
+  seeds.emplace_back("map-sc1-header",
+                     HarnessInput("SC1 ", "1", kWholeFile, Sc1Header() + every_record));
+  seeds.emplace_back("map-start-zero", HarnessInput(kScnWithMap, "0", "100", some));
+  seeds.emplace_back("map-empty-file", HarnessInput(kScnWithMap, "1", "9", ""));
   seeds.emplace_back("sc1-from-two", HarnessInput("SC1", "2", "120", Sc1Header() + some));
   seeds.emplace_back("start-fraction", HarnessInput("SCN", "2.5", "", some));
   seeds.emplace_back("start-zero", HarnessInput("SCN", "0", "100", some));
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
       {"generated-random-2", "SC1", {SceneryFileKind::Random, 2048, 5, 0}},
       {"generated-sc1-1", "SC1", {SceneryFileKind::Sc1, 1024, 6, 400}},
       {"generated-sc1-2", "SC1", {SceneryFileKind::Sc1, 4096, 7, 40}},
+      {"map-generated-valid", "SCN ", {SceneryFileKind::Valid, 4096, 8, 40}},
+      {"map-generated-random", "SCN ", {SceneryFileKind::Random, 2048, 9, 0}},
   };
   for (const Generated& g : generated) {
     seeds.emplace_back(

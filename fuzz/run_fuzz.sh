@@ -33,6 +33,9 @@ for sample in samples/*.scn samples/*.SCN samples/*.sc1 samples/*.SC1; do
   case "$sample" in *.sc1 | *.SC1) type=SC1 ;; *) type=SCN ;; esac
   { printf '%s\n1\n99999\n' "$type"; head -c $((MAX_LEN - 16)) "$sample"; } \
     >"fuzz/corpus/sample-$(basename "$sample")"
+  # A blank after the type asks the harness to draw the SVG map as well.
+  { printf '%s \n1\n99999\n' "$type"; head -c $((MAX_LEN - 16)) "$sample"; } \
+    >"fuzz/corpus/map-sample-$(basename "$sample")"
 done
 
 mkdir -p fuzz/findings "$BUILD/corpus"

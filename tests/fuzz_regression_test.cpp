@@ -1,6 +1,7 @@
 // Replays the fuzzer's seed corpus and every kept finding (fuzz/regressions/) through the
 // fuzzer's own in-memory harness, so that a fault the fuzzer once found stays mended, and
-// pins the harness's reading of its input and its turn limit on cases worked out by hand.
+// pins the harness's reading of its input and its turn limit on cases worked out by hand, its
+// choice of the cases it draws an SVG map for, and its scan of the map.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,6 +46,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST(FuzzRegressionTest, EverySeedAndKeptFindingHoldsEveryRule) {
   std::size_t replayed = 0;
+  std::size_t drew_maps = 0;
   for (const char* folder : {"fuzz/corpus", "fuzz/regressions"}) {
     fs::path path = fs::path(TERRAVEX_SOURCE_DIR) / folder;
     if (!fs::exists(path)) continue;
@@ -55,9 +57,11 @@ TEST(FuzzRegressionTest, EverySeedAndKeptFindingHoldsEveryRule) {
       EXPECT_TRUE(outcome.faults.empty()) << Joined(outcome.faults);
       EXPECT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.status;
       ++replayed;
+      if (outcome.drew_map) ++drew_maps;
     }
   }
   EXPECT_GT(replayed, 0u) << "no seed corpus in fuzz/corpus";
+  EXPECT_GT(drew_maps, 0u) << "no seed draws an SVG map";
 }
 
 TEST(FuzzRegressionTest, InputGivesTheAnswersAndTheSceneryBytes) {
@@ -140,7 +144,7 @@ TEST(FuzzRegressionTest, FuzzInputsAreReadInSmallBlocksOfEverySize) {
 
 TEST(FuzzRegressionTest, TheLakeIsDecodedAgainWithAMapBesideTheSameListing) {
   std::string lake = ReadFile(fs::path(TERRAVEX_SOURCE_DIR) / "samples" / "lake.scn");
-  HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN", "1", "99999", lake)));
+  HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN ", "1", "99999", lake)));
   EXPECT_TRUE(outcome.faults.empty()) << Joined(outcome.faults);
   EXPECT_TRUE(outcome.drew_map);
   EXPECT_EQ(outcome.map_status, 0);
@@ -152,9 +156,10 @@ TEST(FuzzRegressionTest, TheLakeIsDecodedAgainWithAMapBesideTheSameListing) {
   }
   EXPECT_GT(marks, 100u);
 
-  // Without its stop answer the dialogue runs out of answers, and no map is drawn.
-  HarnessOutcome unanswered = RunHarnessCase(CaseOf("SCN\n1\nx\n" + lake));
-  EXPECT_FALSE(unanswered.drew_map);
+  // A map only after a blank, and only when the start and stop are numbers.
+  EXPECT_FALSE(RunHarnessCase(CaseOf(HarnessInput("SCN", "1", "99999", lake))).drew_map);
+  EXPECT_TRUE(RunHarnessCase(CaseOf(HarnessInput("scn\t", "1", "99", lake))).drew_map);
+  EXPECT_FALSE(RunHarnessCase(CaseOf(HarnessInput("SCN ", "1", "x", lake))).drew_map);
 }
 
 // The harness's scan of an SVG map, shown to fire on documents the writer must never emit.
