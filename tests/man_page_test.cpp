@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using terravex::testing::ShellQuoted;
 
 const fs::path kSourceDir = TERRAVEX_SOURCE_DIR;
 const fs::path kBuildDir = TERRAVEX_BUILD_DIR;
@@ -29,18 +32,6 @@ struct CommandResult {
   int status;          // exit status, or -1 when the command did not exit normally
   std::string output;  // standard output and standard error together
 };
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 CommandResult RunShell(const std::string& command) {
   CommandResult result{-1, ""};
@@ -56,7 +47,7 @@ CommandResult RunShell(const std::string& command) {
 }
 
 bool HaveTool(const std::string& name) {
-  return RunShell("command -v " + ShellQuote(name) + " >/dev/null").status == 0;
+  return RunShell("command -v " + ShellQuoted(name) + " >/dev/null").status == 0;
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
@@ -116,14 +107,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(ManPage, GroffRendersWithoutWarnings) {
   ASSERT_TRUE(HaveTool("groff")) << "groff is needed to check the manual page (groff-base)";
-  CommandResult result = RunShell("groff -man -ww -z " + ShellQuote(kManPage.string()));
+  CommandResult result = RunShell("groff -man -ww -z " + ShellQuoted(kManPage.string()));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "");
 }
 
 TEST(ManPage, MandocLintFindsNothing) {
   if (!HaveTool("mandoc")) GTEST_SKIP() << "mandoc is not installed";
-  CommandResult result = RunShell("mandoc -T lint " + ShellQuote(kManPage.string()));
+  CommandResult result = RunShell("mandoc -T lint " + ShellQuoted(kManPage.string()));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "");
 }
@@ -134,7 +125,7 @@ TEST(ManPage, RenderedLinesFitAnEightyColumnTerminal) {
   ASSERT_TRUE(HaveTool("groff")) << "groff is needed to check the manual page (groff-base)";
   // -P-cbou: plain characters, without overstriking or colour sequences that would count as width.
   CommandResult result =
-      RunShell("groff -man -Tascii -P-cbou -rLL=78n " + ShellQuote(kManPage.string()));
+      RunShell("groff -man -Tascii -P-cbou -rLL=78n " + ShellQuoted(kManPage.string()));
   ASSERT_EQ(result.status, 0) << result.output;
   std::vector<std::string> lines = Lines(result.output);
   ASSERT_FALSE(lines.empty());
@@ -150,8 +141,8 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   ManifestGuard guard(manifest);
 
   CommandResult install =
-      RunShell(ShellQuote(TERRAVEX_CMAKE_COMMAND) + " --install " + ShellQuote(kBuildDir.string()) +
-               " --prefix " + ShellQuote(prefix.path().string()));
+      RunShell(ShellQuoted(TERRAVEX_CMAKE_COMMAND) + " --install " + ShellQuoted(kBuildDir.string()) +
+               " --prefix " + ShellQuoted(prefix.path().string()));
   ASSERT_EQ(install.status, 0) << install.output;
 
   const fs::path program = prefix.path() / "bin" / "terravex";
@@ -178,8 +169,8 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   EXPECT_EQ(entries, installed);
 
   ASSERT_TRUE(HaveTool("make"));
-  CommandResult uninstall = RunShell("make -s -C " + ShellQuote(kSourceDir.string()) +
-                                     " uninstall BUILD=" + ShellQuote(kBuildDir.string()));
+  CommandResult uninstall = RunShell("make -s -C " + ShellQuoted(kSourceDir.string()) +
+                                     " uninstall BUILD=" + ShellQuoted(kBuildDir.string()));
   ASSERT_EQ(uninstall.status, 0) << uninstall.output;
   EXPECT_FALSE(fs::exists(program));
   EXPECT_FALSE(fs::exists(page));

@@ -141,9 +141,7 @@ int RunProgramAtTerminal(const fs::path&, const fs::path&, const std::string&, s
 
 #else
 
-namespace {
-
-std::string Quoted(const std::string& text) {
+std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
     if (c == '\'') {
@@ -155,24 +153,22 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-}  // namespace
-
 int RunProgram(const ProgramRun& run) {
   std::string program = run.shell_setup + "timeout " + std::to_string(kRunSeconds) + " " +
-                        Quoted(run.program.string());
-  for (const std::string& argument : run.arguments) program += " " + Quoted(argument);
-  program += " < " + Quoted(run.input.string()) + " 2> " + Quoted(run.errors.string());
-  std::string command = "cd " + Quoted(run.folder.string()) + " && ";
+                        ShellQuoted(run.program.string());
+  for (const std::string& argument : run.arguments) program += " " + ShellQuoted(argument);
+  program += " < " + ShellQuoted(run.input.string()) + " 2> " + ShellQuoted(run.errors.string());
+  std::string command = "cd " + ShellQuoted(run.folder.string()) + " && ";
   if (!run.output_closed_after_first_byte) {
     std::string redirection = run.output_appended ? " >> " : " > ";
-    int raw = std::system((command + program + redirection + Quoted(run.output.string())).c_str());
+    int raw = std::system((command + program + redirection + ShellQuoted(run.output.string())).c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   // The status of a program before a pipe is kept in a file beside its output's.
   fs::path status_file = run.output;
   status_file += ".status";
   command +=
-      "(" + program + "; echo $? > " + Quoted(status_file.string()) + ") | head -c 1 > /dev/null";
+      "(" + program + "; echo $? > " + ShellQuoted(status_file.string()) + ") | head -c 1 > /dev/null";
   if (std::system(command.c_str()) != 0) return -1;
   int status = -1;
   std::ifstream(status_file) >> status;

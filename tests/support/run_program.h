@@ -35,4 +35,7 @@ int RunProgram(const ProgramRun& run);
 int RunProgramAtTerminal(const std::filesystem::path& program, const std::filesystem::path& folder,
                          const std::string& typed, std::string& shown);
 
+// `text` as one word of a POSIX shell's command line, in single quotes. POSIX systems only.
+std::string ShellQuoted(const std::string& text);
+
 }  // namespace terravex::testing
