@@ -58,28 +58,32 @@ void AppendDigits(std::string& out, int value, int width) {
   }
 }
 
+// A number with the count of digits it is written with.
+struct DigitField {
+  int value;
+  int width;
+};
+
+// Three fields with the separator between them, as "mm-dd-yyyy" or "hh:mm:ss".
+std::string Joined(const DigitField (&fields)[3], char separator) {
+  std::string text;
+  for (const DigitField& field : fields) {
+    if (!text.empty()) text += separator;
+    AppendDigits(text, field.value, field.width);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string DateText(const ClockReading& reading) {
   ClockReading r = RoundedToSecond(reading);
-  std::string text;
-  AppendDigits(text, r.month, 2);
-  text += '-';
-  AppendDigits(text, r.day, 2);
-  text += '-';
-  AppendDigits(text, r.year, 4);
-  return text;
+  return Joined({{r.month, 2}, {r.day, 2}, {r.year, 4}}, '-');
 }
 
 std::string TimeText(const ClockReading& reading) {
   ClockReading r = RoundedToSecond(reading);
-  std::string text;
-  AppendDigits(text, r.hour, 2);
-  text += ':';
-  AppendDigits(text, r.minute, 2);
-  text += ':';
-  AppendDigits(text, r.second, 2);
-  return text;
+  return Joined({{r.hour, 2}, {r.minute, 2}, {r.second, 2}}, ':');
 }
 
 }  // namespace terravex
