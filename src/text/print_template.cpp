@@ -3,9 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/number_text.h"
+#include "text/short_copy.h"
 
 namespace terravex {
 namespace {
@@ -71,6 +73,21 @@ bool StartsDigitField(std::string_view t, std::size_t i) {
   return t[i] == kDigitMark || (t[i] == kPoint && i + 1 < t.size() && t[i + 1] == kDigitMark);
 }
 
+// The end of the output in the caller's buffer, which has room for everything written to it.
+struct CharOutput {
+  char* end;
+  void push_back(char c) { *end++ = c; }
+  void append(std::string_view text) {
+    CopyShort(end, text.data(), text.size());
+    end += text.size();
+  }
+  void append(const char* text, std::size_t size) { append(std::string_view(text, size)); }
+  void append(std::size_t count, char c) {
+    std::memset(end, c, count);
+    end += count;
+  }
+};
+
 // Room for n more characters at the end of the output, to be written in place.
 char* Grow(CharOutput& out, std::size_t n) {
   char* start = out.end;
@@ -78,8 +95,7 @@ char* Grow(CharOutput& out, std::size_t n) {
   return start;
 }
 
-template <class Out>
-void AppendRepeated(Out& out, char c, int count) {
+void AppendRepeated(CharOutput& out, char c, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), c);
 }
 
@@ -88,9 +104,8 @@ void AppendRepeated(Out& out, char c, int count) {
 
 // The integer part: `whole` digits taken from the digit string, zeros after it runs out, with a
 // comma between groups of three counted from the point when the field groups.
-template <class Out>
 [[gnu::always_inline]] inline void AppendIntegerPart(const char* digits, int count, int whole,
-                                                     bool groups, Out& out) {
+                                                     bool groups, CharOutput& out) {
   for (int i = 0; i < whole; ++i) {
     if (groups && i > 0 && (whole - i) % 3 == 0) out.push_back(',');
     out.push_back(i < count ? digits[i] : '0');
@@ -108,10 +123,9 @@ int IntegerExcess(int whole, bool groups, bool negative, int positions) {
 // The part before the point for an excess of at most 4: the "%" mark and the whole integer part
 // when it is too wide; otherwise leading blanks, the sign, and the integer part, or a single "0"
 // when the value has no integer digits and there is room for one.
-template <class Out>
 [[gnu::always_inline]] inline void AppendBeforePoint(const char* digits, int count, int whole,
                                                      bool groups, bool negative, int excess,
-                                                     Out& out) {
+                                                     CharOutput& out) {
   const bool lone_zero = whole == 0 && excess < 0;
   if (excess > 0) {
     out.push_back('%');
@@ -126,8 +140,7 @@ template <class Out>
   }
 }
 
-template <class Out>
-void FillStringField(std::string_view text, int width, Out& out) {
+void FillStringField(std::string_view text, int width, CharOutput& out) {
   auto w = static_cast<std::size_t>(width);
   if (text.size() >= w) {
     out.append(text.substr(0, w));
@@ -137,9 +150,8 @@ void FillStringField(std::string_view text, int width, Out& out) {
   }
 }
 
-template <class Out>
 void FillDigitFieldGeneralTo(Number value, int positions, bool has_point, int decimals, bool groups,
-                             Out& out) {
+                             CharOutput& out) {
   DecimalDigits d = SixteenDigits(value);  // integers exact, reals unrounded 16 digits
   const bool negative = d.negative;        // the sign before rounding
   const int places = has_point ? decimals : 0;
@@ -228,9 +240,8 @@ void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::ui
 // with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
 // field's decimals is one integer step, half up. Gives false for every other value, and for a
 // value too wide for the marked form, and writes nothing then.
-template <class Out>
 bool FillShortDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
-                         Out& out) {
+                         CharOutput& out) {
   double v =
       value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
   const int places = has_point ? decimals : 0;
@@ -276,9 +287,8 @@ bool FillShortDigitField(Number value, int positions, bool has_point, int decima
   return true;
 }
 
-template <class Out>
 void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals, bool groups,
-                      Out& out) {
+                      CharOutput& out) {
   if (!FillShortDigitField(value, positions, has_point, decimals, groups, out)) {
     FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
   }

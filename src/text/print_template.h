@@ -4,13 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/number.h"
-#include "text/short_copy.h"
 
 namespace terravex {
 
@@ -72,22 +70,6 @@ class PrintTemplate {
   int field_count_ = 0;
   std::size_t max_length_ = 0;
   bool printable_ = true;
-
-};
-
-// Writes into a character buffer with the few calls the template output makes of a string.
-struct CharOutput {
-  char* end;
-  void push_back(char c) { *end++ = c; }
-  void append(std::string_view text) {
-    CopyShort(end, text.data(), text.size());
-    end += text.size();
-  }
-  void append(const char* text, std::size_t size) { append(std::string_view(text, size)); }
-  void append(std::size_t count, char c) {
-    std::memset(end, c, count);
-    end += count;
-  }
 };
 
 // Room beyond a digit field's own positions and decimals that its text may take: the point,
