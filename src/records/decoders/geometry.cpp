@@ -86,10 +86,10 @@ void WriteLineEnd(RecordLine& line, const LineEnd& end) {
       true);
 }
 
-// A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
-// its own at the description column.
 }  // namespace
 
+// A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
+// its own at the description column.
 void DecodeLine(DecodeContext& ctx, RecordLine& line) {
   line.Read(kLineLength);
   // Without a current point the line has no place: all its values are written as 0.
@@ -101,8 +101,8 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line) {
                      .to = {second.north, second.east}});
   }
   line.BytesAndSeparator();
+  line.TabToDescription();
   TextChannel& out = line.listing();
-  out.TabTo(ctx.description_column);
   out.WriteText(" Line,  Dot Spacing = ");
   out.WriteNumber(Number::int16(ctx.byte(14)));
   out.EndLine();

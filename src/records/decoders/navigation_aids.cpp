@@ -209,11 +209,11 @@ void DecodeIls(DecodeContext& ctx, RecordLine& line) {
   out.WriteText(" $");
   out.WriteText(PositionHex(ctx.position).text());
   out.WriteText(" ");
-  out.TabTo(ctx.description_column);
+  line.TabToDescription();
   out.WriteText("| Approach Course = ");
   out.WriteNumber(Number::single(course));
   out.EndLine();
-  out.TabTo(ctx.description_column);
+  line.TabToDescription();
   out.WriteText("| Glide Slope     = ");
   out.WriteNumber(Number::single(glide_slope));
   out.EndLine();
