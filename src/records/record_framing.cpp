@@ -26,12 +26,9 @@ std::int64_t WholePosition(double position) {
 }
 
 PositionHex::PositionHex(double position, int min_digits) {
-  size_ = HexText(static_cast<std::int32_t>(WholePosition(position)), digits_);
-  if (size_ < static_cast<std::size_t>(min_digits)) {
-    digits_[1] = digits_[0];
-    digits_[0] = '0';
-    size_ = 2;
-  }
+  auto whole = static_cast<std::int32_t>(WholePosition(position));
+  // A whole number needs no rounding: RoundedHexText gives its digits, two at least.
+  size_ = min_digits > 1 ? RoundedHexText(whole, digits_) : HexText(whole, digits_);
 }
 
 void ReadRecordByte(DecodeContext& ctx, double position, int k) {
