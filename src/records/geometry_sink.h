@@ -1,7 +1,7 @@
 // What a map of the scenery is drawn from. The decoders report the places their records
 // describe as they compute them, and the record-line writer reports, after each record, its
-// position and the listing text it wrote, from which the map takes the record's description. A decode without a map has no sink,
-// and every report is then a test of a null pointer.
+// position and the listing text it wrote, from which the map takes the record's description.
+// A decode without a map has no sink, and every report is then a test of a null pointer.
 #pragma once
 
 #include <cstdint>
