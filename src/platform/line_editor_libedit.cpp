@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/line_editor.h"
+#include "platform/platform.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -61,7 +62,7 @@ class LibeditLineEditor : public LineEditor {
     const char* text = el_gets(editor_, &count);
     if (text == nullptr || count <= 0) {
       if (count < 0) {
-        throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
+        throw RunFailure(std::string(kConsoleReadFailure) + std::strerror(errno));
       }
       return false;  // the cursor stays after the prompt; a message starts a line of its own
     }

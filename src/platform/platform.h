@@ -111,6 +111,10 @@ std::string OutputIsSceneryFailure(std::string_view name);
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
 
+// The openings of the messages when the console cannot be read or written; the reason follows.
+inline constexpr std::string_view kConsoleReadFailure = "Cannot read the console: ";
+inline constexpr std::string_view kConsoleWriteFailure = "Cannot write to the console: ";
+
 // The opening of the message when the clock cannot be read; the reason follows.
 inline constexpr std::string_view kClockFailure = "Cannot read the clock: ";
 

@@ -258,7 +258,7 @@ PosixConsole::~PosixConsole() {
 
 void PosixConsole::WriteOut(const char* data, std::size_t size) {
   if (!WriteAll(STDOUT_FILENO, data, size)) {
-    throw RunFailure(std::string("Cannot write to the console: ") + std::strerror(errno));
+    throw RunFailure(std::string(kConsoleWriteFailure) + std::strerror(errno));
   }
 }
 
@@ -295,7 +295,7 @@ bool PosixConsole::ReadAnswer(std::string& answer) {
   bool got = lines_.Next(answer, [](char* buffer, std::size_t size) {
     ssize_t read = ReadSome(STDIN_FILENO, buffer, size);
     if (read < 0) {
-      throw RunFailure(std::string("Cannot read the console: ") + std::strerror(errno));
+      throw RunFailure(std::string(kConsoleReadFailure) + std::strerror(errno));
     }
     return static_cast<std::size_t>(read);
   });

@@ -331,7 +331,7 @@ void WindowsConsole::Write(const char* data, std::size_t size) {
   } else {
     written = WriteAll(output_, data, size);
   }
-  if (!written) throw RunFailure("Cannot write to the console: " + LastErrorText());
+  if (!written) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
 }
 
 bool WindowsConsole::ReadTypedAnswer(std::string& answer) {
@@ -339,7 +339,7 @@ bool WindowsConsole::ReadTypedAnswer(std::string& answer) {
   bool got = typed_.Next(line, [this](wchar_t* buffer, std::size_t count) {
     DWORD read = 0;
     if (!::ReadConsoleW(input_, buffer, CallSize(count), &read, nullptr)) {
-      throw RunFailure("Cannot read the console: " + LastErrorText());
+      throw RunFailure(std::string(kConsoleReadFailure) + LastErrorText());
     }
     return static_cast<std::size_t>(read);
   });
@@ -359,7 +359,7 @@ bool WindowsConsole::ReadAnswer(std::string& answer) {
     if (!::ReadFile(input_, buffer, CallSize(size), &read, nullptr)) {
       // The writing end of a pipe has closed: the end of the input.
       if (::GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
-      throw RunFailure("Cannot read the console: " + LastErrorText());
+      throw RunFailure(std::string(kConsoleReadFailure) + LastErrorText());
     }
     return static_cast<std::size_t>(read);
   });
@@ -381,7 +381,7 @@ void WindowsConsole::ClearScreen() {
   cleared = cleared && ::FillConsoleOutputCharacterW(output_, L' ', cells, home, &done) &&
             ::FillConsoleOutputAttribute(output_, screen.wAttributes, cells, home, &done) &&
             ::SetConsoleCursorPosition(output_, home);
-  if (!cleared) throw RunFailure("Cannot write to the console: " + LastErrorText());
+  if (!cleared) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
 }
 
 void WindowsConsole::WriteError(std::string_view message) {
