@@ -110,6 +110,8 @@ std::string OutputIsSceneryFailure(std::string_view name);
 
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
+// The name of the current directory in messages.
+inline constexpr std::string_view kCurrentFolderName = "the current folder";
 
 // The openings of the messages when the console cannot be read or written; the reason follows.
 inline constexpr std::string_view kConsoleReadFailure = "Cannot read the console: ";

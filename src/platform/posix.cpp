@@ -226,7 +226,7 @@ std::pair<std::string, std::string> SplitFolder(const std::string& path) {
 
 // The names in a folder; throws when the folder cannot be read.
 std::vector<std::string> FolderNames(const std::string& folder, std::string_view what,
-                                     const std::string& name_for_message) {
+                                     std::string_view name_for_message) {
   UniqueDir dir(::opendir(folder.c_str()));
   if (dir == nullptr) throw RunFailure(FileFailure(what, name_for_message, errno));
   std::vector<std::string> names;
@@ -340,7 +340,7 @@ std::string PosixFileSystem::CurrentDirectory() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
     if (errno != ERANGE) {
-      throw RunFailure(FileFailure("Cannot read", "the current folder", errno));
+      throw RunFailure(FileFailure("Cannot read", kCurrentFolderName, errno));
     }
     path.resize(path.size() * 2);
   }
@@ -350,7 +350,7 @@ std::string PosixFileSystem::CurrentDirectory() {
 
 std::vector<DirectoryEntry> PosixFileSystem::ListCurrentDirectory() {
   std::vector<DirectoryEntry> entries;
-  for (std::string& name : FolderNames(".", "Cannot read", "the current folder")) {
+  for (std::string& name : FolderNames(".", "Cannot read", kCurrentFolderName)) {
     if (name == "." || name == "..") continue;
     struct stat st;
     // A link to a folder is shown as a folder, as the names it leads to would be.
@@ -363,7 +363,7 @@ std::vector<DirectoryEntry> PosixFileSystem::ListCurrentDirectory() {
 std::uint64_t PosixFileSystem::FreeBytes() {
   struct statvfs fs;
   if (::statvfs(".", &fs) != 0) {
-    throw RunFailure(FileFailure("Cannot read", "the current folder", errno));
+    throw RunFailure(FileFailure("Cannot read", kCurrentFolderName, errno));
   }
   return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
 }

@@ -417,7 +417,7 @@ std::string WindowsFileSystem::CurrentDirectory() {
     if (needed == 0) break;
   }
   if (needed == 0)
-    throw RunFailure(FileFailure("Cannot read", "the current folder", LastErrorText()));
+    throw RunFailure(FileFailure("Cannot read", kCurrentFolderName, LastErrorText()));
   path.resize(needed);  // without the closing zero
   return Utf8FromWide(path);
 }
@@ -429,7 +429,7 @@ std::vector<DirectoryEntry> WindowsFileSystem::ListCurrentDirectory() {
                                     FIND_FIRST_EX_LARGE_FETCH);
   if (first == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
-    throw RunFailure(FileFailure("Cannot read", "the current folder", LastErrorText()));
+    throw RunFailure(FileFailure("Cannot read", kCurrentFolderName, LastErrorText()));
   }
   FindHandle search(first);
   do {
@@ -439,7 +439,7 @@ std::vector<DirectoryEntry> WindowsFileSystem::ListCurrentDirectory() {
         {Utf8FromWide(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (::FindNextFileW(search.get(), &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) {
-    throw RunFailure(FileFailure("Cannot read", "the current folder", LastErrorText()));
+    throw RunFailure(FileFailure("Cannot read", kCurrentFolderName, LastErrorText()));
   }
   return entries;
 }
@@ -447,7 +447,7 @@ std::vector<DirectoryEntry> WindowsFileSystem::ListCurrentDirectory() {
 std::uint64_t WindowsFileSystem::FreeBytes() {
   ULARGE_INTEGER available;
   if (!::GetDiskFreeSpaceExW(L".", &available, nullptr, nullptr)) {
-    throw RunFailure(FileFailure("Cannot read", "the current folder", LastErrorText()));
+    throw RunFailure(FileFailure("Cannot read", kCurrentFolderName, LastErrorText()));
   }
   return available.QuadPart;
 }
