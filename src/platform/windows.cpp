@@ -225,6 +225,18 @@ bool DiskFileIdentity(HANDLE file, FileIdentity& identity) {
   return true;
 }
 
+// The identity of a file just opened as `name`: none for a device or a pipe; throws
+// RunFailure ("<what> <name>: ...") when a disk file cannot tell it.
+std::optional<FileIdentity> OpenedIdentity(HANDLE file, std::string_view what,
+                                           const std::string& name) {
+  if (::GetFileType(file) != FILE_TYPE_DISK) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) {
+    throw RunFailure(FileFailure(what, name, LastErrorText()));
+  }
+  return IdentityOf(info);
+}
+
 }  // namespace
 
 std::string WindowsErrorText(unsigned long error_code) {
@@ -469,12 +481,9 @@ SceneryOpening WindowsFileSystem::OpenScenery(const std::string& name) {
     throw RunFailure(FileFailure("Cannot open", name, WindowsErrorText(error)));
   }
   UniqueHandle file(opened);
-  if (::GetFileType(opened) != FILE_TYPE_DISK) return opening;  // a device or a pipe
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(opened, &info)) {
-    throw RunFailure(FileFailure("Cannot open", name, LastErrorText()));
-  }
-  opening.identity = IdentityOf(info);
+  std::optional<FileIdentity> identity = OpenedIdentity(opened, "Cannot open", name);
+  if (!identity) return opening;  // a device or a pipe
+  opening.identity = *identity;
   opening.file = std::make_unique<WindowsSceneryFile>(std::move(file), name);
   return opening;
 }
@@ -490,15 +499,8 @@ std::unique_ptr<OutputFile> WindowsFileSystem::CreateOutput(const std::string& n
     throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
   }
   UniqueHandle file(opened);
-  std::optional<FileIdentity> identity;
-  if (::GetFileType(opened) == FILE_TYPE_DISK) {  // a device has no identity
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(opened, &info)) {
-      throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
-    }
-    identity = IdentityOf(info);
-    if (identity == keep) throw RunFailure(OutputIsSceneryFailure(name));
-  }
+  std::optional<FileIdentity> identity = OpenedIdentity(opened, "Cannot create", name);
+  if (identity == keep) throw RunFailure(OutputIsSceneryFailure(name));  // a device has none
   return std::make_unique<WindowsOutputFile>(std::move(file), name, identity);
 }
 
