@@ -10,6 +10,12 @@
 namespace terravex::svg_map {
 namespace {
 
+// A title of the key, its baseline at (x, y).
+void KeyTitle(std::string& out, double x, double y, std::string_view text) {
+  AppendTextElement(out, "text",
+                    "class=\"key-title\" x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"", text);
+}
+
 // A line of the key at y, with a count at its right end when given; gives the next line's y.
 double KeyRow(std::string& out, double y, std::string_view text,
               std::optional<std::int64_t> count = {}) {
@@ -58,16 +64,11 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
   // The north arrow.
   std::string arrow = "M" + Number(kKeyLeft + 8) + "," + Number(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
   SvgElement(out, "path").Attribute("d", arrow).Attribute("fill", "#1d2833").End();
-  AppendTextElement(
-      out, "text",
-      "class=\"key-title\" x=\"" + Number(kKeyLeft + 30) + "\" y=\"" + Number(y + 10) + "\"",
-      "North is up, east to the right");
+  KeyTitle(out, kKeyLeft + 30, y + 10, "North is up, east to the right");
   y += 2 * kKeyRow;
   if (frame) y = KeyScaleBar(out, *frame, y);
 
-  AppendTextElement(out, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
-                    "Marks (record types)");
+  KeyTitle(out, kKeyLeft, y, "Marks (record types)");
   y += kKeyRow;
   for (const KindStyle& kind : kKinds) {
     double cx = kKeyLeft + 10;
@@ -110,9 +111,7 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
   }
 
   y += kKeyRow / 2;
-  AppendTextElement(out, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
-                    "Sections");
+  KeyTitle(out, kKeyLeft, y, "Sections");
   y += kKeyRow;
   for (const SectionStyle& section : kSections) {
     SvgElement sample(out, "circle");
@@ -129,9 +128,7 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
   }
 
   y += kKeyRow / 2;
-  AppendTextElement(out, "text",
-                    "class=\"key-title\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y) + "\"",
-                    "Line colours (12) of lines and points");
+  KeyTitle(out, kKeyLeft, y, "Line colours (12) of lines and points");
   y += kKeyRow;
   for (std::size_t i = 0; i < per_colour.size(); ++i) {
     if (per_colour[i] == 0) continue;
