@@ -158,7 +158,7 @@ int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_sys
   for (const std::string& file : options.files) {
     if (!run.DecodeFile(file)) all_decoded = false;
   }
-  return all_decoded ? 0 : 1;
+  return all_decoded ? kStatusDone : kStatusRunFailure;
 }
 
 }  // namespace terravex

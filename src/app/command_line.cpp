@@ -4,6 +4,7 @@
 
 #include "app/batch.h"
 #include "app/number_answer.h"
+#include "app/run_outcome.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -254,14 +255,14 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
         console.Write(text.data(), text.size());
       } catch (const RunFailure& failure) {
         console.WriteError(std::string(kProgram) + failure.what());
-        return 1;
+        return kStatusRunFailure;
       }
-      return 0;
+      return kStatusDone;
     }
     case Command::Action::kUsageError:
       console.WriteError(std::string(kProgram) + command.error);
       console.WriteError(kHint);
-      return 2;
+      return kStatusUsageError;
     case Command::Action::kDecode:
       break;
   }

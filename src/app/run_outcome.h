@@ -14,6 +14,8 @@ namespace terravex {
 constexpr int kStatusDone = 0;
 constexpr int kStatusRunFailure = 1;
 constexpr int kStatusInternalError = 2;
+// The command line's arguments could not be read as options and files.
+constexpr int kStatusUsageError = 2;
 
 constexpr const char* kOutOfMemory = "Out of memory";
 
