@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/name_ending.h"
 #include "app/progress_bar.h"
 #include "app/run_outcome.h"
 #include "app/shown_name.h"
@@ -27,11 +28,6 @@ class NoProgress : public DecodeProgress {
  public:
   void BeforeRecord(double) override {}
 };
-
-bool EndsWithSc1(std::string_view name) {
-  return name.size() >= kSc1Extension.size() &&
-         AsciiUpper(name.substr(name.size() - kSc1Extension.size())) == kSc1Extension;
-}
 
 // The start of the last part of a path.
 std::size_t LastPartStart(std::string_view path) {
@@ -136,7 +132,8 @@ bool BatchRun::DecodeFile(const std::string& file) {
 DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
                            std::int64_t length) {
   DecodeRequest request;
-  request.kind = options.kind.value_or(EndsWithSc1(file) ? SceneryKind::Sc1 : SceneryKind::Scn);
+  request.kind = options.kind.value_or(
+      EndsWithIgnoringCase(file, kSc1Extension) ? SceneryKind::Sc1 : SceneryKind::Scn);
   request.scenery_name = file;
   request.base_name = WithoutExtension(file);
   if (!options.output_folder.empty()) {

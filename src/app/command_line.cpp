@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/batch.h"
+#include "app/name_ending.h"
 #include "app/number_answer.h"
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
@@ -88,10 +89,7 @@ OptionError SetStdout(BatchOptions& options, std::string_view) {
 // A name with the extension of a scenery file. As the map's name it is refused: "--map *.scn"
 // would take the first scenery file of the folder for the map's name and overwrite it.
 bool NamesSceneryFile(std::string_view name) {
-  constexpr std::size_t kExtensionLength = 4;
-  if (name.size() < kExtensionLength) return false;
-  std::string extension = AsciiUpper(name.substr(name.size() - kExtensionLength));
-  return extension == ".SCN" || extension == ".SC1";
+  return EndsWithIgnoringCase(name, ".SCN") || EndsWithIgnoringCase(name, ".SC1");
 }
 
 OptionError SetSvgMap(BatchOptions& options, std::string_view value) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/name_ending.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -12,11 +13,6 @@ constexpr std::size_t kExtensionColumns = 4;  // the extension with its dot, lef
 constexpr int kEntryColumns = 18;             // name, extension and the folder mark
 constexpr std::string_view kFolderMark = "<DIR> ";
 constexpr std::string_view kFileMark = "      ";
-
-bool EndsWithIgnoringCase(std::string_view name, std::string_view extension) {
-  return name.size() >= extension.size() &&
-         AsciiUpper(name.substr(name.size() - extension.size())) == AsciiUpper(extension);
-}
 
 // A name longer than its column is written whole, and the entry grows by the excess.
 void AppendPadded(std::string& entry, std::string_view part, std::size_t columns) {
