@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Installs the Debian packages of the named groups that are missing (tools/packages.txt);
+# TERRAVEX_NO_INSTALL=1 only checks them and prints the command that installs them.
+INSTALL_PACKAGES = tools/install-packages
 
 .PHONY: all build tool run test windows test-windows bench fuzz install uninstall package test-package package-windows test-package-windows clean
 
@@ -27,6 +30,7 @@ test: build
 # The Windows program, cross-built with mingw-w64: a static build-windows/terravex.exe.
 WINDOWS_BUILD ?= build-windows
 windows:
+	$(INSTALL_PACKAGES) tool windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
@@ -36,11 +40,13 @@ test-windows: windows
 
 # Speed and memory of whole decodes beside xxd, plus micro-benchmarks (see bench/README.md).
 bench:
+	$(INSTALL_PACKAGES) tool bench
 	bash bench/run_bench.sh
 
 # Coverage-guided fuzzing of whole decodes for FUZZ_SECONDS (default 300).
 FUZZ_SECONDS ?= 300
 fuzz:
+	$(INSTALL_PACKAGES) tool fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run_fuzz.sh
 
 PREFIX ?= /usr/local
@@ -57,6 +63,7 @@ uninstall:
 PACKAGE_BUILD ?= build-package
 HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all
 package:
+	$(INSTALL_PACKAGES) tool package
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DTERRAVEX_TESTS=OFF \
 	  -DTERRAVEX_DEBIAN_PACKAGE=ON $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
@@ -70,6 +77,7 @@ test-package: package build
 # the licence and the manual page as plain text. `make test-package-windows` checks its files and
 # decodes a sample with the program from it under wine.
 package-windows: windows
+	$(INSTALL_PACKAGES) package
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target package
 
 test-package-windows: package-windows build

@@ -17,23 +17,8 @@ RUNS=${BENCH_RUNS:-5}
 MICRO_TIME=${BENCH_MICRO_TIME:-0.2}
 MIB=$((1024 * 1024))
 
-# --- What the benchmark needs: checked first, installed only when missing -----------------------
-missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v g++ >/dev/null || missing+=(g++)
-command -v xxd >/dev/null || missing+=(xxd)
-[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "Installing what is missing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq </dev/null
-    apt-get install -y -qq "${missing[@]}" </dev/null
-  else
-    echo "run_bench.sh: missing ${missing[*]}; install them and run again" >&2
-    exit 1
-  fi
-fi
+# --- What the benchmark needs: `make bench` installs it; here it is only checked ----------------
+TERRAVEX_NO_INSTALL=1 "$ROOT/tools/install-packages" tool bench
 
 # --- An optimised build ---------------------------------------------------------------------------
 # The build's output is shown only when it fails.

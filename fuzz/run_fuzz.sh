@@ -14,15 +14,8 @@ MAX_LEN=16384           # bytes of answers and scenery per input
 TIMEOUT_SECONDS=10      # one input running longer than this is a hang
 RSS_LIMIT_MB=2048
 
-need=()
-command -v clang++ >/dev/null || need+=(clang)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
-  need+=(libclang-rt-14-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq </dev/null
-  apt-get install -y -qq "${need[@]}" </dev/null
-fi
+# `make fuzz` installs what is missing; run on its own, this only checks and says what to install.
+TERRAVEX_NO_INSTALL=1 tools/install-packages tool fuzz
 
 cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DTERRAVEX_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"

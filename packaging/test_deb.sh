@@ -36,10 +36,7 @@ dpkg_locked() {
 }
 
 step "lintian"
-if ! command -v lintian >/dev/null; then
-  [ "$(id -u)" = 0 ] || fail "lintian is not installed"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian </dev/null
-fi
+TERRAVEX_NO_INSTALL=1 tools/install-packages package || fail "lintian and the package tools are needed"
 lintian_status=0
 lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
 lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)
