@@ -81,6 +81,11 @@ TEST(PrintTemplateTest, RejectsProgrammingErrors) {
   EXPECT_NO_THROW(PrintTemplate("########################"));                       // 24 wide
   EXPECT_THROW(Filled("#####", {"text"}), std::invalid_argument);
   EXPECT_THROW(Filled("\\  \\", {Number::whole(1)}), std::invalid_argument);
+  // Field names, when given, name every field.
+  EXPECT_THROW(PrintTemplate("## to ##", {"from"}), std::invalid_argument);
+  EXPECT_THROW(PrintTemplate("## to ##", {"from", "to", "by"}), std::invalid_argument);
+  EXPECT_EQ(PrintTemplate("## to \\  \\", {"from", "to"}).fields()[1]->type,
+            PrintTemplate::Piece::Type::StringField);
 }
 
 TEST(PrintTemplateTest, PositionPrefix) {

@@ -11,6 +11,7 @@
 
 namespace terravex {
 
+class FieldSink;
 class GeometrySink;
 
 enum class SceneryKind : std::uint8_t { Scn, Sc1 };
@@ -59,6 +60,8 @@ struct DecodeContext {
 
   // The map being drawn beside the listing (geometry_sink.h); null when none is asked for.
   GeometrySink* map = nullptr;
+  // What reads each record's fields and ends (field_sink.h); null when none is asked for.
+  FieldSink* fields = nullptr;
 
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
 

@@ -1,17 +1,48 @@
 #include "records/record_line.h"
 
+#include <cstddef>
+
 #include "records/geometry_sink.h"
 
 namespace terravex {
 
+void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
+                                      std::initializer_list<TemplateValue> values) {
+  const std::vector<std::string_view>& names = tpl.field_names();
+  const std::vector<const PrintTemplate::Piece*>& fields = tpl.fields();
+  // Values beyond the template's fields fill it again from its first field.
+  std::size_t i = 0;
+  for (const TemplateValue& value : values) {
+    std::size_t field = i++ % fields.size();
+    ctx_.fields->AddField({names.empty() ? std::string_view() : names[field], value, fields[field]});
+  }
+}
+
+void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
+  ctx_.fields->EndSpan({kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_,
+                        listed_text});
+}
+
 void RecordLine::Finish() {
-  if (ctx_.map) ctx_.map->EndRecord(ctx_.position, ctx_.listing_.StopCopy(), length_);
+  if (ctx_.map || ctx_.fields) {
+    std::string_view listed_text = ctx_.listing_.StopCopy();
+    if (ctx_.map) ctx_.map->EndRecord(ctx_.position, listed_text, length_);
+    if (ctx_.fields) ReportEnd(SpanKind::Record, listed_text);
+  }
   ctx_.position += length_ > 0 ? length_ : 1;
   if (listed_) {
     ctx_.listing_.EndLine();
     WritePositionPrefix(ctx_.listing_, ctx_.position);
   }
   ctx_.previous_record_listed = listed_;
+}
+
+void RecordLine::FinishItem() {
+  if (ctx_.map || ctx_.fields) {
+    std::string_view listed_text = ctx_.listing_.StopCopy();
+    if (ctx_.fields) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap, listed_text);
+  }
+  ctx_.position += length_;
 }
 
 }  // namespace terravex

@@ -3,13 +3,16 @@
 // line on the first write (ending the open line of a record before it that was not listed),
 // writes the record's bytes and the "| " separator, and ends the line with the prefix of the
 // next one. What the decoder found (the record's length, whether it was listed) comes back from
-// the writer as a value.
+// the writer as a value. The fields and named values a decoder writes through the writer also go
+// to the field sink (field_sink.h), when a decode has one.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "records/decode_context.h"
+#include "records/field_sink.h"
 #include "records/record_framing.h"
 #include "text/text_channel.h"
 
@@ -24,8 +27,9 @@ struct RecordOutcome {
 class RecordLine {
  public:
   explicit RecordLine(DecodeContext& ctx) : ctx_(ctx) {
-    // A map takes each record's title from the listing text the record writes.
-    if (ctx_.map) ctx_.listing_.StartCopy();
+    // A map takes each record's title, and a field sink its text, from the listing text the
+    // record writes.
+    if (ctx_.map || ctx_.fields) ctx_.listing_.StartCopy();
   }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
@@ -35,6 +39,7 @@ class RecordLine {
   void Read(int n) {
     ReadRecordTail(ctx_, n);
     length_ = n < 0 ? 0 : n;
+    read_ = true;
   }
   int length() const { return length_; }
 
@@ -54,6 +59,29 @@ class RecordLine {
     Start();
     WriteBytes(first, last);
   }
+  // Writes the values through the template, never broken, then a line end if asked; each value
+  // is reported to the field sink under its field's name.
+  void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
+                     bool line_end = false) {
+    listing().WriteTemplate(tpl, values, line_end);
+    if (ctx_.fields) ReportTemplateFields(tpl, values);
+  }
+  // A named number as a plain item (its text and one blank), reported to the field sink.
+  void WriteField(const PlainField& field, Number value) {
+    listing().WriteNumber(value);
+    if (ctx_.fields) ctx_.fields->AddField({field.name, value});
+  }
+  // A named text as a plain item, reported to the field sink.
+  void WriteField(const PlainField& field, std::string_view text) {
+    listing().WriteText(text);
+    if (ctx_.fields) ctx_.fields->AddField({field.name, text});
+  }
+  // A named value that the listing shows in a text of its own (a colour name, a time of day),
+  // reported to the field sink only.
+  void ReportField(const PlainField& field, TemplateValue value) {
+    if (ctx_.fields) ctx_.fields->AddField({field.name, value});
+  }
+
   // Moves to the description column.
   void TabToDescription() { listing().TabTo(ctx_.description_column); }
   // The opening every standard line shares: all the record's bytes, then "| " at the
@@ -80,12 +108,14 @@ class RecordLine {
   }
 
   RecordOutcome outcome() const { return {length_, listed_}; }
+  // How many of the record's bytes its line shows.
+  int shown() const { return shown_; }
 
   // Ends the record: the position moves past it, and a listed record's line ends with the
   // prefix of the next record.
   void Finish();
   // Ends an item of the SC1 header, whose line ends are its own: the position moves past it.
-  void FinishItem() { ctx_.position += length_; }
+  void FinishItem();
 
   // The prefix of the first line of a walk, at ctx.position.
   static void OpenFirstLine(DecodeContext& ctx) { WritePositionPrefix(ctx.listing_, ctx.position); }
@@ -100,14 +130,21 @@ class RecordLine {
   }
   void WriteBytes(int first, int last) {
     if (last < first) return;
+    shown_ += last - first + 1;
     ctx_.listing_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(first)],
                                  static_cast<std::size_t>(last - first + 1));
   }
 
+  void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
+  // Reports the end of the record or item to the field sink, with the text it wrote.
+  void ReportEnd(SpanKind kind, std::string_view listed_text);
+
   DecodeContext& ctx_;
   int length_ = 0;
+  int shown_ = 0;
   bool listed_ = true;
   bool started_ = false;
+  bool read_ = false;  // the record's bytes were read (an item of unread bytes is a gap)
 };
 
 // Decodes the record at ctx.position: reads its bytes through the context and writes its line

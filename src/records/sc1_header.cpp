@@ -32,6 +32,9 @@ struct HeaderItem {
 
 constexpr int kWordLength = 2;
 
+constexpr PlainField kWord{"word", FieldType::Number};
+constexpr PlainField kDescription{"description", FieldType::Text};
+
 constexpr HeaderItem kHeaderItems[] = {
     {kWordLength, ItemValue::Word, " File Size = ", 1, true},
     {kWordLength, ItemValue::Word, ":1 Index Tabl", 1},
@@ -60,14 +63,15 @@ Number ItemWord(const DecodeContext& ctx) {
       static_cast<std::int64_t>(HexTextValue(ctx.byte(2), ctx.byte(1), HexForm::Long)));
 }
 
-void WriteItemValue(DecodeContext& ctx, TextChannel& out, const HeaderItem& item) {
+void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item) {
+  TextChannel& out = line.listing();
   if (!item.label.empty()) out.WriteText(item.label);
   switch (item.value) {
     case ItemValue::Word:
-      out.WriteNumber(ItemWord(ctx));
+      line.WriteField(kWord, ItemWord(ctx));
       break;
     case ItemValue::PlacedWord:
-      out.WriteNumber(ItemWord(ctx));
+      line.WriteField(kWord, ItemWord(ctx));
       out.NextZone();
       out.WriteNumber(PositionNumber(ctx.position));
       out.NextZone();
@@ -79,6 +83,9 @@ void WriteItemValue(DecodeContext& ctx, TextChannel& out, const HeaderItem& item
         out.WriteText(std::string_view(reinterpret_cast<const char*>(&ctx.record_bytes[k]), 1));
         out.WriteText(" ");
       }
+      line.ReportField(kDescription, std::string_view(reinterpret_cast<const char*>(
+                                                          &ctx.record_bytes[1]),
+                                                      static_cast<std::size_t>(item.length)));
       break;
     case ItemValue::None:
     case ItemValue::Unread:
@@ -94,9 +101,8 @@ void WriteItem(DecodeContext& ctx, const HeaderItem& item) {
     line.Read(item.length);
     line.Prefix();
     line.BytesAndSeparator();
-    TextChannel& out = line.listing();
-    WriteItemValue(ctx, out, item);
-    for (int i = 0; i < item.line_ends; ++i) out.EndLine();
+    WriteItemValue(ctx, line, item);
+    for (int i = 0; i < item.line_ends; ++i) line.listing().EndLine();
   }
   if (item.console_line_end) ctx.console.EndLine();
   line.FinishItem();

@@ -327,6 +327,7 @@ PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
   close_literal(t.size());
   if (field_count_ == 0) throw std::invalid_argument("template without a field");
   for (const Piece& piece : pieces_) {
+    if (piece.type != Piece::Type::Literal) fields_.push_back(&piece);
     switch (piece.type) {
       case Piece::Type::Literal:
         max_length_ += piece.literal.size();
@@ -341,6 +342,15 @@ PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
         break;
     }
   }
+}
+
+PrintTemplate::PrintTemplate(std::string_view text,
+                             std::initializer_list<std::string_view> field_names)
+    : PrintTemplate(text) {
+  if (field_names.size() != static_cast<std::size_t>(field_count_)) {
+    throw std::invalid_argument("template with a name count unlike its field count");
+  }
+  field_names_.assign(field_names);
 }
 
 char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* start) const {

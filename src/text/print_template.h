@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,18 @@ class PrintTemplate {
   // Parses the template text; throws std::invalid_argument for a template without fields or a
   // digit field of 25 or more characters (programming errors).
   explicit PrintTemplate(std::string_view text);
+  // The same, with a name for each field in order (names that live as long as the template),
+  // under which the fields are reported; throws std::invalid_argument when the count differs.
+  PrintTemplate(std::string_view text, std::initializer_list<std::string_view> field_names);
   PrintTemplate(const PrintTemplate&) = delete;
   PrintTemplate& operator=(const PrintTemplate&) = delete;
 
   const std::vector<Piece>& pieces() const { return pieces_; }
   int field_count() const { return field_count_; }
+  // The names of the fields, in order; empty for a template without names.
+  const std::vector<std::string_view>& field_names() const { return field_names_; }
+  // The field piece of each field, in order.
+  const std::vector<const Piece*>& fields() const { return fields_; }
 
   // Writes the template filled with the values, in field order, to out: each value goes into
   // the next field and is followed by the literal text up to the field after it; a value that
@@ -67,6 +75,8 @@ class PrintTemplate {
  private:
   std::string text_;
   std::vector<Piece> pieces_;
+  std::vector<const Piece*> fields_;
+  std::vector<std::string_view> field_names_;
   int field_count_ = 0;
   std::size_t max_length_ = 0;
   bool printable_ = true;

@@ -1,6 +1,7 @@
 #include "records/decoders/geometry.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "records/geometry_sink.h"
 #include "records/values.h"
@@ -23,10 +24,20 @@ constexpr double kAPerUnits = 305;
 constexpr double kABase = 1000;
 
 const PrintTemplate kPoint(
-    "............. Point @ ##### N ##### E .....................................");
-const PrintTemplate kLinePoint("     #####.####N #####.####E   ####.####N ####.####E ####.####Z");
-const PrintTemplate kOffsetPoint("##o #####.####N #####.####E   ####.####N ####.####E #####.#A");
-const PrintTemplate kShortPoint("#####.####N #####.####E   ####.####N ####.####E");
+    "............. Point @ ##### N ##### E .....................................",
+    {"north", "east"});
+// The two ends of a line share one text; their fields are named apart.
+constexpr std::string_view kLineEndText =
+    "     #####.####N #####.####E   ####.####N ####.####E ####.####Z";
+const PrintTemplate kLineFrom(kLineEndText, {"from_north", "from_east", "from_north_offset",
+                                             "from_east_offset", "from_z"});
+const PrintTemplate kLineTo(kLineEndText,
+                            {"to_north", "to_east", "to_north_offset", "to_east_offset", "to_z"});
+const PrintTemplate kOffsetPoint("##o #####.####N #####.####E   ####.####N ####.####E #####.#A",
+                                 {"value", "north", "east", "north_offset", "east_offset", "a"});
+const PrintTemplate kShortPoint("#####.####N #####.####E   ####.####N ####.####E",
+                                {"north", "east", "north_offset", "east_offset"});
+constexpr PlainField kDotSpacing{"dot_spacing", FieldType::Number};
 
 // The sixteen-bit pattern high × 256 + low read as a ones'-complement number: 0x8000 is -32767
 // and 0xFFFF is 0.
@@ -55,7 +66,7 @@ void DecodePoint(DecodeContext& ctx, RecordLine& line) {
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
   ReportMark(ctx, {.kind = MarkKind::Point, .at = WholePlace(north, east)});
   line.BytesAndSeparator();
-  line.listing().WriteTemplate(kPoint, {Number::whole(north), Number::whole(east)});
+  line.WriteTemplate(kPoint, {Number::whole(north), Number::whole(east)});
 }
 
 namespace {
@@ -77,10 +88,10 @@ LineEnd ReadLineEnd(const DecodeContext& ctx, int first) {
   return end;
 }
 
-void WriteLineEnd(RecordLine& line, const LineEnd& end) {
+void WriteLineEnd(RecordLine& line, const PrintTemplate& tpl, const LineEnd& end) {
   line.TabToDescription();
-  line.listing().WriteTemplate(
-      kLinePoint,
+  line.WriteTemplate(
+      tpl,
       {Number::single(end.north), Number::single(end.east), Number::single(end.north_offset),
        Number::single(end.east_offset), Number::single(end.z)},
       true);
@@ -104,10 +115,10 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line) {
   line.TabToDescription();
   TextChannel& out = line.listing();
   out.WriteText(" Line,  Dot Spacing = ");
-  out.WriteNumber(Number::int16(ctx.byte(14)));
+  line.WriteField(kDotSpacing, Number::int16(ctx.byte(14)));
   out.EndLine();
-  WriteLineEnd(line, first);
-  WriteLineEnd(line, second);
+  WriteLineEnd(line, kLineFrom, first);
+  WriteLineEnd(line, kLineTo, second);
 }
 
 void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
@@ -120,7 +131,7 @@ void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
   float north = OffsetCoordinate(ctx.current_point.north, north_offset);
   ReportMarkFromCurrentPoint(ctx, {.kind = MarkKind::OffsetPoint, .at = {north, east}});
   line.BytesAndSeparator();
-  line.listing().WriteTemplate(
+  line.WriteTemplate(
       kOffsetPoint, {Number::single(value), Number::single(north), Number::single(east),
                      Number::single(north_offset), Number::single(east_offset), Number::single(a)});
 }
@@ -135,7 +146,7 @@ void DecodeShortPoint(DecodeContext& ctx, RecordLine& line) {
   ReportMarkFromCurrentPoint(ctx, {.kind = MarkKind::OffsetPoint, .at = {north, east}});
   line.Bytes(1, line.length());
   line.TabToDescription();
-  line.listing().WriteTemplate(
+  line.WriteTemplate(
       kShortPoint, {Number::single(north), Number::single(east), Number::single(north_offset),
                     Number::single(east_offset)});
 }

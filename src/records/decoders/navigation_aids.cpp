@@ -27,8 +27,19 @@ constexpr double kCourseUnits = 3;
 constexpr double kIlsGlideSlopeUnits = 9100;
 constexpr double kItemGlideSlopeUnits = 9157;
 
-const PrintTemplate kStation("\\     \\ Freq \\    \\ at #####.#### N  #####.#### E");
-const PrintTemplate kLocation(" Loc = ##### N ##### E  Range #####u ####.#miles");
+const PrintTemplate kStation("\\     \\ Freq \\    \\ at #####.#### N  #####.#### E",
+                             {"station", "frequency", "north", "east"});
+const PrintTemplate kLocation(" Loc = ##### N ##### E  Range #####u ####.#miles",
+                              {"north", "east", "range", "miles"});
+
+constexpr PlainField kFrequency{"frequency", FieldType::Text};
+constexpr PlainField kNorth{"north", FieldType::Number};
+constexpr PlainField kEast{"east", FieldType::Number};
+constexpr PlainField kFirstColour{"first_colour", FieldType::Text};
+constexpr PlainField kSecondColour{"second_colour", FieldType::Text};
+constexpr PlainField kGlideSlope{"glide_slope", FieldType::Number};
+constexpr PlainField kAltitude{"altitude", FieldType::Number};
+constexpr PlainField kCourse{"course", FieldType::Number};
 
 // The unsigned word of two record bytes, high byte × 256 + low byte.
 std::int32_t UnsignedWord(const DecodeContext& ctx, int high, int low) {
@@ -71,7 +82,7 @@ void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type,
   double east = Coordinate(ctx, kEastWhole, kEastFraction);
   ReportMark(ctx, {.kind = type == kVor ? MarkKind::Vor : MarkKind::Ils, .at = {north, east},
                    .course = course, .label = frequency});
-  line.listing().WriteTemplate(kStation, {type, std::string_view(frequency), Number::real(north),
+  line.WriteTemplate(kStation, {type, std::string_view(frequency), Number::real(north),
                                           Number::real(east)});
 }
 
@@ -93,11 +104,11 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
   TextChannel& out = line.listing();
   out.WriteText("NDB");
   out.WriteText(" Freq = ");
-  out.WriteText(frequency);
+  line.WriteField(kFrequency, frequency);
   out.WriteText(" @ ");
-  out.WriteNumber(Number::whole(north));
+  line.WriteField(kNorth, Number::whole(north));
   out.WriteText("N");
-  out.WriteNumber(Number::whole(east));
+  line.WriteField(kEast, Number::whole(east));
   out.WriteText("E ");
 }
 
@@ -159,22 +170,22 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
     case ItemValue::None:
       break;
     case ItemValue::Colours:
-      out.WriteText(ColourName(ctx.byte(4)));
+      line.WriteField(kFirstColour, ColourName(ctx.byte(4)));
       out.WriteText(", ");
-      out.WriteText(ColourName(ctx.byte(5)));
+      line.WriteField(kSecondColour, ColourName(ctx.byte(5)));
       break;
     case ItemValue::GlideSlope:
-      out.WriteNumber(Number::real(value / kItemGlideSlopeUnits));
+      line.WriteField(kGlideSlope, Number::real(value / kItemGlideSlopeUnits));
       break;
     case ItemValue::Altitude:
-      out.WriteNumber(Number::real(value * static_cast<double>(kFeetPerMetre)));
+      line.WriteField(kAltitude, Number::real(value * static_cast<double>(kFeetPerMetre)));
       out.WriteText("ft");
       break;
     case ItemValue::Course:
-      out.WriteNumber(Number::real(value / kCourseUnits));
+      line.WriteField(kCourse, Number::real(value / kCourseUnits));
       break;
     case ItemValue::Frequency:
-      out.WriteText(StationFrequency(ctx.byte(5), ctx.byte(4)));
+      line.WriteField(kFrequency, StationFrequency(ctx.byte(5), ctx.byte(4)));
       break;
   }
 }
@@ -190,8 +201,8 @@ void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
                    .range = static_cast<double>(range)});
   line.BytesAndSeparator();
   line.listing().WriteText("+++++++++++++++ ");
-  line.listing().WriteTemplate(kLocation, {Number::whole(north), Number::whole(east),
-                                        Number::whole(range), Number::single(miles)});
+  line.WriteTemplate(kLocation, {Number::whole(north), Number::whole(east), Number::whole(range),
+                                 Number::single(miles)});
   line.listing().WriteText(" ++++++++++++++ ");
 }
 
@@ -211,11 +222,11 @@ void DecodeIls(DecodeContext& ctx, RecordLine& line) {
   out.WriteText(" ");
   line.TabToDescription();
   out.WriteText("| Approach Course = ");
-  out.WriteNumber(Number::single(course));
+  line.WriteField(kCourse, Number::single(course));
   out.EndLine();
   line.TabToDescription();
   out.WriteText("| Glide Slope     = ");
-  out.WriteNumber(Number::single(glide_slope));
+  line.WriteField(kGlideSlope, Number::single(glide_slope));
   out.EndLine();
 }
 

@@ -32,20 +32,20 @@ void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& r
   std::int32_t to = WordFromBytes(ctx.byte(5), ctx.byte(6));
   switch (row.content) {
     case Content::FromTo:
-      out.WriteTemplate(*row.description, {Number::whole(from), Number::whole(to)});
+      line.WriteTemplate(*row.description, {Number::whole(from), Number::whole(to)});
       break;
     case Content::FromToDelta: {
       float delta = static_cast<float>(std::abs(from - to));
       float miles = delta * kMilesPerUnit;
       if (row.band) ReportMark(ctx, RangeBand(*row.band, from, to));
-      out.WriteTemplate(*row.description, {Number::whole(from), Number::whole(to),
-                                           Number::single(delta), Number::single(miles)});
+      line.WriteTemplate(*row.description, {Number::whole(from), Number::whole(to),
+                                            Number::single(delta), Number::single(miles)});
       break;
     }
     case Content::SignedTriple:
       out.WriteText(row.label);
-      out.WriteTemplate(*row.description,
-                        {SignedWord(ctx, 2), SignedWord(ctx, 4), SignedWord(ctx, 6)});
+      line.WriteTemplate(*row.description,
+                         {SignedWord(ctx, 2), SignedWord(ctx, 4), SignedWord(ctx, 6)});
       break;
     case Content::Label:
       out.WriteText(row.label);

@@ -34,16 +34,18 @@ struct RangeRecord {
 
 constexpr int kRangeLength = 6;
 constexpr int kTripleLength = 7;
-inline const PrintTemplate kRange("Range = ##### to ##### ");
-inline const PrintTemplate kTriple(" ###### ###### ###### ");
-inline const PrintTemplate kRange91("  ?91?  = #####   to #####  ");
-inline const PrintTemplate kRange96(" ?96?  = #####   to #####  ");
-inline const PrintTemplate kRange99("  ?99?  = #####   to #####  ");
-inline const PrintTemplate kRange9C(" ?9C?  = #####   to #####  ");
-inline const PrintTemplate kRange9E(" ?9E?  = #####   to #####  ");
-inline const PrintTemplate kRangeA0(" ?A0?  = #####   to #####  ");
-inline const PrintTemplate kEastRange("Range = ##### E to ##### E  Delta = ##### ###.#");
-inline const PrintTemplate kNorthRange("Range = ##### N to ##### N  Delta = ##### ###.#");
+inline const PrintTemplate kRange("Range = ##### to ##### ", {"from", "to"});
+inline const PrintTemplate kTriple(" ###### ###### ###### ", {"first", "second", "third"});
+inline const PrintTemplate kRange91("  ?91?  = #####   to #####  ", {"from", "to"});
+inline const PrintTemplate kRange96(" ?96?  = #####   to #####  ", {"from", "to"});
+inline const PrintTemplate kRange99("  ?99?  = #####   to #####  ", {"from", "to"});
+inline const PrintTemplate kRange9C(" ?9C?  = #####   to #####  ", {"from", "to"});
+inline const PrintTemplate kRange9E(" ?9E?  = #####   to #####  ", {"from", "to"});
+inline const PrintTemplate kRangeA0(" ?A0?  = #####   to #####  ", {"from", "to"});
+inline const PrintTemplate kEastRange("Range = ##### E to ##### E  Delta = ##### ###.#",
+                                      {"from", "to", "delta", "miles"});
+inline const PrintTemplate kNorthRange("Range = ##### N to ##### N  Delta = ##### ###.#",
+                                       {"from", "to", "delta", "miles"});
 
 inline constexpr RangeRecord kRangeRecords[] = {
     {0x00, kRangeLength, false, LineLayout::Standard, Content::FromTo, "", &kRange},

@@ -19,6 +19,13 @@ constexpr float kWidthFeetPerUnit = 10;
 constexpr float kWidthUnitsDivisor = 3;
 constexpr std::uint8_t kColourSubType = 0xE2;
 
+constexpr PlainField kNumber{"number", FieldType::Number};
+constexpr PlainField kOppositeNumber{"opposite_number", FieldType::Number};
+constexpr PlainField kLength{"length", FieldType::Number};
+constexpr PlainField kWidth{"width", FieldType::Number};
+constexpr PlainField kColour{"colour", FieldType::Text};
+constexpr PlainField kTime{"time_of_day", FieldType::Text};
+
 // The night and dusk byte of a record, and what each value adds to its line.
 struct TimeOfDay {
   int byte;
@@ -27,6 +34,9 @@ struct TimeOfDay {
   std::string_view night_text;
   std::string_view dusk_text;
 };
+
+constexpr std::string_view kNight = "night";
+constexpr std::string_view kDusk = "dusk";
 
 // Record 0B and record 23 mark night and dusk with different byte values.
 constexpr TimeOfDay kTimeOfDay0B = {2, 0x11, 0x05, "  N I G H T", "  D U S K"};
@@ -39,8 +49,14 @@ void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time)
   ReportSectionTime(ctx, value == time.night  ? SectionTime::Night
                          : value == time.dusk ? SectionTime::Dusk
                                               : SectionTime::Day);
-  if (value == time.night) line.listing().WriteText(time.night_text);
-  if (value == time.dusk) line.listing().WriteText(time.dusk_text);
+  if (value == time.night) {
+    line.listing().WriteText(time.night_text);
+    line.ReportField(kTime, kNight);
+  }
+  if (value == time.dusk) {
+    line.listing().WriteText(time.dusk_text);
+    line.ReportField(kTime, kDusk);
+  }
 }
 
 }  // namespace
@@ -59,25 +75,25 @@ void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
   std::int32_t length = ctx.byte(4) * kFeetPerLengthUnit;
   float width = std::floor(ctx.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor);
   TextChannel& out = line.listing();
-  out.WriteNumber(Number::single(number));
+  line.WriteField(kNumber, Number::single(number));
   out.WriteText("/");
   // The opposite end is always 18 higher; numbers above 36 are written as they come.
-  out.WriteNumber(Number::single(number + kOppositeRunway));
-  out.WriteNumber(Number::whole(length));
+  line.WriteField(kOppositeNumber, Number::single(number + kOppositeRunway));
+  line.WriteField(kLength, Number::whole(length));
   out.WriteText("X");
-  out.WriteNumber(Number::single(width));
+  line.WriteField(kWidth, Number::single(width));
   out.WriteText("ft");
 }
 
 void DescribeLineColour(DecodeContext& ctx, RecordLine& line) {
   ReportLineColour(ctx, ColourName(ctx.byte(2)));
-  line.listing().WriteText(ColourName(ctx.byte(2)));
+  line.WriteField(kColour, ColourName(ctx.byte(2)));
 }
 
 void DescribeColour(DecodeContext& ctx, RecordLine& line) {
   if (ctx.byte(2) == kColourSubType) {
     line.listing().WriteText("Color = ");
-    line.listing().WriteText(ColourName(ctx.byte(5)));
+    line.WriteField(kColour, ColourName(ctx.byte(5)));
   } else {
     line.listing().WriteText(" ?1A?");
   }

@@ -1,0 +1,67 @@
+// What a record decoded, value by value. Beside the text, the record-line writer reports each
+// filled template field and each named value it writes to an optional field sink: the field's
+// name, its value (a number with its kind, or a text) and the format it was written in, so that
+// a reader has both the exact value (structured output) and the listing's own digits (the map's
+// labels). After each record, and each item of an SC1 header, the writer reports its end. A
+// decode without a reader has no sink, and every report is then a test of a null pointer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/number_text.h"
+#include "text/print_template.h"
+
+namespace terravex {
+
+// What a field holds, as structured output types it.
+enum class FieldType : std::uint8_t { Number, Text };
+
+// A value a decoder writes as a plain item (a number, or a text) under a name of its own.
+struct PlainField {
+  std::string_view name;
+  FieldType type;
+};
+
+struct RecordField {
+  std::string_view name;
+  TemplateValue value;
+  // The template field it filled, which gives its digits; null for a plain item.
+  const PrintTemplate::Piece* format = nullptr;
+};
+
+// Room for the text WrittenText composes: a digit field is shorter than 25 characters, and
+// may take its slack beyond them.
+constexpr std::size_t kWrittenTextMax = 25 + kDigitFieldSlack;
+
+// The field's own text as the listing writes it, without the blanks of its layout: a digit
+// field's digits, a plain number's text, or a text (cut to its string field's width). `room`
+// holds a composed text.
+std::string_view WrittenText(const RecordField& field, char (&room)[kWrittenTextMax]);
+
+// What a span of the walk was: a record, an item of the SC1 header, or header bytes that are
+// never listed.
+enum class SpanKind : std::uint8_t { Record, HeaderItem, Gap };
+
+// The end of a record or header item, as the field sink sees it (pointers valid for the call).
+struct SpanEnd {
+  SpanKind kind;
+  double position;             // where it starts
+  int length;                  // the bytes it spans; 0 still moves the walk on by one
+  const std::uint8_t* bytes;   // its bytes, numbered from 1
+  int shown;                   // how many of them the listing shows
+  bool listed;                 // false: passed over, or an unknown byte
+  std::string_view listed_text;  // the listing text it wrote
+};
+
+class FieldSink {
+ public:
+  virtual ~FieldSink() = default;
+  // A field of the record being decoded (its texts last only for the call).
+  virtual void AddField(const RecordField& field) = 0;
+  // After each record and header item.
+  virtual void EndSpan(const SpanEnd& end) = 0;
+};
+
+}  // namespace terravex

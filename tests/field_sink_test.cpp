@@ -1,0 +1,203 @@
+// The field sink: every value a record writes through its line comes back by name with its
+// kind and format, the listing's own digits can be made from it, and each record's end gives
+// its bytes and how many of them the listing shows. A sink never changes the listing.
+#include "records/field_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/sc1_header.h"
+#include "testing/decode_fixture.h"
+#include "testing/scenery_generator.h"
+#include "support/listing_text.h"
+
+namespace terravex {
+namespace {
+
+using testing::DecodeFixture;
+using testing::HexBytes;
+
+struct SeenField {
+  std::string name;
+  bool is_text;
+  NumberKind kind;
+  double value;
+  std::string text;     // a text's value
+  std::string written;  // WrittenText
+};
+
+struct SeenSpan {
+  SpanKind kind;
+  double position;
+  int length;
+  std::string bytes;  // hexadecimal, as the listing writes them
+  int shown;
+  bool listed;
+  std::vector<SeenField> fields;
+};
+
+class RecordingSink : public FieldSink {
+ public:
+  void AddField(const RecordField& field) override {
+    char room[kWrittenTextMax];
+    SeenField seen{std::string(field.name), field.value.is_text(), field.value.number().kind,
+                   field.value.number().value, std::string(field.value.text()),
+                   std::string(WrittenText(field, room))};
+    pending_.push_back(seen);
+  }
+  void EndSpan(const SpanEnd& end) override {
+    std::string bytes;
+    for (int k = 1; k <= end.length; ++k) {
+      char digits[2];
+      HexByteDigits(end.bytes[k], digits);
+      bytes += std::string(digits, 2) + " ";
+    }
+    spans.push_back({end.kind, end.position, end.length, bytes, end.shown, end.listed,
+                     std::move(pending_)});
+    pending_.clear();
+  }
+  std::vector<SeenSpan> spans;
+
+ private:
+  std::vector<SeenField> pending_;
+};
+
+// Walks the bytes with a recording sink.
+std::vector<SeenSpan> SpansOf(const std::string& hex, SceneryKind kind = SceneryKind::Scn) {
+  DecodeFixture fixture(HexBytes(hex), kind);
+  RecordingSink sink;
+  fixture.ctx.fields = &sink;
+  fixture.Walk();
+  return sink.spans;
+}
+
+TEST(FieldSink, TemplateFieldsComeByNameWithValueKindAndListedDigits) {
+  // A point (north 16384, east 1000), then a line from it whose first end is half a unit east.
+  std::vector<SeenSpan> spans = SpansOf(
+      "24 00 00 00 E8 C3 00 00 00 00 00 00 01 00 "
+      "2A 08 00 00 00 00 00 00 00 00 00 00 00 05 ");
+  ASSERT_EQ(spans.size(), 2u);
+  const std::vector<SeenField>& point = spans[0].fields;
+  ASSERT_EQ(point.size(), 2u);
+  EXPECT_EQ(point[0].name, "north");
+  EXPECT_EQ(point[0].kind, NumberKind::Whole);
+  EXPECT_EQ(point[0].value, 16384);
+  EXPECT_EQ(point[0].written, "16384");
+  EXPECT_EQ(point[1].name, "east");
+  EXPECT_EQ(point[1].value, 1000);
+
+  const std::vector<SeenField>& line = spans[1].fields;
+  std::vector<std::string> names;
+  for (const SeenField& f : line) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"dot_spacing", "from_north", "from_east",
+                                             "from_north_offset", "from_east_offset", "from_z",
+                                             "to_north", "to_east", "to_north_offset",
+                                             "to_east_offset", "to_z"}));
+  // The dot spacing is a plain number: its text is the listing's plain text.
+  EXPECT_EQ(line[0].value, 5);
+  EXPECT_EQ(line[0].written, "5");
+  // The first end's east is the current point's plus the offset of the byte pair 08 00 (8/256
+  // sixteenths), in single precision, and its digits are those of the field "#####.####".
+  EXPECT_EQ(line[2].kind, NumberKind::Single);
+  EXPECT_EQ(line[2].value, 1000.5);
+  EXPECT_EQ(line[2].written, "1000.5000");
+  EXPECT_EQ(line[4].written, "0.5000");
+}
+
+TEST(FieldSink, TextFieldsAndTheWidthOfTheirStringField) {
+  // A VOR station: the station type and frequency fill string fields of 7 and 6 characters.
+  std::vector<SeenSpan> spans = SpansOf("1D 50 13 00 00 64 00 00 00 C8 00 ");
+  ASSERT_EQ(spans.size(), 1u);
+  const std::vector<SeenField>& f = spans[0].fields;
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[0].name, "station");
+  EXPECT_TRUE(f[0].is_text);
+  EXPECT_EQ(f[0].text, "VOR");
+  EXPECT_EQ(f[0].written, "VOR");
+  EXPECT_EQ(f[1].name, "frequency");
+  EXPECT_EQ(f[1].text, "0113.50");
+  EXPECT_EQ(f[1].written, "0113.5");  // the listing cuts it to its field
+  EXPECT_EQ(f[2].name, "north");
+  EXPECT_EQ(f[2].kind, NumberKind::Double);
+  EXPECT_EQ(f[2].value, 16583);  // the coordinate word C8 00
+  EXPECT_EQ(f[3].written, "16483.0000");
+}
+
+TEST(FieldSink, SpanEndsGiveBytesShownAndListed) {
+  struct Case {
+    const char* hex;
+    int length;
+    int shown;
+    bool listed;
+  };
+  for (const Case& c : {
+           // Record 49 spans 32 bytes and shows 20 of them.
+           Case{"49 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 "
+                "1A 1B 1C 1D 1E 1F ",
+                32, 20, true},
+           // A range record of another sub-type is passed over.
+           Case{"92 07 00 00 00 00 ", 6, 0, false},
+           // A byte of a type no decoder knows is written bare and counts as not listed.
+           Case{"F0 ", 1, 1, false},
+           // A counted record whose count is 0 spans no bytes (the walk still moves on by one).
+           Case{"0E 00 ", 0, 0, true},
+       }) {
+    SCOPED_TRACE(c.hex);
+    std::vector<SeenSpan> spans = SpansOf(c.hex);
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans[0].kind, SpanKind::Record);
+    EXPECT_EQ(spans[0].position, 1);
+    EXPECT_EQ(spans[0].length, c.length);
+    EXPECT_EQ(spans[0].shown, c.shown);
+    EXPECT_EQ(spans[0].listed, c.listed);
+    EXPECT_EQ(spans[0].bytes, std::string(c.hex).substr(0, 3 * static_cast<std::size_t>(c.length)));
+  }
+}
+
+TEST(FieldSink, ScOneHeaderItemsAndTheirUnreadBytes) {
+  std::string file = bench::GenerateScenery({.kind = bench::SceneryFileKind::Sc1, .size = 200});
+  DecodeFixture fixture(file, SceneryKind::Sc1);
+  RecordingSink sink;
+  fixture.ctx.fields = &sink;
+  DecodeSc1Header(fixture.ctx);
+  ASSERT_EQ(sink.spans.size(), 16u);
+  double position = 1;
+  for (const SeenSpan& span : sink.spans) {
+    EXPECT_EQ(span.position, position);
+    position += span.length;
+  }
+  EXPECT_EQ(position, 74);
+  EXPECT_EQ(sink.spans[0].kind, SpanKind::HeaderItem);
+  ASSERT_EQ(sink.spans[0].fields.size(), 1u);
+  EXPECT_EQ(sink.spans[0].fields[0].value,
+            static_cast<unsigned char>(file[0]) + 256 * static_cast<unsigned char>(file[1]));
+  EXPECT_EQ(sink.spans[13].kind, SpanKind::Gap);  // bytes 27 and 28
+  EXPECT_EQ(sink.spans[13].position, 27);
+  EXPECT_EQ(sink.spans[15].fields[0].text, file.substr(42, 31));
+}
+
+TEST(FieldSink, EveryReportedFieldHasANameAndTheListingIsUnchanged) {
+  for (bench::SceneryFileKind kind : {bench::SceneryFileKind::Valid, bench::SceneryFileKind::Random}) {
+    std::string file = bench::GenerateScenery({.kind = kind, .size = 64 * 1024, .seed = 7});
+    DecodeFixture plain(file);
+    std::string expected = plain.Walk();
+    DecodeFixture with_sink(file);
+    RecordingSink sink;
+    with_sink.ctx.fields = &sink;
+    EXPECT_EQ(with_sink.Walk(), expected);
+    double position = 1;
+    for (const SeenSpan& span : sink.spans) {
+      ASSERT_EQ(span.position, position);
+      position += span.length > 0 ? span.length : 1;
+      for (const SeenField& field : span.fields) {
+        EXPECT_FALSE(field.name.empty()) << "at " << span.position << ": " << span.bytes;
+      }
+    }
+    EXPECT_GT(position, static_cast<double>(file.size()));
+  }
+}
+
+}  // namespace
+}  // namespace terravex
