@@ -4,7 +4,7 @@
 
 #include "app/batch.h"
 #include "app/name_ending.h"
-#include "app/number_answer.h"
+#include "app/position_text.h"
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
 
@@ -22,7 +22,8 @@ FILE without asking; NAME is then FILE without its extension.
 
 Options:
   -t, --type=scn|sc1  the scenery type (default: sc1 for a FILE ending in .sc1, else scn)
-  -s, --start=N       the position to start decoding at (default: 1)
+  -s, --start=N       the position to start decoding at (default: 1); N as the listing
+                      writes it works too: $4A, 0x4A, 4Ah, 1,234
   -e, --stop=N        the position to stop decoding at (default: the end of the file)
   -o, --output=DIR    write NAME.cod and NAME.map into DIR instead of beside FILE
   -c, --stdout        write the listing to standard output, and no map
@@ -53,11 +54,12 @@ OptionError SetType(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
-// A position in the number forms of the dialogue's answers. An empty value is refused: at the
-// dialogue an empty answer is 0, on a command line it is an empty variable.
+// A position in the number forms of the dialogue's answers or those the listing writes. An empty
+// value is refused: at the dialogue an empty answer is 0, on a command line it is an empty
+// variable.
 OptionError ParsePosition(std::string_view value, std::string_view option, double& position) {
-  std::optional<double> number = ParseNumberAnswer(value);
-  if (Trimmed(value).empty() || !number) {
+  std::optional<double> number = ParsePositionText(value);
+  if (!number) {
     return "bad position '" + std::string(value) + "' for --" + std::string(option);
   }
   position = *number;
