@@ -17,6 +17,11 @@ constexpr std::string_view kBaseName = "BASE";
 constexpr const char* kSceneryNames[] = {"BASE.SCN", "BASE.SC1"};
 constexpr const char* kOutputNames[] = {"BASE.cod", "BASE.map"};
 constexpr const char* kSvgName = "BASE.svg";
+constexpr std::string_view kListingExtension = ".cod";
+constexpr std::string_view kMapExtension = ".map";
+// The start of the listing's line after its head; longer than the bytes a name takes from a case.
+constexpr std::string_view kAfterTheHead = "\r\nStarting @ ";
+static_assert(kAfterTheHead.size() > kNameBytesFromScenery);
 constexpr std::size_t kAnswerLines = 3;  // type, start and stop; the name is always BASE
 constexpr std::size_t kTypeAnswer = 0;
 constexpr std::size_t kStartAnswer = 2;
@@ -93,17 +98,28 @@ std::size_t ReadBlockSize(const HarnessCase& decode_case) {
 
 namespace {
 
-// The files of the folder that are neither the scenery files nor the outputs of a run (with
-// the SVG map when one was asked for).
-std::vector<std::string> FilesNotAllowed(const MemoryFileSystem& fs, bool with_svg) {
-  std::set<std::string> allowed(std::begin(kSceneryNames), std::end(kSceneryNames));
-  allowed.insert(std::begin(kOutputNames), std::end(kOutputNames));
-  if (with_svg) allowed.insert(kSvgName);
+// A listing from its line after the head, which names the file (and lays out its line by the
+// name's length); the whole listing when it has no such line.
+std::string_view AfterTheHead(std::string_view listing) {
+  std::size_t after_head = listing.find(kAfterTheHead);
+  return after_head == std::string_view::npos ? listing : listing.substr(after_head);
+}
+
+// The files of the folder that are not among the names allowed.
+std::vector<std::string> FilesNotAllowed(const MemoryFileSystem& fs,
+                                         const std::set<std::string>& allowed) {
   std::vector<std::string> others;
   for (const std::string& name : fs.names()) {
     if (!allowed.contains(name)) others.push_back(name);
   }
   return others;
+}
+
+// The scenery files and the outputs of a dialogue run.
+std::set<std::string> DialogueFiles() {
+  std::set<std::string> files(std::begin(kSceneryNames), std::end(kSceneryNames));
+  files.insert(std::begin(kOutputNames), std::end(kOutputNames));
+  return files;
 }
 
 // The scenery file cut short at the end of a turn, as another program might while it is read.
@@ -160,7 +176,9 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
       fault(std::string("the scenery file ") + name + " was changed");
     }
   }
-  for (const std::string& name : FilesNotAllowed(run.fs, false)) fault("the run created " + name);
+  for (const std::string& name : FilesNotAllowed(run.fs, DialogueFiles())) {
+    fault("the run created " + name);
+  }
   return outcome;
 }
 
@@ -179,12 +197,15 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   options.start = *start;
   options.stop = *stop;
   options.svg_map = kSvgName;
-  options.files = {sc1 ? kSceneryNames[1] : kSceneryNames[0]};
+  std::string base_name = MapRunBaseName(decode_case);
+  std::string scenery_name = base_name + (sc1 ? ".SC1" : ".SCN");
+  std::string listing_name = base_name + std::string(kListingExtension);
+  options.files = {scenery_name};
 
   MemoryFileSystem fs;
   MemoryConsole console(std::vector<std::string>{});
   FixedClock clock(kFixedReading);
-  for (const char* name : kSceneryNames) fs.AddFile(name, decode_case.scenery);
+  fs.AddFile(scenery_name, decode_case.scenery);
   TurnRules rules(outcome.turn_limit);
   TurnObserver observe = [&](double from, double to) {
     if (!rules.Check(from, to)) throw RunawayStopped{};
@@ -205,10 +226,13 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
           std::to_string(outcome.status) + ": " + console.errors());
   }
   if (outcome.map_status == 1 && console.errors().empty()) fault("status 1 without a message");
-  if (fs.Contents(kOutputNames[0]) != outcome.listing) {
+  if (AfterTheHead(fs.Contents(listing_name)) != AfterTheHead(outcome.listing)) {
     fault("the listing differs from the listing without a map");
   }
-  for (const std::string& name : FilesNotAllowed(fs, true)) fault("the run created " + name);
+  if (fs.Contents(scenery_name) != decode_case.scenery) fault("the scenery file was changed");
+  std::set<std::string> allowed = {scenery_name, listing_name,
+                                   base_name + std::string(kMapExtension), kSvgName};
+  for (const std::string& name : FilesNotAllowed(fs, allowed)) fault("the run created " + name);
   outcome.svg = fs.Contents(kSvgName);
   if (outcome.map_status == 0 && outcome.svg.empty()) fault("no SVG map written");
   if (!outcome.svg.empty()) {
@@ -217,6 +241,11 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
 }
 
 }  // namespace
+
+std::string MapRunBaseName(const HarnessCase& decode_case) {
+  std::size_t tail = std::min(decode_case.scenery.size(), kNameBytesFromScenery);
+  return std::string(kBaseName) + decode_case.scenery.substr(decode_case.scenery.size() - tail);
+}
 
 bool DrawsMap(const HarnessCase& decode_case) {
   if (decode_case.answers.size() <= kStopAnswer) return false;

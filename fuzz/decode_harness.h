@@ -7,7 +7,9 @@
 // so that either type answer finds them. Fewer than three line ends leave the missing answers
 // unanswered and the scenery file empty. The run gets an in-memory console and file system and
 // a fixed clock. A type answer that ends in a blank (which the dialogue trims away) also asks
-// for the decode through the command line with an SVG map (see DrawsMap and RunHarnessCase).
+// for the decode through the command line with an SVG map (see DrawsMap and RunHarnessCase),
+// whose scenery file is named with bytes of the case (MapRunBaseName), so that any bytes of a
+// name reach the map.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +55,11 @@ std::size_t ReadBlockSize(const HarnessCase& decode_case);
 // the fuzzer chooses it by one byte and the cases without it keep their speed.
 bool DrawsMap(const HarnessCase& decode_case);
 
+// The name of the map run's scenery file without its extension: BASE followed by the last
+// kNameBytesFromScenery bytes of the scenery (all of them when it is shorter), whatever they are.
+constexpr std::size_t kNameBytesFromScenery = 8;
+std::string MapRunBaseName(const HarnessCase& decode_case);
+
 // The most bytes an SVG map may take: the frame, grid, key and heading in at most
 // kSvgFixedBytes, and each mark drawn (a <g class="..."> whose first child is its <title>; at
 // most MapDrawing::kMarkLimit of them) with its title in at most kSvgBytesPerMark. So no map is
@@ -62,9 +69,9 @@ constexpr std::size_t kSvgBytesPerMark = 4 * 1024;
 
 // What the map writer's documents must be, as far as a scan can tell without a parser: an XML
 // declaration and one root element whose tags are balanced, attributes quoted, entities the
-// five of XML, valid UTF-8 without control bytes but line ends, no "nan" or "inf" among the
-// numbers (in attributes and in texts but the marks' titles, which are listing text), and no
-// longer than the bound above. Empty when all holds; otherwise what did not.
+// five of XML, valid UTF-8 without control characters but line ends (C0, DEL and C1) and
+// without U+FFFE and U+FFFF, no "nan" or "inf" among the numbers (in attributes and in texts
+// but the marks' titles, which are listing text), and no longer than the bound above. Empty when all holds; otherwise what did not.
 std::vector<std::string> SvgFaults(std::string_view svg);
 
 // What one run did and every rule it broke.
@@ -101,12 +108,14 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 // middle turn (the in-memory file system's CutShort), under the same rules; the outcome is that
 // of the first run, with the faults of both.
 // A case that DrawsMap, whose first run keeps every rule and gets its start and stop as
-// numbers, is decoded once more by the command line's batch (`--map=BASE.svg` over BASE.SCN or
-// BASE.SC1 as the type answer chooses, with the same start and stop, read in whole blocks),
+// numbers, is decoded once more by the command line's batch (`--map=BASE.svg` over the same
+// bytes named MapRunBaseName and .SCN or .SC1 as the type answer chooses, with the same start
+// and stop, read in whole blocks),
 // under the turn rules, and then:
 // - its status is 0 or 1, the same as the dialogue's, and a 1 comes with a message;
-// - its listing is byte for byte the dialogue's, and it creates no file but the listing, the
-//   map and the SVG map;
+// - its listing is byte for byte the dialogue's after the head that names the file, its
+//   scenery file keeps its bytes, and it
+//   creates no file but the listing, the map and the SVG map;
 // - a run with status 0 writes an SVG map, and any SVG map it writes keeps SvgFaults' rules.
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
 

@@ -76,13 +76,21 @@ class SvgScan {
     faults_.push_back(what + " at byte " + std::to_string(at));
   }
 
-  // Valid UTF-8 and no control byte but the line end, anywhere.
+  // Valid UTF-8 and no control character but the line end, nor U+FFFE or U+FFFF, anywhere.
   void Bytes() {
     for (std::size_t i = 0; i < svg_.size();) {
       auto code = static_cast<unsigned char>(svg_[i]);
       if (code >= 0x80) {
         std::size_t length = Utf8Length(svg_, i);
         if (length == 0) return Fault("holds a byte that is not valid UTF-8", i);
+        std::string_view character = svg_.substr(i, length);
+        if (character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF") {
+          return Fault("holds U+FFFE or U+FFFF, which XML does not allow", i);
+        }
+        if (length == 2 && character[0] == '\xC2' &&
+            static_cast<unsigned char>(character[1]) <= 0x9F) {
+          return Fault("holds a control character of U+0080 to U+009F", i);
+        }
         i += length;
         continue;
       }

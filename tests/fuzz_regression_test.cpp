@@ -21,6 +21,7 @@ using terravex::fuzz::HarnessCase;
 using terravex::fuzz::HarnessInput;
 using terravex::fuzz::HarnessOutcome;
 using terravex::fuzz::kLargestFuzzBlock;
+using terravex::fuzz::MapRunBaseName;
 using terravex::fuzz::ReadBlockSize;
 using terravex::fuzz::TurnRules;
 using terravex::fuzz::ReadHarnessCase;
@@ -162,6 +163,22 @@ TEST(FuzzRegressionTest, TheLakeIsDecodedAgainWithAMapBesideTheSameListing) {
   EXPECT_FALSE(RunHarnessCase(CaseOf(HarnessInput("SCN ", "1", "x", lake))).drew_map);
 }
 
+// The map run names its scenery file with the last bytes of the case, so that the fuzzer can
+// vary the name the map shows; a name that is not UTF-8 still gives a map that keeps the rules.
+TEST(FuzzRegressionTest, TheMapRunsSceneryNameComesFromTheCasesLastBytes) {
+  std::string lake = ReadFile(fs::path(TERRAVEX_SOURCE_DIR) / "samples" / "lake.scn");
+  HarnessCase short_case = CaseOf(HarnessInput("SCN ", "1", "99", "\x04\x04"));
+  EXPECT_EQ(MapRunBaseName(short_case), "BASE\x04\x04");
+
+  std::string scenery = lake + "x\xF5\x80\x80<&>y";
+  HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN ", "1", "99999", scenery)));
+  EXPECT_TRUE(outcome.faults.empty()) << Joined(outcome.faults);
+  EXPECT_EQ(outcome.map_status, 0);
+  std::string shown_name = "BASEx\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD&lt;&amp;&gt;y.SCN";
+  EXPECT_NE(outcome.svg.find("<title>Map of " + shown_name + "</title>"), std::string::npos)
+      << outcome.svg.substr(0, 600);
+}
+
 // The harness's scan of an SVG map, shown to fire on documents the writer must never emit.
 TEST(FuzzRegressionTest, SvgScanCatchesWhatIsNoWellFormedMap) {
   const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -187,6 +204,10 @@ TEST(FuzzRegressionTest, SvgScanCatchesWhatIsNoWellFormedMap) {
       {"bad UTF-8", document("<text>\xC3(</text>"), "holds a byte that is not valid UTF-8"},
       {"overlong UTF-8", document("<text>\xE0\x80\xAF</text>"),
        "holds a byte that is not valid UTF-8"},
+      {"lead byte F5", document("<title>Map of \xF5\x80\x80x.scn</title>"),
+       "holds a byte that is not valid UTF-8"},
+      {"U+FFFF", document("<text>\xEF\xBF\xBF</text>"), "holds U+FFFE or U+FFFF"},
+      {"C1 control", document("<text>\xC2\x9B" "31m</text>"), "holds a control character"},
       {"nan number", document("<circle cx=\"nan\"/>"), "has a number that is not finite"},
       {"inf in a label", document("<text>-inf E</text>"), "has a number that is not finite"},
       {"bare ampersand", document("<text>a & b</text>"), "has an '&' that begins no entity"},

@@ -190,6 +190,19 @@ TEST_F(MapEndToEndTest, AMapThatCannotBeCreatedOrLeadsToAnotherOutputFailsTheFil
   }
 }
 
+// A file name that is not UTF-8 (a lead byte no character starts with) still gives a map that
+// xmllint reads, with U+FFFD for each byte that is no character.
+TEST_F(MapEndToEndTest, ANameThatIsNotUtf8GivesAWellFormedMap) {
+  AddScenery("\xF5\x80\x80x.scn", ReadWholeFile(work_ / "lake.scn"));
+  Outcome out = RunArguments({"-q", "--map=m.svg", "\xF5\x80\x80x.scn"});
+  ASSERT_EQ(out.status, 0) << out.errors;
+  std::string svg_text = ReadWholeFile(work_ / "m.svg");
+  ASSERT_TRUE(XmllintAccepts(svg_text));
+  SvgDocument svg(svg_text);
+  EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:title")),
+            "Map of \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx.scn");
+}
+
 TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours) {
   Outcome out = RunArguments({"-q", "--map=lake.svg", "lake.scn"});
   ASSERT_EQ(out.status, 0) << out.errors;

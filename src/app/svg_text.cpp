@@ -3,32 +3,40 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/utf8.h"
+
 namespace terravex {
 namespace {
 
 constexpr int kDecimals = 4;
-constexpr unsigned char kFirstPrintable = 0x20;
-constexpr char kUnwritable = '?';
+// What a character XML cannot hold, or a byte that is not UTF-8, becomes: U+FFFD.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The length of the UTF-8 sequence at text[i], or 0 when it is not a valid one.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                       : lead >= 0xE0                 ? 3
-                       : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                      : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+// Whether XML keeps the character in text and attributes. XML 1.0 has no place for the control
+// characters but the line end (tab and CR would not even come back as written), nor for U+FFFE
+// and U+FFFF; DEL and the controls U+0080 to U+009F it allows, but a reader shows them as
+// nothing useful, so they are replaced too.
+bool XmlKeeps(char32_t code) {
+  if (code == '\n') return true;
+  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;
+  return code != 0xFFFE && code != 0xFFFF;
+}
+
+std::string_view EntityFor(char32_t code) {
+  switch (code) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&apos;";
+    default:
+      return {};
   }
-  // Overlong forms, surrogates and code points beyond U+10FFFF.
-  unsigned char second = byte(i + 1);
-  if (lead == 0xE0 && second < 0xA0) return 0;
-  if (lead == 0xED && second >= 0xA0) return 0;
-  if (lead == 0xF0 && second < 0x90) return 0;
-  if (lead == 0xF4 && second >= 0x90) return 0;
-  return length;
 }
 
 }  // namespace
@@ -52,42 +60,16 @@ void AppendSvgNumber(std::string& out, double value) {
 
 void AppendXmlText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    char c = text[i];
-    auto code = static_cast<unsigned char>(c);
-    if (code >= 0x80) {
-      std::size_t length = Utf8SequenceLength(text, i);
-      if (length == 0) {
-        out += kUnwritable;
-        ++i;
-      } else {
-        out.append(text.substr(i, length));
-        i += length;
-      }
-      continue;
+    Utf8Character character = ReadUtf8(text, i);
+    std::string_view entity;
+    if (!character.well_formed() || !XmlKeeps(character.code)) {
+      out += kReplacement;
+    } else if (entity = EntityFor(character.code); !entity.empty()) {
+      out += entity;
+    } else {
+      out.append(text.substr(i, character.length));
     }
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '\n':
-        out += c;
-        break;
-      default:
-        out += code < kFirstPrintable || code == 0x7F ? kUnwritable : c;
-    }
-    ++i;
+    i += character.length;
   }
 }
 
