@@ -277,9 +277,41 @@ TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
     with.ctx.map = &drawing;
     EXPECT_EQ(with.Walk(), without.Walk());
     EXPECT_GT(drawing.marks().size(), 1000u);
-    EXPECT_EQ(drawing.titles().size(),
-              static_cast<std::size_t>(drawing.marks().back().title + 1));
+    for (const DrawnMark& drawn : drawing.marks()) ASSERT_TRUE(drawn.title.starts_with("Position "));
   }
+}
+
+// A listing whose first write fails, as a full disk does.
+class FullSink : public ByteSink {
+ public:
+  void Write(const char*, std::size_t) override { throw std::runtime_error("No space left on device"); }
+};
+
+TEST(SvgMap, AListingFailingInsideAMarkedRecordLeavesEveryDrawnMarkItsOwnTitle) {
+  // Only points, each at a north and east of its own: the listing's buffer is handed on (and
+  // fails) inside one of them.
+  std::string bytes;
+  for (int i = 1; i <= 20000; ++i) {
+    auto low = static_cast<char>(i & 0xFF), high = static_cast<char>(i >> 8);
+    bytes += HexBytes("24 00 00 00") + std::string{low, high} + std::string(6, '\0') +
+             std::string{low, high};
+  }
+  FullSink full;
+  DecodeFixture fixture(bytes, SceneryKind::Scn, &full);
+  MapDrawing drawing;
+  fixture.ctx.map = &drawing;
+  EXPECT_THROW(fixture.Walk(), std::runtime_error);
+  ASSERT_GT(drawing.marks().size(), 100u);
+  ASSERT_LT(drawing.marks().size(), 20000u);
+  for (const DrawnMark& drawn : drawing.marks()) {
+    char place[64];
+    std::snprintf(place, sizeof place, "Point @ %5.0f N %5.0f E", drawn.mark.at.north,
+                  drawn.mark.at.east);
+    ASSERT_NE(drawn.title.find(place), std::string::npos) << drawn.title;
+  }
+  StringSink svg;
+  WriteSvgMap(drawing, "full.scn", svg);
+  EXPECT_TRUE(XmllintAccepts(svg.bytes));
 }
 
 class NoProgress : public DecodeProgress {

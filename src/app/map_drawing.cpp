@@ -43,14 +43,13 @@ std::uint8_t PaletteIndex(std::string_view colour_name) {
 }
 
 void MapDrawing::AddMark(const Mark& mark) {
-  if (marks_.size() >= kMarkLimit) {
+  if (marks_.size() + record_marks_.size() >= kMarkLimit) {
     ++not_drawn_;
     return;
   }
-  DrawnMark& drawn = marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_,
-                                                   static_cast<std::uint32_t>(titles_.size())});
+  DrawnMark& drawn =
+      record_marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_, {}});
   drawn.mark.label = {};
-  record_has_marks_ = true;
 }
 
 void MapDrawing::SetLineColour(std::string_view colour_name) {
@@ -64,8 +63,7 @@ void MapDrawing::SetSectionTime(SectionTime time) {
 void MapDrawing::EndRecord(double position, std::string_view listed_text, int record_length) {
   if (!first_position_) first_position_ = position;
   last_position_ = position + (record_length > 0 ? record_length : 1) - 1;
-  if (!record_has_marks_) return;
-  record_has_marks_ = false;
+  if (record_marks_.empty()) return;
   char number[kNumberTextMax];
   std::string_view decimal(number, NumberText(PositionNumber(position), number));
   std::string title = "Position ";
@@ -74,7 +72,11 @@ void MapDrawing::EndRecord(double position, std::string_view listed_text, int re
   title += PositionHex(position).text();
   title += '\n';
   title += ListedDescription(listed_text, record_length, description_);
-  titles_.push_back(std::move(title));
+  for (DrawnMark& drawn : record_marks_) {
+    drawn.title = title;
+    marks_.push_back(std::move(drawn));
+  }
+  record_marks_.clear();
 }
 
 }  // namespace terravex

@@ -1,6 +1,8 @@
 // The marks of a map as the decoders report them: each with the time of day of its section,
-// the line colour in force and the title of its record. At most kMarkLimit marks are kept; the
-// marks beyond are only counted, so a file of any size gives a map of bounded size.
+// the line colour in force and the title of its record. A record's marks are kept only once the
+// record has ended and its title is known, so a record cut short by a failure leaves none. At
+// most kMarkLimit marks are kept; the marks beyond are only counted, so a file of any size gives
+// a map of bounded size.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +35,8 @@ struct DrawnMark {
   std::string label;    // the frequency or the marker's name
   SectionTime section;  // the layer it is drawn in
   std::uint8_t colour;  // in the palette
-  std::uint32_t title;  // in MapDrawing::titles()
+  // "Position <position> $<hexadecimal position>", a line end and the record's description.
+  std::string title;
 };
 
 class MapDrawing : public GeometrySink {
@@ -46,9 +49,6 @@ class MapDrawing : public GeometrySink {
   void EndRecord(double position, std::string_view listed_text, int record_length) override;
 
   const std::vector<DrawnMark>& marks() const { return marks_; }
-  // "Position <position> $<hexadecimal position>", a line end and the description: one for
-  // each record that has marks.
-  const std::vector<std::string>& titles() const { return titles_; }
   // Marks reported beyond the limit.
   std::int64_t not_drawn() const { return not_drawn_; }
   // The first position decoded and the last byte of the last record, once a record has ended.
@@ -57,9 +57,8 @@ class MapDrawing : public GeometrySink {
 
  private:
   std::vector<DrawnMark> marks_;
-  std::vector<std::string> titles_;
+  std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
   std::int64_t not_drawn_ = 0;
-  bool record_has_marks_ = false;
   SectionTime section_ = SectionTime::Day;
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;

@@ -315,7 +315,7 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn) {
   const KindStyle& style = StyleOf(mark.kind);
   std::string_view colour = ColourOf(drawn);
   out_ += "<g class=\"" + std::string(style.css_class) + "\">";
-  AppendTextElement(out_, "title", "", drawing_.titles()[drawn.title]);
+  AppendTextElement(out_, "title", "", drawn.title);
   double x = X(mark.at), y = Y(mark.at);
   switch (mark.kind) {
     case MarkKind::Point:
