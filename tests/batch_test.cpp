@@ -81,7 +81,6 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
       {{"--output=out/", "-s", "100"}, {}, "100", {}, "out/", false},
       {{"-c"}, {}, "1", {}, "", true},
       {{"--stdout", "-e", "50"}, {}, "1", "50", "", true},
-      {{"-s", "0"}, {}, "0", {}, "", false},
   };
   for (const SceneryCase& scenery : sceneries) {
     std::string base = scenery.file.substr(0, scenery.file.rfind('.'));
@@ -134,6 +133,7 @@ TEST(BatchTest, RequestTakesTheTypeFromTheExtensionAndNamesTheOutputsInTheFolder
     std::string folder;
     SceneryKind kind;
     std::string base_name;
+    bool keep_folders = false;
   };
   const Case cases[] = {
       {"lake.scn", "", SceneryKind::Scn, "lake"},
@@ -145,10 +145,15 @@ TEST(BatchTest, RequestTakesTheTypeFromTheExtensionAndNamesTheOutputsInTheFolder
       {"sc1", "", SceneryKind::Scn, "sc1"},
       {"/abs/dir/lake.scn", "out", SceneryKind::Scn, "out/lake"},
       {"lake.scn", "/tmp/", SceneryKind::Scn, "/tmp/lake"},
+      // With --parents, the FILE's folder is kept under the output folder.
+      {"areas/north/AREA.SCN", "out", SceneryKind::Scn, "out/areas/north/AREA", true},
+      {"/abs/dir/lake.scn", "out/", SceneryKind::Scn, "out/abs/dir/lake", true},
+      {"lake.scn", "out", SceneryKind::Scn, "out/lake", true},
   };
   for (const Case& c : cases) {
     BatchOptions options;
     options.output_folder = c.folder;
+    options.keep_folders = c.keep_folders;
     DecodeRequest request = BatchRequest(options, c.file, 1234);
     EXPECT_EQ(request.kind, c.kind) << c.file;
     EXPECT_EQ(request.base_name, c.base_name) << c.file;
@@ -161,6 +166,91 @@ TEST(BatchTest, RequestTakesTheTypeFromTheExtensionAndNamesTheOutputsInTheFolder
 
 // ---------------------------------------------------------------------------------------------
 // Summaries and failures.
+
+TEST(BatchTest, FilesWhoseOutputsWouldShareANameAreNamedTogether) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {{"x.scn", "x.sc1"}, "x.scn and x.sc1 would both be listed in x.cod"},
+      {{"a.scn", "./a.scn"}, "a.scn and ./a.scn would both be listed in ./a.cod"},
+      {{"d/a.scn", "d//./a.sc1"}, "d/a.scn and d//./a.sc1 would both be listed in d//./a.cod"},
+      {{"-o", "out", "a/area.scn", "b/area.scn"},
+       "a/area.scn and b/area.scn would both be listed in out/area.cod; --parents keeps their "
+       "folders apart"},
+      {{"-o", "out", "--parents", "a/area.scn", "b/area.scn"}, std::nullopt},
+      {{"-o", "out", "--parents", "a/area.scn", "a/./area.sc1"},
+       "a/area.scn and a/./area.sc1 would both be listed in out/a/./area.cod"},
+      // One listing after another on standard output is what -c asks for.
+      {{"-c", "x.scn", "x.scn"}, std::nullopt},
+      {{"x.scn", "y.scn", "X.scn"},
+       kNamesIgnoreCase ? std::optional<std::string>("x.scn and X.scn would both be listed in X.cod")
+                        : std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> views(c.arguments.begin(), c.arguments.end());
+    Command command = ParseCommandLine(views);
+    ASSERT_EQ(command.action, Command::Action::kDecode) << command.error;
+    EXPECT_EQ(SharedOutputError(command.options), c.error) << c.arguments.back();
+  }
+
+  // Nothing is touched: the usage error comes before the first FILE.
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFile("x.scn", "\x04");
+  fs.AddFile("x.sc1", std::string(80, '\x04'));
+  fs.AddFile("x.cod", "old listing");
+  BatchOutcome out = RunArguments(console, fs, clock, {"x.scn", "x.sc1"});
+  EXPECT_EQ(out.status, 2);
+  EXPECT_EQ(out.errors,
+            "terravex: x.scn and x.sc1 would both be listed in x.cod\n"
+            "Try 'terravex --help' for more information.\n");
+  EXPECT_EQ(fs.Contents("x.cod"), "old listing");
+  EXPECT_FALSE(fs.Exists("x.map"));
+}
+
+TEST(BatchTest, ListingsOnStandardOutputAreSeparatedByALineEnd) {
+  FixedClock clock(kClock);
+  auto listing_alone = [&](const std::string& file, const std::string& bytes) {
+    MemoryConsole console({});
+    MemoryFileSystem fs;
+    fs.AddFile(file, bytes);
+    EXPECT_EQ(RunArguments(console, fs, clock, {"-qc", file}).status, 0);
+    return fs.standard_output();
+  };
+  const std::string lake = Sample("lake.scn");
+  const std::string valley = Sample("valley.sc1");
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  fs.AddFile("lake.scn", lake);
+  fs.AddFile("valley.sc1", valley);
+  BatchOutcome out = RunArguments(console, fs, clock, {"-qc", "lake.scn", "missing.scn",
+                                                       "valley.sc1"});
+  EXPECT_EQ(out.status, 1);
+  // The listing's own line end, once between two listings; a failed FILE adds none.
+  EXPECT_TRUE(fs.standard_output() == listing_alone("lake.scn", lake) + "\r\n" +
+                                          listing_alone("valley.sc1", valley));
+}
+
+TEST(BatchTest, SummaryAfterAListingOnTheSameTerminalStartsALine) {
+  FixedClock clock(kClock);
+  MemoryFileSystem fs;
+  fs.AddFile("a.scn", "\x04");
+  const std::string summary = "a.scn to standard output: ";
+  for (bool output_is_terminal : {false, true}) {
+    MemoryConsole console({});
+    console.set_error_terminal(80);
+    console.set_output_is_terminal(output_is_terminal);
+    BatchOutcome out = RunArguments(console, fs, clock, {"-c", "a.scn"});
+    EXPECT_EQ(out.status, 0);
+    std::size_t at = out.errors.find(summary);
+    ASSERT_NE(at, std::string::npos) << out.errors;
+    // Off the terminal the bar is drawn and cleared in place before the summary.
+    EXPECT_EQ(at > 0 && out.errors[at - 1] == '\n', output_is_terminal) << out.errors;
+  }
+}
 
 TEST(BatchTest, FailingFilesInTheMiddleGetOneMessageEachAndTheOthersAreDecoded) {
   MemoryConsole console({});
@@ -196,10 +286,13 @@ TEST(BatchTest, OverflowEndsOnlyItsFileKeepingWhatWasWritten) {
   MemoryFileSystem fs;
   FixedClock clock(kClock);
   fs.AddFile("a.scn", "\x04");
-  BatchOutcome out = RunArguments(console, fs, clock, {"--start=3e9", "a.scn", "a.scn"});
+  fs.AddFile("b.scn", "\x04");
+  // The last position decodes one record; the position after it is beyond the 32-bit ones.
+  BatchOutcome out = RunArguments(console, fs, clock, {"--start=2147483647", "a.scn", "b.scn"});
   EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.errors, "terravex: a.scn: Overflow\nterravex: a.scn: Overflow\n");
+  EXPECT_EQ(out.errors, "terravex: a.scn: Overflow\nterravex: b.scn: Overflow\n");
   EXPECT_NE(fs.Contents("a.cod").find("Starting @"), std::string::npos);
+  EXPECT_NE(fs.Contents("b.cod").find("Starting @"), std::string::npos);
 }
 
 TEST(BatchTest, SummaryNamesStandardOutputAndTheCutLastRecordAndQuietShowsNone) {

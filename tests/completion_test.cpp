@@ -72,7 +72,7 @@ using Candidates = std::vector<std::string>;
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--help", "--map=", "--output=", "--quiet", "--start=", "--stdout", "--stop=",
+       {"--help", "--map=", "--output=", "--parents", "--quiet", "--start=", "--stdout", "--stop=",
         "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},

@@ -666,12 +666,12 @@ TEST(DecodeRunTest, AnyOtherExceptionIsAnInternalErrorLetThroughAfterKeepingTheO
   EXPECT_NE(fs.Contents("strip.cod").find("Decode for strip"), std::string::npos);
 }
 
-TEST(DecodeRunTest, MainReportsAnInternalErrorOnStandardErrorWithStatus2) {
+TEST(DecodeRunTest, MainReportsAnInternalErrorOnStandardErrorWithStatus3) {
   ::testing::internal::CaptureStderr();
   int status = ReportingInternalErrors([]() -> int { throw NotARunFailure(); });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "terravex: internal error: a rule of the code broken\n");
-  EXPECT_EQ(status, 2);
+  EXPECT_EQ(status, 3);
   EXPECT_EQ(ReportingInternalErrors([] { return 1; }), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <map>
 #include <optional>
 
 #include "app/name_ending.h"
@@ -7,6 +8,7 @@
 #include "app/run_outcome.h"
 #include "app/shown_name.h"
 #include "platform/run_failure.h"
+#include "records/record_framing.h"
 
 namespace terravex {
 namespace {
@@ -15,6 +17,8 @@ constexpr std::string_view kProgram = "terravex: ";
 constexpr std::string_view kSc1Extension = ".SC1";
 constexpr std::string_view kNoFile = "not found, or not a regular file";
 constexpr std::string_view kEmpty = "the file is empty";
+constexpr std::string_view kLongerThanAPosition =
+    " bytes long, beyond the last position 2147483647; give a stop with -e to decode a part";
 constexpr std::string_view kCutByTheEnd =
     ", the last cut by the end of the file (its missing bytes listed as 00)";
 
@@ -35,6 +39,12 @@ std::size_t LastPartStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+// A FILE's path below the output folder: an absolute one is kept whole beneath it.
+std::string_view WithoutLeadingSlashes(std::string_view path) {
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return path;
+}
+
 // FILE without its extension: the last part's text before its last dot (a name that starts with
 // its only dot keeps it).
 std::string WithoutExtension(std::string_view file) {
@@ -42,6 +52,23 @@ std::string WithoutExtension(std::string_view file) {
   std::size_t dot = file.rfind('.');
   if (dot == std::string_view::npos || dot <= last_part) return std::string(file);
   return std::string(file.substr(0, dot));
+}
+
+// The name as the file system tells names apart: "." parts and doubled slashes dropped, and on a
+// system whose names ignore letter case, in capitals.
+std::string ComparedName(std::string_view name) {
+  std::string compared = name.starts_with('/') ? "/" : "";
+  std::size_t part_start = 0;
+  while (part_start <= name.size()) {
+    std::size_t slash = std::min(name.find('/', part_start), name.size());
+    std::string_view part = name.substr(part_start, slash - part_start);
+    if (!part.empty() && part != ".") {
+      if (!compared.empty() && compared.back() != '/') compared += '/';
+      compared += part;
+    }
+    part_start = slash + 1;
+  }
+  return kNamesIgnoreCase ? AsciiUpper(compared) : compared;
 }
 
 std::string RecordsText(std::int64_t records) {
@@ -60,6 +87,8 @@ class BatchRun {
         screen_(discard_, Console::kWidth, TextChannel::kConsoleLineEnd),
         // Names come from the command line, often from a wildcard over downloaded files.
         name_bytes_(NameBytesFor(console.ErrorIsTerminal())),
+        listing_shares_the_terminal_(options.listing_to_stdout && console.OutputIsTerminal() &&
+                                     console.ErrorIsTerminal()),
         // No bar over a listing shown on the same terminal.
         show_bar_(!options.quiet && console.ErrorIsTerminal() &&
                   !(options.listing_to_stdout && console.OutputIsTerminal())) {}
@@ -82,7 +111,9 @@ class BatchRun {
   DiscardSink discard_;
   TextChannel screen_;
   NameBytes name_bytes_;
+  bool listing_shares_the_terminal_;
   bool show_bar_;
+  bool listing_shown_ = false;  // a listing before the next one has reached standard output
 };
 
 bool BatchRun::DecodeFile(const std::string& file) {
@@ -99,7 +130,13 @@ bool BatchRun::DecodeFile(const std::string& file) {
       case SceneryFound::kOpened:
         break;
     }
+    // A decode to the end of such a file would overflow at position 2^31.
+    if (!options_.stop && job.length() > kLastWholePosition) {
+      Fail(file, "the file is " + std::to_string(job.length()) + std::string(kLongerThanAPosition));
+      return false;
+    }
     DecodeRequest request = BatchRequest(options_, file, job.length());
+    request.after_another_listing = request.listing_to_stdout && listing_shown_;
     job.CreateOutputs(request);
     NoProgress no_progress;
     DecodeProgress* progress = &no_progress;
@@ -108,8 +145,11 @@ bool BatchRun::DecodeFile(const std::string& file) {
           &bar.emplace(console_, clock_, Shown(file, name_bytes_), job.length(), request.start);
     job.Decode(request, *progress);
     job.Finish();
+    listing_shown_ = listing_shown_ || job.listing_bytes() > 0;
     if (bar) bar->Clear();
     if (options_.quiet) return true;
+    // The listing's last line is open on the terminal that also shows the summary.
+    if (request.listing_to_stdout && listing_shares_the_terminal_) Report("");
     std::string summary = request.listing_to_stdout
                               ? file + " to " + std::string(kStandardOutputName)
                               : request.base_name + ".cod";
@@ -120,6 +160,7 @@ bool BatchRun::DecodeFile(const std::string& file) {
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());
     job.KeepWhatWasWritten();
+    listing_shown_ = listing_shown_ || job.listing_bytes() > 0;
     if (bar) bar->Clear();
     if (!message) throw;  // an internal error, for main to report
     Fail(file, *message);
@@ -139,13 +180,33 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   if (!options.output_folder.empty()) {
     std::string folder = options.output_folder;
     if (folder.back() != '/') folder += '/';
-    request.base_name = folder + request.base_name.substr(LastPartStart(request.base_name));
+    std::string_view base_name = request.base_name;
+    std::string kept(options.keep_folders ? WithoutLeadingSlashes(base_name)
+                                          : base_name.substr(LastPartStart(base_name)));
+    request.base_name = folder + kept;
   }
   request.start = options.start;
   request.stop = options.stop.value_or(static_cast<double>(length));
   request.listing_to_stdout = options.listing_to_stdout;
   request.svg_map_name = options.svg_map;
   return request;
+}
+
+std::optional<std::string> SharedOutputError(const BatchOptions& options) {
+  if (options.listing_to_stdout) return std::nullopt;  // one listing after another
+  std::map<std::string, const std::string*> owners;  // compared base name -> its FILE
+  for (const std::string& file : options.files) {
+    std::string base_name = BatchRequest(options, file, 0).base_name;
+    auto [owner, added] = owners.emplace(ComparedName(base_name), &file);
+    if (added) continue;
+    std::string error = *owner->second + " and " + file + " would both be listed in " +
+                        base_name + ".cod";
+    if (!options.output_folder.empty() && !options.keep_folders) {
+      error += "; --parents keeps their folders apart";
+    }
+    return error;
+  }
+  return std::nullopt;
 }
 
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,

@@ -2,6 +2,7 @@
 // summary line or a failure message per file on standard error.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -19,5 +20,9 @@ int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_sys
 // options give or else the file's length, so that the whole file is decoded.
 DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
                            std::int64_t length);
+
+// The usage error of two FILEs whose outputs would have the same name, naming both; none when
+// every FILE has outputs of its own.
+std::optional<std::string> SharedOutputError(const BatchOptions& options);
 
 }  // namespace terravex

@@ -1,12 +1,15 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "app/batch.h"
 #include "app/name_ending.h"
 #include "app/position_text.h"
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
+#include "records/record_framing.h"
 
 namespace terravex {
 namespace {
@@ -26,6 +29,7 @@ Options:
                       writes it works too: $4A, 0x4A, 4Ah, 1,234
   -e, --stop=N        the position to stop decoding at (default: the end of the file)
   -o, --output=DIR    write NAME.cod and NAME.map into DIR instead of beside FILE
+      --parents       keep each FILE's folder under DIR, as in DIR/areas/lake.cod
   -c, --stdout        write the listing to standard output, and no map
       --map=FILE.svg  also draw the decoded records as an SVG map in FILE.svg (one FILE)
   -q, --quiet         show nothing on standard error but failures
@@ -33,7 +37,11 @@ Options:
   -V, --version       show the version and exit
       --              take every later argument as a FILE
 
-Exit status: 0 when every FILE was decoded, 1 when any failed, 2 for a usage error.
+Every output is checked against every FILE, every other output and standard output
+before anything is emptied; an output that another run is writing is refused.
+
+Exit status: 0 when every FILE was decoded, 1 when any failed, 2 for a usage error,
+3 for an internal error. A reader that closes the pipe of -c ends the run quietly.
 )";
 constexpr std::string_view kVersion = "terravex 1.0\n";
 constexpr std::string_view kProgram = "terravex: ";
@@ -56,7 +64,7 @@ OptionError SetType(BatchOptions& options, std::string_view value) {
 
 // A position in the number forms of the dialogue's answers or those the listing writes. An empty
 // value is refused: at the dialogue an empty answer is 0, on a command line it is an empty
-// variable.
+// variable. Only the syntax is read here; the range is checked by the option's setter.
 OptionError ParsePosition(std::string_view value, std::string_view option, double& position) {
   std::optional<double> number = ParsePositionText(value);
   if (!number) {
@@ -66,20 +74,49 @@ OptionError ParsePosition(std::string_view value, std::string_view option, doubl
   return std::nullopt;
 }
 
-OptionError SetStart(BatchOptions& options, std::string_view value) {
-  return ParsePosition(value, "start", options.start);
+constexpr double kLastPosition = static_cast<double>(kLastWholePosition);
+
+// The whole position a value addresses: the decode rounds to the nearest, ties to even.
+double WholePositionOf(double value) {
+  return std::nearbyint(value);
 }
 
+OptionError OutOfRange(std::string_view value, std::string_view option, std::string_view range) {
+  return "--" + std::string(option) + " '" + std::string(value) + "' is out of range (" +
+         std::string(range) + ")";
+}
+
+// The start must address a byte: a decode from 0 or below would only empty the outputs.
+OptionError SetStart(BatchOptions& options, std::string_view value) {
+  double start = 0;
+  if (OptionError error = ParsePosition(value, "start", start)) return error;
+  double whole = WholePositionOf(start);
+  if (!(whole >= 1 && whole <= kLastPosition)) {
+    return OutOfRange(value, "start", "a position from 1 to 2147483647");
+  }
+  options.start = start;
+  return std::nullopt;
+}
+
+// Below the start the stop still decodes one record; beyond the 32-bit positions it overflows.
 OptionError SetStop(BatchOptions& options, std::string_view value) {
   double stop = 0;
-  OptionError error = ParsePosition(value, "stop", stop);
-  if (!error) options.stop = stop;
-  return error;
+  if (OptionError error = ParsePosition(value, "stop", stop)) return error;
+  if (!std::isfinite(stop) || WholePositionOf(stop) > kLastPosition) {
+    return OutOfRange(value, "stop", "a position of at most 2147483647");
+  }
+  options.stop = stop;
+  return std::nullopt;
 }
 
 OptionError SetOutput(BatchOptions& options, std::string_view value) {
   if (value.empty()) return "empty folder name for --output";
   options.output_folder = value;
+  return std::nullopt;
+}
+
+OptionError SetParents(BatchOptions& options, std::string_view) {
+  options.keep_folders = true;
   return std::nullopt;
 }
 
@@ -128,12 +165,56 @@ constexpr OptionSpec kOptions[] = {
     {'s', "start", true, Command::Action::kDecode, SetStart},
     {'e', "stop", true, Command::Action::kDecode, SetStop},
     {'o', "output", true, Command::Action::kDecode, SetOutput},
+    {kNoShortName, "parents", false, Command::Action::kDecode, SetParents},
     {'c', "stdout", false, Command::Action::kDecode, SetStdout},
     {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
     {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
     {'h', "help", false, Command::Action::kHelp, NoSetting},
     {'V', "version", false, Command::Action::kVersion, NoSetting},
 };
+
+// Options that cannot work together: given both, or the first without the second, one of them
+// would be dropped without a word.
+enum class Pairing { kExcludes, kNeeds };
+struct OptionRule {
+  std::string_view option;
+  Pairing pairing;
+  std::string_view other;
+  std::string_view why;
+};
+
+constexpr OptionRule kOptionRules[] = {
+    {"stdout", Pairing::kExcludes, "output", "the listing goes to standard output, and no map"},
+    {"stdout", Pairing::kExcludes, "parents", "the listing goes to standard output, and no map"},
+    {"parents", Pairing::kNeeds, "output", "it keeps the folders of the FILEs under that folder"},
+};
+
+OptionError BrokenRule(const std::set<std::string_view>& given) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (!given.contains(rule.option)) continue;
+    bool other_given = given.contains(rule.other);
+    std::string option = "--" + std::string(rule.option);
+    std::string other = "--" + std::string(rule.other);
+    if (rule.pairing == Pairing::kExcludes && other_given) {
+      return option + " cannot be used with " + other + ": " + std::string(rule.why);
+    }
+    if (rule.pairing == Pairing::kNeeds && !other_given) {
+      return option + " needs " + other + ": " + std::string(rule.why);
+    }
+  }
+  return std::nullopt;
+}
+
+// A FILE whose folder --parents would keep must stay under the output folder.
+bool LeavesTheFolder(std::string_view file) {
+  std::size_t part_start = 0;
+  for (;;) {
+    std::size_t slash = file.find('/', part_start);
+    if (file.substr(part_start, slash - part_start) == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    part_start = slash + 1;
+  }
+}
 
 const OptionSpec* FindShort(char name) {
   auto it = std::find_if(std::begin(kOptions), std::end(kOptions),
@@ -159,6 +240,7 @@ Command UsageError(std::string error) {
 Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
   Command command;
   BatchOptions& options = command.options;
+  std::set<std::string_view> given;  // the long names of the options given
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
@@ -225,9 +307,19 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
         return command;
       }
       if (OptionError error = row->apply(options, value)) return UsageError(*error);
+      given.insert(row->long_name);
     }
   }
   if (options.files.empty()) return UsageError("no FILE given");
+  if (OptionError error = BrokenRule(given)) return UsageError(*error);
+  if (options.keep_folders) {
+    for (const std::string& file : options.files) {
+      if (LeavesTheFolder(file)) {
+        return UsageError("--parents cannot keep the folder of '" + file +
+                          "': it leads out of the --output folder");
+      }
+    }
+  }
   // One map file holds the map of one scenery file.
   if (!options.svg_map.empty() && options.files.size() > 1) {
     return UsageError("--map draws the map of one FILE, not of " +
@@ -260,13 +352,16 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
       return kStatusDone;
     }
     case Command::Action::kUsageError:
-      console.WriteError(std::string(kProgram) + command.error);
-      console.WriteError(kHint);
-      return kStatusUsageError;
+      break;
     case Command::Action::kDecode:
+      std::optional<std::string> shared = SharedOutputError(command.options);
+      if (!shared) return RunBatch(command.options, console, file_system, clock);
+      command.error = *shared;
       break;
   }
-  return RunBatch(command.options, console, file_system, clock);
+  console.WriteError(std::string(kProgram) + command.error);
+  console.WriteError(kHint);
+  return kStatusUsageError;
 }
 
 }  // namespace terravex

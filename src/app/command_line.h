@@ -19,6 +19,7 @@ struct BatchOptions {
   double start = 1;
   std::optional<double> stop;  // none: the file's length
   std::string output_folder;   // empty: the outputs are written beside each FILE
+  bool keep_folders = false;   // each FILE's folder is kept under the output folder
   bool listing_to_stdout = false;
   std::string svg_map;  // the file of the SVG map of the one FILE; empty: no SVG map
   bool quiet = false;

@@ -144,6 +144,10 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   }
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
+  // Not counted: the listing's own bytes are those of the summary.
+  if (request.after_another_listing) {
+    listing_->file->Write(TextChannel::kFileLineEnd.data(), TextChannel::kFileLineEnd.size());
+  }
   WriteHeaders(request);
   SceneryReader reader(*scenery_.file, length_, read_block_size_);
   DecodeContext ctx(reader, listing_->channel, console_, request.kind);

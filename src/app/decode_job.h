@@ -28,6 +28,8 @@ struct DecodeRequest {
   double stop = 0;
   // The listing goes to standard output, and no map is written.
   bool listing_to_stdout = false;
+  // On standard output after another listing: a line end first, so that the header starts a line.
+  bool after_another_listing = false;
   // The file of the SVG map of the decoded stretch; none when empty.
   std::string svg_map_name;
 };

@@ -26,7 +26,7 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-std::optional<double> ParseNumberAnswer(std::string_view answer) {
+std::optional<double> ParseNumberText(std::string_view answer) {
   std::string_view text = Trimmed(answer);
   if (text.empty()) return 0.0;
   std::string number;  // the answer in the form strtof and strtod read
@@ -54,9 +54,15 @@ std::optional<double> ParseNumberAnswer(std::string_view answer) {
   }
   if (i != text.size()) return std::nullopt;
   float single = std::strtof(number.c_str(), nullptr);
-  if (std::isinf(single)) return std::nullopt;
+  if (std::isinf(single)) return static_cast<double>(single);
   double exact = std::strtod(number.c_str(), nullptr);
   return std::fabs(exact) < kSingleExactLimit ? static_cast<double>(single) : exact;
+}
+
+std::optional<double> ParseNumberAnswer(std::string_view answer) {
+  std::optional<double> value = ParseNumberText(answer);
+  if (value && std::isinf(*value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace terravex

@@ -15,6 +15,10 @@ namespace terravex {
 // typed number.
 std::optional<double> ParseNumberAnswer(std::string_view answer);
 
+// The same reading without the range check: a number beyond single precision is an infinity of
+// its sign, so that a caller can tell a value out of range from a text that is no number.
+std::optional<double> ParseNumberText(std::string_view answer);
+
 // The text without the blanks (spaces and tabs) around it.
 std::string_view Trimmed(std::string_view text);
 

@@ -58,7 +58,7 @@ std::optional<double> GroupedDecimalValue(std::string_view text) {
 // A decimal position: grouped by commas, or a plain number.
 std::optional<double> DecimalValue(std::string_view text) {
   if (text.find(',') != std::string_view::npos) return GroupedDecimalValue(text);
-  return ParseNumberAnswer(text);
+  return ParseNumberText(text);
 }
 
 bool StartsWithHexMark(std::string_view text) {

@@ -1,7 +1,7 @@
 // What ends a run early, told apart by the exception that ended it. A run failure ends the run
 // with its message and status 1: a RunFailure, a number the text engine cannot write, or running
 // out of memory. Any other exception is an internal error of the tool: it is let through to
-// main, which reports it with status 2.
+// main, which reports it with status 3.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +13,7 @@ namespace terravex {
 
 constexpr int kStatusDone = 0;
 constexpr int kStatusRunFailure = 1;
-constexpr int kStatusInternalError = 2;
+constexpr int kStatusInternalError = 3;
 // The command line's arguments could not be read as options and files.
 constexpr int kStatusUsageError = 2;
 
@@ -26,7 +26,7 @@ std::optional<std::string> RunFailureMessage(std::exception_ptr failure);
 std::string InternalErrorLine(std::exception_ptr failure);
 
 // Runs the tool's body and gives its status; an exception that escapes the body is reported on
-// standard error as an internal error, with status 2.
+// standard error as an internal error, with status 3.
 template <typename Body>
 int ReportingInternalErrors(Body&& body) {
   try {

@@ -108,6 +108,13 @@ std::string FileFailure(std::string_view what, std::string_view name, int error_
 // The message that refuses an output name leading to the scenery file.
 std::string OutputIsSceneryFailure(std::string_view name);
 
+// Names that differ only in ASCII letter case lead to one file on this system.
+#ifdef _WIN32
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
+#endif
+
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
 // The name of the current directory in messages.
