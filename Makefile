@@ -10,12 +10,15 @@ INSTALL_PACKAGES = tools/install-packages
 
 all: build
 
+# The tool and its test suite; the tests are turned on even in a folder that `make run` set up.
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@$(INSTALL_PACKAGES) tool test browser
+	cmake -S . -B $(BUILD) -DTERRAVEX_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The tool alone, without the test suite.
+# The tool alone: a new build folder is set up without the test suite and its packages.
 tool:
+	@$(INSTALL_PACKAGES) tool
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target terravex
 
@@ -25,28 +28,29 @@ run: tool
 	@cd samples && $(abspath $(BUILD))/terravex; status=$$?; [ $$status -le 1 ]
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # The Windows program, cross-built with mingw-w64: a static build-windows/terravex.exe.
 WINDOWS_BUILD ?= build-windows
 windows:
-	$(INSTALL_PACKAGES) tool windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	@$(INSTALL_PACKAGES) tool windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DTERRAVEX_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The whole suite of the Windows build, run under wine.
 test-windows: windows
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Speed and memory of whole decodes beside xxd, plus micro-benchmarks (see bench/README.md).
 bench:
-	$(INSTALL_PACKAGES) tool bench
+	@$(INSTALL_PACKAGES) tool bench
 	bash bench/run_bench.sh
 
 # Coverage-guided fuzzing of whole decodes for FUZZ_SECONDS (default 300).
 FUZZ_SECONDS ?= 300
 fuzz:
-	$(INSTALL_PACKAGES) tool fuzz
+	@$(INSTALL_PACKAGES) tool fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run_fuzz.sh
 
 PREFIX ?= /usr/local
@@ -63,7 +67,7 @@ uninstall:
 PACKAGE_BUILD ?= build-package
 HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all
 package:
-	$(INSTALL_PACKAGES) tool package
+	@$(INSTALL_PACKAGES) tool package
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DTERRAVEX_TESTS=OFF \
 	  -DTERRAVEX_DEBIAN_PACKAGE=ON $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
@@ -77,7 +81,7 @@ test-package: package build
 # the licence and the manual page as plain text. `make test-package-windows` checks its files and
 # decodes a sample with the program from it under wine.
 package-windows: windows
-	$(INSTALL_PACKAGES) package
+	@$(INSTALL_PACKAGES) package
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target package
 
 test-package-windows: package-windows build
