@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/needed_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +37,7 @@ printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
 class CompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(kCompletionLibrary)) GTEST_SKIP() << "bash-completion is not installed";
+    TERRAVEX_REQUIRE_INSTALLED(kCompletionLibrary.string());
     folder_ = fs::temp_directory_path() / ("terravex-completion-" + std::to_string(::getpid()));
     fs::create_directories(folder_ / "out");
     for (const char* name : {"lake.scn", "VALLEY.SC1", "notes.txt", "lake.svg"}) {

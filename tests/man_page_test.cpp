@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/needed_program.h"
 #include "support/run_program.h"
 
 namespace {
@@ -44,10 +45,6 @@ CommandResult RunShell(const std::string& command) {
   int raw = pclose(pipe);
   if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
   return result;
-}
-
-bool HaveTool(const std::string& name) {
-  return RunShell("command -v " + ShellQuoted(name) + " >/dev/null").status == 0;
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {
@@ -106,14 +103,14 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(ManPage, GroffRendersWithoutWarnings) {
-  ASSERT_TRUE(HaveTool("groff")) << "groff is needed to check the manual page (groff-base)";
+  TERRAVEX_REQUIRE_INSTALLED("groff");
   CommandResult result = RunShell("groff -man -ww -z " + ShellQuoted(kManPage.string()));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "");
 }
 
 TEST(ManPage, MandocLintFindsNothing) {
-  if (!HaveTool("mandoc")) GTEST_SKIP() << "mandoc is not installed";
+  TERRAVEX_REQUIRE_INSTALLED("mandoc");
   CommandResult result = RunShell("mandoc -T lint " + ShellQuoted(kManPage.string()));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, "");
@@ -122,7 +119,7 @@ TEST(ManPage, MandocLintFindsNothing) {
 // The examples and the listing excerpt are set without filling, so nothing wraps them: every
 // rendered line, indentation included, must fit the terminal.
 TEST(ManPage, RenderedLinesFitAnEightyColumnTerminal) {
-  ASSERT_TRUE(HaveTool("groff")) << "groff is needed to check the manual page (groff-base)";
+  TERRAVEX_REQUIRE_INSTALLED("groff");
   // -P-cbou: plain characters, without overstriking or colour sequences that would count as width.
   CommandResult result =
       RunShell("groff -man -Tascii -P-cbou -rLL=78n " + ShellQuoted(kManPage.string()));
@@ -168,7 +165,7 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   std::sort(installed.begin(), installed.end());
   EXPECT_EQ(entries, installed);
 
-  ASSERT_TRUE(HaveTool("make"));
+  TERRAVEX_REQUIRE_INSTALLED("make");
   CommandResult uninstall = RunShell("make -s -C " + ShellQuoted(kSourceDir.string()) +
                                      " uninstall BUILD=" + ShellQuoted(kBuildDir.string()));
   ASSERT_EQ(uninstall.status, 0) << uninstall.output;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/needed_program.h"
 #include "support/scripted_run.h"
 #include "support/svg_document.h"
 
@@ -204,6 +205,7 @@ TEST_F(MapEndToEndTest, ANameThatIsNotUtf8GivesAWellFormedMap) {
 }
 
 TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours) {
+  TERRAVEX_REQUIRE_INSTALLED("chromium");
   Outcome out = RunArguments({"-q", "--map=lake.svg", "lake.scn"});
   ASSERT_EQ(out.status, 0) << out.errors;
   fs::path svg_path = work_ / "lake.svg";

@@ -15,10 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/needed_program.h"
 
 namespace terravex::testing {
 
@@ -91,6 +94,9 @@ class SvgDocument {
 
 // xmllint --noout over the document, written to a file of its own: success, or what it said.
 inline ::testing::AssertionResult XmllintAccepts(const std::string& svg_text) {
+  if (std::optional<std::string> missing = MissingProgram("xmllint")) {
+    return ::testing::AssertionFailure() << *missing;
+  }
   static int files = 0;
   std::filesystem::path path =
       std::filesystem::temp_directory_path() /
