@@ -5,8 +5,14 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "platform/run_failure.h"
 
 namespace terravex {
+
+// The message that ends a run whose answer is longer than any name or number can be.
+inline constexpr std::string_view kAnswerTooLong = "Answer too long";
 
 // Char is char for bytes, wchar_t for the characters of a Windows console.
 template <typename Char>
@@ -14,14 +20,22 @@ class BasicAnswerLines {
  public:
   using Text = std::basic_string<Char>;
   static constexpr std::size_t kChunk = 4096;
+  // The longest answer, its line end aside: far beyond any name or number, and small enough
+  // that an endless line (standard input on /dev/zero) ends the run soon instead of filling
+  // memory.
+  static constexpr std::size_t kLongestAnswer = 64 * 1024;
 
   // read(buffer, count) fills up to count characters and gives how many it read, 0 at the end
   // of the input; it throws RunFailure when the input fails. False when the input has ended
-  // with no line left.
+  // with no line left. Throws RunFailure(kAnswerTooLong) for a line longer than kLongestAnswer,
+  // having read at most one chunk past it. Each character is searched for the line end once.
   template <typename Read>
   bool Next(Text& answer, Read read) {
     std::size_t line_feed;
-    while ((line_feed = pending_.find(Char('\n'))) == Text::npos && !ended_) {
+    while ((line_feed = pending_.find(Char('\n'), searched_)) == Text::npos && !ended_) {
+      searched_ = pending_.size();
+      // Even with a CR as its last character, the line is longer than an answer may be.
+      if (searched_ > kLongestAnswer + 1) Refuse();
       Char chunk[kChunk];
       std::size_t got = read(chunk, kChunk);
       if (got == 0) ended_ = true;
@@ -31,14 +45,24 @@ class BasicAnswerLines {
       if (pending_.empty()) return false;
       line_feed = pending_.size();
     }
-    answer.assign(pending_, 0, line_feed);
+    std::size_t length = line_feed;
+    if (length > 0 && pending_[length - 1] == Char('\r')) --length;
+    if (length > kLongestAnswer) Refuse();
+    answer.assign(pending_, 0, length);
     pending_.erase(0, line_feed + 1);
-    if (!answer.empty() && answer.back() == Char('\r')) answer.pop_back();
+    searched_ = 0;
     return true;
   }
 
  private:
-  Text pending_;  // read but not yet given as answers
+  [[noreturn]] void Refuse() {
+    pending_.clear();
+    pending_.shrink_to_fit();
+    throw RunFailure(std::string(kAnswerTooLong));
+  }
+
+  Text pending_;             // read but not yet given as answers
+  std::size_t searched_ = 0; // the start of pending_ holds no line feed up to here
   bool ended_ = false;
 };
 
