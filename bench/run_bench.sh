@@ -8,6 +8,7 @@
 #   BENCH_RUNS   decodes and xxd runs per file, alternating (default 5)
 #   BENCH_DIR    folder for the generated files (default: a new temporary folder, removed after)
 #   BENCH_MICRO_TIME  minimum seconds per micro-benchmark (default 0.2; 0 skips them)
+#   BENCH_TERRAVEX  the program to time (default: the one built in BENCH_BUILD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -32,7 +33,7 @@ if ! { cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTERRAVEX_BENCH=
   exit 1
 fi
 rm -f "$BUILD_LOG"
-TERRAVEX="$BUILD/terravex"
+TERRAVEX=${BENCH_TERRAVEX:-$BUILD/terravex}
 
 if [ -n "${BENCH_DIR:-}" ]; then
   WORK="$BENCH_DIR"
@@ -131,8 +132,63 @@ for row in "${FILES[@]}"; do
   echo "Listing of $name after its first line: md5 ${LISTING_SUM[$name]}"
 done
 echo "Time of the 64 MiB decode over the 16 MiB one: $(ratio "${DECODE_MEDIAN[valid64]}" \
-  "${DECODE_MEDIAN[valid16]}") (target at most 4.4)"
-echo "Targets: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 8192 KiB, flat."
+  "${DECODE_MEDIAN[valid16]}") (target at most 4.2)"
+echo "Reference: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 8192 KiB, flat."
+
+# --- The floor: writing the listing's bytes -------------------------------------------------------
+# The command-line decode (terravex -q FILE, the listing written beside the file) against dd
+# writing the same number of bytes in 64 KiB blocks to the same folder, which is what the kernel's
+# writes cost at the least, and against xxd of the same file; the three alternate, RUNS times
+# each. Sets RESULT to the nanoseconds taken and the listing's bytes.
+floor_decode_once() {
+  local file=$1 dir base start end status
+  dir=$(dirname "$file")
+  base=$(basename "$file" .scn)
+  start=$(now_ns)
+  set +e
+  "$TERRAVEX" -q "$file" >/dev/null
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: terravex -q $file ended with status $status" >&2
+    exit 1
+  fi
+  RESULT="$((end - start)) $(stat -c %s "$dir/$base.cod")"
+  rm -f "$dir/$base.cod"
+}
+
+# dd of `bytes` zero bytes in 64 KiB blocks into a new file in the folder; prints nanoseconds.
+dd_once() {
+  local dir=$1 bytes=$2 start end
+  start=$(now_ns)
+  dd if=/dev/zero of="$dir/floor.out" bs=64K count="$bytes" iflag=count_bytes status=none
+  end=$(now_ns)
+  rm -f "$dir/floor.out"
+  echo $((end - start))
+}
+
+echo
+echo "The floor: terravex -q FILE beside dd of the listing's bytes (bs=64K) and xxd FILE" \
+  "(medians of $RUNS runs each, alternating)"
+printf '%-10s %12s %8s %8s %12s %12s\n' file terravex_s dd_s xxd_s ratio_to_dd ratio_to_xxd
+for name in valid16 random16; do
+  file="$WORK/$name.scn"
+  decode_times=() dd_times=() xxd_times=()
+  for ((run = 1; run <= RUNS; run++)); do
+    floor_decode_once "$file"
+    read -r ns listing <<<"$RESULT"
+    decode_times+=("$ns")
+    dd_times+=("$(dd_once "$WORK" "$listing")")
+    xxd_times+=("$(xxd_once "$file")")
+  done
+  decode=$(median "${decode_times[@]}")
+  floor=$(median "${dd_times[@]}")
+  dump=$(median "${xxd_times[@]}")
+  printf '%-10s %12s %8s %8s %12s %12s\n' "$name" "$(seconds "$decode")" "$(seconds "$floor")" \
+    "$(seconds "$dump")" "$(ratio "$decode" "$floor")" "$(ratio "$decode" "$dump")"
+done
+echo "Targets: valid16 at most 2.0 x dd (goal 1.5), random16 at most 2.5 x dd (goal 1.5)."
 
 # --- The command line's progress bar --------------------------------------------------------------
 # The decode of valid16 from the command line with standard error on a pseudo-terminal made by
