@@ -140,7 +140,8 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
   // Every digit field shape of the listing's templates, and a few more.
   const Shape shapes[] = {{7, -1, true}, {5, -1, false}, {6, -1, false}, {2, -1, false},
                           {5, 4, false}, {4, 4, false},  {5, 1, false},  {3, 1, false},
-                          {4, 1, false}, {1, 2, false},  {0, 3, false},  {9, 8, true}};
+                          {4, 1, false}, {1, 2, false},  {0, 3, false},  {9, 8, true},
+                          {1, -1, false}, {12, 2, false}, {21, 2, false}, {18, -1, true}};
   std::mt19937_64 random(2026);
   std::vector<Number> values;
   for (int i = 0; i < 20000; ++i) {
@@ -152,6 +153,9 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
     values.push_back(Number::single(-coordinate - offset / 7));
     values.push_back(Number::real(static_cast<double>(random() % 100000) / 1000.0));
     values.push_back(Number::whole(static_cast<std::int32_t>(random() % 2000000) - 1000000));
+    // Whole parts beyond 32 bits, with a few fraction bits.
+    values.push_back(Number::real(std::ldexp(static_cast<double>(random() >> 14), -2) *
+                                  (i % 2 == 0 ? 1 : -1)));
     std::uint32_t bits = static_cast<std::uint32_t>(random());
     float f;
     std::memcpy(&f, &bits, sizeof f);
@@ -159,7 +163,8 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
   }
   // Ties at the last decimal, values just below a carry, zeros of both signs.
   for (double v : {0.25, -0.25, 0.05, 9.96, 9.95, 99999.99995, -0.00001, 0.0, -0.0, 0.5, -0.5, 2.5,
-                   1234.5678, 1e15 + 0.5, 123456.0, -32768.0, 0.00005, 0.000049999}) {
+                   1234.5678, 1e15 + 0.5, 123456.0, -32768.0, 0.00005, 0.000049999,
+                   4294967295.5, 4294967296.25, -99999999999.75, 9.5, -9.5, 0.995, -0.995}) {
     values.push_back(Number::real(v));
     values.push_back(Number::single(static_cast<float>(v)));
   }

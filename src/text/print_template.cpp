@@ -214,6 +214,48 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 constexpr int kExactDigits = 16;
 constexpr int kMaxDecimals = 8;
 
+// The two decimal digits of every number below 100, so that digits are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// Writes the last `count` decimal digits of v, leading zeros included, so that they end at end.
+[[gnu::always_inline]] inline void WriteFixedDigits(std::uint32_t v, int count, char* end) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + v % 10);
+}
+
+// Writes the decimal digits of v > 0 so that they end at end; returns where they start.
+template <typename Unsigned>
+[[gnu::always_inline]] inline char* WriteDigitsBackward(Unsigned v, char* end) {
+  while (v >= 100) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * v], 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// The blanks a field's integer part is laid on: one fixed store covers every field's positions.
+constexpr std::size_t kBlankRun = 32;
+static_assert(kBlankRun <= kDigitFieldSlack && kMaxFieldWidth <= static_cast<int>(kBlankRun),
+              "the blank run must cover a whole field and stay within its room");
+
 // Whole part and decimals of a count of units of the last decimal; the common decimal counts
 // divide by constants.
 void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::uint64_t& fraction) {
@@ -267,6 +309,33 @@ bool FillShortDigitField(Number value, int positions, bool has_point, int decima
   std::uint64_t fraction = 0;
   SplitUnits(units, places, integer, fraction);
 
+  // The usual case: a field without groups whose positions hold the sign and the integer
+  // digits. The digits are then right-aligned on blanks, with the sign before them, and a value
+  // below 1 shows a single "0" where there is room for it.
+  const int room = positions - (negative ? 1 : 0);
+  if (!groups && room >= 0 &&
+      (static_cast<std::size_t>(room) >= kPowersOfTen.size() ||
+       integer < kPowersOfTen[static_cast<std::size_t>(room)])) {
+    char* const start = out.end;
+    std::memset(start, ' ', kBlankRun);
+    char* const end = start + positions;
+    char* first = end;
+    if (integer > UINT32_MAX) {
+      first = WriteDigitsBackward(integer, end);
+    } else if (integer != 0) {
+      first = WriteDigitsBackward(static_cast<std::uint32_t>(integer), end);
+    } else if (room > 0) {
+      *--first = '0';
+    }
+    if (negative) first[-1] = '-';
+    out.end = end;
+    if (!has_point) return true;
+    *out.end++ = '.';
+    WriteFixedDigits(static_cast<std::uint32_t>(fraction), places, out.end + places);  // < 10^8
+    out.end += places;
+    return true;
+  }
+
   char digits[20];
   int whole = 0;  // integer digits; a value below 1 has none
   if (integer != 0) {
@@ -294,10 +363,17 @@ void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals,
   }
 }
 
+// Literal texts up to this long are copied in one fixed move, which may read and write past
+// their end: the template's copy of its text and every pass's room have these bytes to spare.
+constexpr std::size_t kLiteralMove = 32;
+
 }  // namespace
 
-PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
-  std::string_view t = text_;
+PrintTemplate::PrintTemplate(std::string_view text) {
+  text_.reserve(text.size() + kLiteralMove);
+  text_.append(text);
+  text_.append(kLiteralMove, ' ');
+  const std::string_view t(text_.data(), text.size());
   std::size_t literal_start = 0;
   auto close_literal = [&](std::size_t end) {
     if (end > literal_start) {
@@ -326,6 +402,19 @@ PrintTemplate::PrintTemplate(std::string_view text) : text_(text) {
   }
   close_literal(t.size());
   if (field_count_ == 0) throw std::invalid_argument("template without a field");
+  auto run_of = [&](std::string_view literal) {
+    return LiteralRun{static_cast<std::uint32_t>(literal.data() - text_.data()),
+                      static_cast<std::uint32_t>(literal.size())};
+  };
+  for (const Piece& piece : pieces_) {
+    if (piece.type == Piece::Type::Literal) {
+      (steps_.empty() ? lead_ : steps_.back().after) = run_of(piece.literal);
+    } else {
+      steps_.push_back({piece.type, piece.has_point, piece.groups, piece.positions,
+                        piece.decimals, piece.width, {}});
+    }
+  }
+  max_length_ = kLiteralMove;
   for (const Piece& piece : pieces_) {
     if (piece.type != Piece::Type::Literal) fields_.push_back(&piece);
     switch (piece.type) {
@@ -353,16 +442,25 @@ PrintTemplate::PrintTemplate(std::string_view text,
   field_names_.assign(field_names);
 }
 
+void PrintTemplate::CopyLiteral(LiteralRun run, char*& out) const {
+  const char* from = text_.data() + run.offset;
+  if (run.size <= kLiteralMove) {
+    std::memcpy(out, from, kLiteralMove);
+  } else {
+    std::memcpy(out, from, run.size);
+  }
+  out += run.size;
+}
+
 char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* start) const {
   CharOutput out{start};
   // The template is read from its start for the first value and again whenever a value finds
-  // the template read to its end; the literal text after a field goes out with that field's
-  // value, so each value is followed by the literal text up to the next field.
-  std::size_t next = pieces_.size();  // the piece after the pending field, or end
+  // the template read to its end; each value is followed by the literal text up to the next
+  // field.
+  std::size_t step = 0;
   for (std::size_t v = 0; v < count; ++v) {
-    if (next == pieces_.size()) next = 0;
-    while (pieces_[next].type == Piece::Type::Literal) out.append(pieces_[next++].literal);
-    const Piece& field = pieces_[next++];
+    if (step == 0) CopyLiteral(lead_, out.end);
+    const Step& field = steps_[step];
     const TemplateValue& value = values[v];
     if (field.type == Piece::Type::StringField) {
       if (!value.is_text()) throw std::invalid_argument("number for a string field");
@@ -372,9 +470,8 @@ char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* 
       FillDigitFieldTo(value.number(), field.positions, field.has_point, field.decimals,
                        field.groups, out);
     }
-    while (next < pieces_.size() && pieces_[next].type == Piece::Type::Literal) {
-      out.append(pieces_[next++].literal);
-    }
+    CopyLiteral(field.after, out.end);
+    if (++step == steps_.size()) step = 0;
   }
   return out.end;
 }

@@ -69,14 +69,34 @@ class PrintTemplate {
   // True when the template's own text holds no control codes, so that only the texts of its
   // string fields can.
   bool printable() const { return printable_; }
-  // The most bytes one pass over the template can write.
+  // The room one pass over the template needs: the most bytes it can write, and the few bytes
+  // beyond them that its short literals are stored over in one move.
   std::size_t max_length() const { return max_length_; }
 
  private:
-  std::string text_;
+  // A run of the template's literal text: where it starts in the padded copy, and its length.
+  struct LiteralRun {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+  };
+  // The template as it is filled: a step per field, with the literal text after the field.
+  struct Step {
+    Piece::Type type;
+    bool has_point;
+    bool groups;
+    int positions;
+    int decimals;
+    int width;
+    LiteralRun after;
+  };
+  void CopyLiteral(LiteralRun run, char*& out) const;
+
+  std::string text_;  // the template's text, then blanks that short literal moves may read
   std::vector<Piece> pieces_;
   std::vector<const Piece*> fields_;
   std::vector<std::string_view> field_names_;
+  LiteralRun lead_;  // the literal text before the first field
+  std::vector<Step> steps_;
   int field_count_ = 0;
   std::size_t max_length_ = 0;
   bool printable_ = true;
