@@ -148,7 +148,7 @@ struct KnownMark {
 };
 constexpr KnownMark kKnownMarks[] = {
     {"Position 274 $112\n", "circle", "cx", "cy", "#2b3a46"},
-    {"Position 1188 $4A4\n", "use", "x", "y", "#1a7f37"},
+    {"Position 1188 $4A4\n", "use", "x", "y", "#3a9a4a"},
 };
 
 TEST_F(MapEndToEndTest, TheListingAndMapAreThoseOfARunWithoutTheMap) {
@@ -214,8 +214,15 @@ TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours
   ASSERT_TRUE(XmllintAccepts(svg_text));
   SvgDocument svg(svg_text);
   xmlNodePtr root = svg.One("/s:svg");
-  int width = static_cast<int>(SvgDocument::Number(root, "width"));
-  int height = static_cast<int>(SvgDocument::Number(root, "height"));
+  // The page fills the window's width: a window of the page's size draws it at one pixel per
+  // unit of its view box.
+  EXPECT_EQ(SvgDocument::Attribute(root, "width"), "100%");
+  double view_x, view_y, view_width, view_height;
+  ASSERT_EQ(std::sscanf(SvgDocument::Attribute(root, "viewBox").c_str(), "%lf %lf %lf %lf",
+                        &view_x, &view_y, &view_width, &view_height),
+            4);
+  int width = static_cast<int>(view_width);
+  int height = static_cast<int>(view_height);
 
   RenderInChromium(svg_path, png_path, width, height, root_);
   Picture picture = ReadPng(png_path);

@@ -13,6 +13,7 @@
 #include "app/decode_job.h"
 #include "app/map_drawing.h"
 #include "app/svg_map.h"
+#include "app/svg_map_parts.h"
 #include "records/geometry_sink.h"
 #include "testing/decode_fixture.h"
 #include "testing/memory_platform.h"
@@ -218,7 +219,7 @@ TEST(SvgMap, TheFrameHoldsEveryMarkAndTheTitleTheStretch) {
   EXPECT_GT(top + height, -16700);
   EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='heading']")), "Map of kinds.scn");
   EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),
-            "Positions 1 to 125");
+            "Positions 1 to 125: 12 marks");
 }
 
 TEST(SvgMap, NothingToDrawStillGivesAValidMapThatSaysSo) {
@@ -231,28 +232,82 @@ TEST(SvgMap, NothingToDrawStillGivesAValidMapThatSaysSo) {
             "Nothing to draw: the decoded stretch holds no geometry.");
 }
 
-TEST(SvgMap, MarksBeyondTheLimitAreCountedNotDrawnAndTheFileStaysBounded) {
-  // Points far apart (the whole range of coordinates) and a location with the largest range,
-  // more of them than the limit.
-  const std::size_t records = MapDrawing::kMarkLimit + 2500;
+TEST(SvgMap, MarksBeyondTheLimitAreThinnedEvenlyOverTheWholeRange) {
+  // A location with the largest range, then points spread over the plane, more of them than
+  // the limit, the last quarter of them in a stretch of the plane of their own (east of 40000).
+  const int records = static_cast<int>(MapDrawing::kMarkLimit) * 2;
   std::string bytes = HexBytes("3E 00 00 FF FF FF FF FF FF");
-  for (std::size_t i = 0; i < records; ++i) {
-    auto low = static_cast<char>(i * 37), high = static_cast<char>(i * 101 % 256);
-    bytes += HexBytes("24 00 00 00");
-    bytes += {low, high};
-    bytes += std::string(6, '\0');
-    bytes += {high, low};
+  for (int i = 0; i < records; ++i) {
+    int north = i * 7919 % 30000, east = i * 104729 % 30000 + (i >= records * 3 / 4 ? 40000 : 0);
+    auto byte = [](int value, int shift) { return static_cast<char>((value >> shift) & 0xFF); };
+    bytes += HexBytes("24 00 00 00") + std::string{byte(north, 0), byte(north, 8)} +
+             std::string(6, '\0') + std::string{byte(east, 0), byte(east, 8)};
   }
   DrawnMap map(bytes);
-  EXPECT_EQ(map.drawing.marks().size(), MapDrawing::kMarkLimit);
-  EXPECT_EQ(map.drawing.not_drawn(), static_cast<std::int64_t>(records + 1 - MapDrawing::kMarkLimit));
+  const std::vector<DrawnMark>& marks = map.drawing.marks();
+  EXPECT_TRUE(map.drawing.thinned());
+  EXPECT_LE(marks.size(), MapDrawing::kMarkLimit);
+  EXPECT_GT(marks.size(), MapDrawing::kMarkLimit / 4);
+  // Every mark is drawn or counted in the mark drawn for its cell.
+  std::int64_t stood_for = 0;
+  bool late_stretch_drawn = false;
+  for (const DrawnMark& drawn : marks) {
+    stood_for += drawn.stands_for;
+    late_stretch_drawn = late_stretch_drawn || drawn.mark.at.east >= 40000;
+  }
+  EXPECT_EQ(stood_for, records + 1);
+  EXPECT_EQ(map.drawing.tally().all, records + 1);
+  EXPECT_TRUE(late_stretch_drawn);
   EXPECT_LT(map.text.size(), 8u << 20);
   ASSERT_TRUE(XmllintAccepts(map.text));
   SvgDocument svg(map.text);
-  EXPECT_EQ(svg.Find("//s:svg[@id='plot']//s:g[@class='point']").size(),
-            MapDrawing::kMarkLimit - 1);
-  EXPECT_EQ(SvgDocument::Text(svg.One("//s:g[@id='key']/s:text[last()]")),
-            "2501 more not drawn (at most 10000)");
+  EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),
+            "Positions 1 to " + std::to_string(bytes.size()) + ": 20,001 marks, " +
+                std::to_string(marks.size() / 1000) + "," +
+                std::to_string(marks.size() % 1000 + 1000).substr(1) + " drawn: one per cell where they crowd");
+  // A mark that stands for others says how many.
+  std::vector<xmlNodePtr> titles = svg.Find("//s:g[@class='point']/s:title");
+  ASSERT_EQ(titles.size(), marks.size() - 1);
+  bool counted = false;
+  for (xmlNodePtr title : titles) {
+    counted = counted || SvgDocument::Text(title).find(" marks of its type in its cell") !=
+                             std::string::npos;
+  }
+  EXPECT_TRUE(counted);
+}
+
+TEST(SvgMap, TheKeyShowsOnlyWhatOccursAndThePageFitsItsWindow) {
+  // A beacon and a VOR in daylight, no line colour and no point.
+  DrawnMap map(HexBytes("05 45 03 00 00 D9 00 00 00 CD 02 "
+                        "1D 50 13 00 80 11 00 00 40 05 02 FF"));
+  SvgDocument svg(map.text);
+  xmlNodePtr root = svg.One("/s:svg");
+  EXPECT_EQ(SvgDocument::Attribute(root, "width"), "100%");
+  EXPECT_FALSE(SvgDocument::Attribute(root, "viewBox").empty());
+  std::vector<std::string> key;
+  for (xmlNodePtr text : svg.Find("//s:g[@id='key']/s:text")) key.push_back(SvgDocument::Text(text));
+  EXPECT_EQ(key, (std::vector<std::string>{"North is up, east to the right", "50 units = 6.5 miles",
+                                           "Marks (record types)", "NDB (05)", "1", "VOR (1D)",
+                                           "1"}));
+}
+
+TEST(SvgMap, TheMapsOwnColoursStayApartInGrey) {
+  auto grey = [](std::string_view hex) {
+    auto channel = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16); };
+    return 0.299 * channel(1) + 0.587 * channel(3) + 0.114 * channel(5);
+  };
+  constexpr double kApart = 15;
+  std::vector<std::string_view> kinds;
+  for (const svg_map::KindStyle& kind : svg_map::kKinds) {
+    if (!kind.colour.empty()) kinds.push_back(kind.colour);
+  }
+  for (std::size_t a = 0; a < kinds.size(); ++a) {
+    EXPECT_GT(std::abs(grey(kinds[a]) - grey(svg_map::colour::kGround)), 3 * kApart) << kinds[a];
+    for (std::size_t b = a + 1; b < kinds.size(); ++b) {
+      EXPECT_GT(std::abs(grey(kinds[a]) - grey(kinds[b])), kApart) << kinds[a] << " " << kinds[b];
+    }
+  }
+  EXPECT_GT(std::abs(grey(svg_map::colour::kDusk) - grey(svg_map::colour::kNight)), 3 * kApart);
 }
 
 TEST(SvgMap, RandomBytesGiveAValidMap) {
@@ -352,7 +407,7 @@ TEST(SvgMap, ADecodeJobWritesTheMapBesideTheSameListingAndMap) {
   SvgDocument svg(with.svg);
   EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='heading']")), "Map of lake.scn");
   EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),
-            "Positions 1 to 3072");
+            "Positions 1 to 3072: 169 marks");
   EXPECT_GT(svg.Find("//s:svg[@id='plot']//s:title").size(), 100u);
 }
 

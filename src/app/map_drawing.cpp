@@ -1,6 +1,9 @@
 #include "app/map_drawing.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "records/record_framing.h"
 #include "text/number_text.h"
@@ -29,6 +32,13 @@ constexpr std::array<PaletteColour, 17> kPalette = {{
     {"before any line colour", "#2b3a46"},
 }};
 
+static_assert(kPalette.size() == kPaletteColours);
+
+// The first cells are about this many to the side of the marks' extent.
+constexpr double kFirstCellsAcross = 1024;
+// After thinning, at most this share of the limit is kept, leaving room for new cells.
+constexpr double kThinnedShare = 0.75;
+
 }  // namespace
 
 std::span<const PaletteColour> MapPalette() {
@@ -43,13 +53,82 @@ std::uint8_t PaletteIndex(std::string_view colour_name) {
 }
 
 void MapDrawing::AddMark(const Mark& mark) {
-  if (marks_.size() + record_marks_.size() >= kMarkLimit) {
-    ++not_drawn_;
-    return;
-  }
   DrawnMark& drawn =
       record_marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_, {}});
   drawn.mark.label = {};
+}
+
+std::uint64_t MapDrawing::CellOf(const DrawnMark& drawn) const {
+  // 28 bits of each cell number and the type: cells that far apart share a key, which only
+  // thins them together.
+  constexpr std::uint64_t kCellBits = 28, kCellMask = (std::uint64_t{1} << kCellBits) - 1;
+  constexpr double kFarthest = 0x1p62;  // beyond what an int64 cell number holds
+  auto cell = [&](double units) {
+    double number = std::clamp(std::floor(std::ldexp(units, -*cell_shift_)), -kFarthest, kFarthest);
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(number)) & kCellMask;
+  };
+  return (static_cast<std::uint64_t>(drawn.mark.kind) << (2 * kCellBits)) |
+         (cell(drawn.mark.at.east) << kCellBits) | cell(drawn.mark.at.north);
+}
+
+void MapDrawing::Coarsen() {
+  if (!cell_shift_) {
+    double low_east = std::numeric_limits<double>::infinity(), high_east = -low_east;
+    double low_north = low_east, high_north = -low_east;
+    for (const DrawnMark& drawn : marks_) {
+      low_east = std::min(low_east, drawn.mark.at.east);
+      high_east = std::max(high_east, drawn.mark.at.east);
+      low_north = std::min(low_north, drawn.mark.at.north);
+      high_north = std::max(high_north, drawn.mark.at.north);
+    }
+    double extent = std::max({high_east - low_east, high_north - low_north, 1.0});
+    cell_shift_ = static_cast<int>(std::floor(std::log2(extent / kFirstCellsAcross)));
+  } else {
+    ++*cell_shift_;
+  }
+  for (;;) {
+    cells_.clear();
+    std::size_t kept = 0;
+    for (DrawnMark& drawn : marks_) {
+      auto [cell, added] = cells_.try_emplace(CellOf(drawn), static_cast<std::uint32_t>(kept));
+      if (added) {
+        if (&marks_[kept] != &drawn) marks_[kept] = std::move(drawn);
+        ++kept;
+      } else {
+        marks_[cell->second].stands_for += drawn.stands_for;
+      }
+    }
+    marks_.resize(kept);
+    if (static_cast<double>(kept) <= kThinnedShare * kMarkLimit) return;
+    ++*cell_shift_;
+  }
+}
+
+void MapDrawing::Keep(DrawnMark&& drawn) {
+  ++tally_.all;
+  ++tally_.per_kind[static_cast<std::size_t>(drawn.mark.kind)];
+  ++tally_.per_section[static_cast<std::size_t>(drawn.section)];
+  if (TakesLineColour(drawn.mark.kind)) ++tally_.per_colour[drawn.colour];
+  if (!cell_shift_) {
+    if (marks_.size() < kMarkLimit) {
+      marks_.push_back(std::move(drawn));
+      return;
+    }
+    Coarsen();
+  }
+  for (;;) {
+    std::uint64_t key = CellOf(drawn);
+    if (auto cell = cells_.find(key); cell != cells_.end()) {
+      ++marks_[cell->second].stands_for;
+      return;
+    }
+    if (marks_.size() < kMarkLimit) {
+      cells_.emplace(key, static_cast<std::uint32_t>(marks_.size()));
+      marks_.push_back(std::move(drawn));
+      return;
+    }
+    Coarsen();
+  }
 }
 
 void MapDrawing::SetLineColour(std::string_view colour_name) {
@@ -74,7 +153,7 @@ void MapDrawing::EndRecord(double position, std::string_view listed_text, int re
   title += ListedDescription(listed_text, record_length, description_);
   for (DrawnMark& drawn : record_marks_) {
     drawn.title = title;
-    marks_.push_back(std::move(drawn));
+    Keep(std::move(drawn));
   }
   record_marks_.clear();
 }

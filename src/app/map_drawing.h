@@ -1,16 +1,22 @@
 // The marks of a map as the decoders report them: each with the time of day of its section,
 // the line colour in force and the title of its record. A record's marks are kept only once the
-// record has ended and its title is known, so a record cut short by a failure leaves none. At
-// most kMarkLimit marks are kept; the marks beyond are only counted, so a file of any size gives
-// a map of bounded size.
+// record has ended and its title is known, so a record cut short by a failure leaves none.
+//
+// At most kMarkLimit marks are kept, so a file of any size gives a map of bounded size. Beyond
+// that, the marks of the whole range are thinned evenly: the plane is cut into square cells,
+// and of each type only the first mark in a cell is kept, counting the others in the cell. The
+// cells start small and double in size until the kept marks fit, so a sparse stretch keeps all
+// its marks and only crowded cells give one for many.
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "records/geometry_sink.h"
@@ -37,6 +43,25 @@ struct DrawnMark {
   std::uint8_t colour;  // in the palette
   // "Position <position> $<hexadecimal position>", a line end and the record's description.
   std::string title;
+  std::int64_t stands_for = 1;  // the marks of its type in its cell, itself included
+};
+
+// Points and lines are drawn in the line colour in force; the other marks in their own.
+constexpr bool TakesLineColour(MarkKind kind) {
+  return kind == MarkKind::Point || kind == MarkKind::Line || kind == MarkKind::OffsetPoint;
+}
+
+constexpr std::size_t kMarkKinds = 10;
+constexpr std::size_t kSectionTimes = 3;
+constexpr std::size_t kPaletteColours = 17;
+
+// How many marks of the whole range there are of each type, section and line colour (kept or
+// thinned out alike).
+struct MarkTally {
+  std::int64_t all = 0;
+  std::array<std::int64_t, kMarkKinds> per_kind{};
+  std::array<std::int64_t, kSectionTimes> per_section{};
+  std::array<std::int64_t, kPaletteColours> per_colour{};  // of marks that take the line colour
 };
 
 class MapDrawing : public GeometrySink {
@@ -48,17 +73,27 @@ class MapDrawing : public GeometrySink {
   void SetSectionTime(SectionTime time) override;
   void EndRecord(double position, std::string_view listed_text, int record_length) override;
 
+  // The marks to draw: all of them, or the thinned ones.
   const std::vector<DrawnMark>& marks() const { return marks_; }
-  // Marks reported beyond the limit.
-  std::int64_t not_drawn() const { return not_drawn_; }
+  const MarkTally& tally() const { return tally_; }
+  bool thinned() const { return cell_shift_.has_value(); }
   // The first position decoded and the last byte of the last record, once a record has ended.
   std::optional<double> first_position() const { return first_position_; }
   double last_position() const { return last_position_; }
 
  private:
+  void Keep(DrawnMark&& drawn);
+  // Doubles the cells' size (or, the first time, cuts the plane into cells) until at most
+  // kThinnedShare of the limit is kept.
+  void Coarsen();
+  std::uint64_t CellOf(const DrawnMark& drawn) const;
+
   std::vector<DrawnMark> marks_;
   std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
-  std::int64_t not_drawn_ = 0;
+  MarkTally tally_;
+  // Once thinning: cells of 2 to this power units, and the kept mark of each cell and type.
+  std::optional<int> cell_shift_;
+  std::unordered_map<std::uint64_t, std::uint32_t> cells_;
   SectionTime section_ = SectionTime::Day;
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;

@@ -14,50 +14,66 @@ namespace terravex {
 namespace svg_map {
 namespace {
 
-constexpr std::string_view kStyle = R"(<style>
-text { font-family: sans-serif; fill: #1d2833; }
-.heading { font-size: 20px; font-weight: bold; }
-.subheading, .key-title { font-size: 13px; }
-.key-title { font-weight: bold; }
-.key, .axis-label { font-size: 12px; }
-.axis-label { fill: #4a5560; }
-.empty { font-size: 16px; fill: #4a5560; }
-.grid { stroke: #c5cdd3; stroke-width: 1px; }
-.frame { fill: none; stroke: #4a5560; stroke-width: 1px; }
-.dot { stroke: #1b1b1b; stroke-width: 0.75px; vector-effect: non-scaling-stroke; }
-.seg { stroke-width: 2px; stroke-linecap: round; vector-effect: non-scaling-stroke; }
-.range { fill: none; stroke: #5a6470; stroke-width: 1px; stroke-dasharray: 5 4; vector-effect: non-scaling-stroke; }
-.course { stroke: #1a7f37; stroke-width: 1.6px; stroke-dasharray: 7 3; vector-effect: non-scaling-stroke; }
-.band { fill-opacity: 0.10; stroke: none; }
-.limit { stroke-width: 1.4px; stroke-dasharray: 9 5; vector-effect: non-scaling-stroke; }
-.label { stroke: #ffffff; stroke-width: 3px; stroke-linejoin: round; paint-order: stroke; vector-effect: non-scaling-stroke; }
-</style>
-)";
+// The document's style sheet, in the colours of the palette.
+std::string Style() {
+  using namespace colour;
+  auto rule = [](std::string_view selector, std::string_view declarations) {
+    return std::string(selector) + " { " + std::string(declarations) + " }\n";
+  };
+  auto c = [](std::string_view value) { return std::string(value); };
+  constexpr std::string_view kThin = "vector-effect: non-scaling-stroke;";
+  return "<style>\n" + rule("text", "font-family: sans-serif; fill: " + c(kInk) + ";") +
+         rule(".heading", "font-size: 20px; font-weight: bold;") +
+         rule(".subheading, .key-title", "font-size: 13px;") +
+         rule(".key-title", "font-weight: bold;") + rule(".key, .axis-label", "font-size: 12px;") +
+         rule(".axis-label", "fill: " + c(kMuted) + ";") +
+         rule(".empty", "font-size: 16px; fill: " + c(kMuted) + ";") +
+         rule(".grid", "stroke: " + c(kGrid) + "; stroke-width: 1px;") +
+         rule(".frame", "fill: none; stroke: " + c(kMuted) + "; stroke-width: 1px;") +
+         rule(".dot", "stroke: " + c(kInk) + "; stroke-width: 0.75px; " + c(kThin)) +
+         rule(".seg", "stroke-width: 2px; stroke-linecap: round; " + c(kThin)) +
+         rule(".range", "fill: none; stroke: " + c(kMuted) +
+                            "; stroke-width: 1px; stroke-dasharray: 5 4; " + c(kThin)) +
+         rule(".course", "stroke: " + c(kIls) + "; stroke-width: 1.6px; stroke-dasharray: 7 3; " +
+                             c(kThin)) +
+         rule(".band", "fill-opacity: 0.10; stroke: none;") +
+         rule(".limit", "stroke-width: 1.4px; stroke-dasharray: 9 5; " + c(kThin)) +
+         rule(".label", "font-family: " + c(kLabelFonts) + "; stroke: " + c(kPaper) +
+                            "; stroke-width: 3px; stroke-linejoin: round; paint-order: stroke; " +
+                            c(kThin)) +
+         "</style>\n";
+}
 
 // The symbols, in pixels around their centre.
-constexpr std::string_view kSymbols =
-    R"(<g id="sym-location"><path d="M-6,0 H6 M0,-6 V6" stroke="#000000" stroke-width="1.8"/></g>
-<g id="sym-ndb"><circle r="2.5" fill="#7b2d8e"/><circle r="7" fill="none" stroke="#7b2d8e" stroke-width="1.5" stroke-dasharray="1.6 1.6"/></g>
-<g id="sym-vor"><path d="M7,0 L3.5,6.06 L-3.5,6.06 L-7,0 L-3.5,-6.06 L3.5,-6.06 Z" fill="#ffffff" stroke="#1f5fbf" stroke-width="1.8"/><circle r="1.6" fill="#1f5fbf"/></g>
-<g id="sym-ils"><path d="M0,-7 L6,0 L0,7 L-6,0 Z" fill="#1a7f37" stroke="#0b3d1a" stroke-width="1"/></g>
-<g id="sym-marker"><ellipse rx="7" ry="3.5" fill="#d9730d" stroke="#7a3f07" stroke-width="1"/></g>
-)";
+std::string Symbols() {
+  using namespace colour;
+  auto c = [](std::string_view value) { return std::string(value); };
+  return "<g id=\"sym-location\"><path d=\"M-6,0 H6 M0,-6 V6\" stroke=\"" + c(kLocation) +
+         "\" stroke-width=\"1.8\"/></g>\n"
+         "<g id=\"sym-ndb\"><circle r=\"2.5\" fill=\"" + c(kNdb) +
+         "\"/><circle r=\"7\" fill=\"none\" stroke=\"" + c(kNdb) +
+         "\" stroke-width=\"1.5\" stroke-dasharray=\"1.6 1.6\"/></g>\n"
+         "<g id=\"sym-vor\"><path d=\"M7,0 L3.5,6.06 L-3.5,6.06 L-7,0 L-3.5,-6.06 L3.5,-6.06 Z\" "
+         "fill=\"" + c(kPaper) + "\" stroke=\"" + c(kVor) +
+         "\" stroke-width=\"1.8\"/><circle r=\"1.6\" fill=\"" + c(kVor) + "\"/></g>\n"
+         "<g id=\"sym-ils\"><path d=\"M0,-7 L6,0 L0,7 L-6,0 Z\" fill=\"" + c(kIls) +
+         "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n"
+         "<g id=\"sym-marker\"><ellipse rx=\"7\" ry=\"3.5\" fill=\"" + c(kMarker) +
+         "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n";
+}
 
-// The halo filter of a section, for a pixel of `pixel` units: the marks' shape grown and
-// blurred, in the section's colour, under the marks.
-void AppendHalo(std::string& out, std::string_view id, std::string_view colour, double pixel) {
+// The outline filter of a section, for a pixel of `pixel` units: the marks' shape grown by a
+// thin line in the section's colour, under the marks.
+void AppendOutline(std::string& out, std::string_view id, std::string_view colour, double pixel) {
   out += "<filter id=\"" + std::string(id) + "\">";
   SvgElement(out, "feMorphology")
       .Attribute("in", "SourceAlpha")
       .Attribute("operator", "dilate")
-      .Attribute("radius", kGlowGrowth * pixel)
-      .End();
-  SvgElement(out, "feGaussianBlur")
-      .Attribute("stdDeviation", kGlowDeviation * pixel)
-      .Attribute("result", "halo")
+      .Attribute("radius", kOutlineWidth * pixel)
+      .Attribute("result", "grown")
       .End();
   SvgElement(out, "feFlood").Attribute("flood-color", colour).End();
-  SvgElement(out, "feComposite").Attribute("in2", "halo").Attribute("operator", "in").End();
+  SvgElement(out, "feComposite").Attribute("in2", "grown").Attribute("operator", "in").End();
   out += "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter>\n";
 }
 
@@ -108,13 +124,103 @@ std::optional<Frame> FitFrame(const std::vector<DrawnMark>& marks) {
 // The document is written in pieces of about this size, so its text is never held whole.
 constexpr std::size_t kPieceSize = 64 * 1024;
 
+// Where a label stands beside its mark, tried in this order: its text's anchor and the offset
+// of the anchor and baseline from the mark, in pixels.
+struct LabelSpot {
+  TextAnchor anchor;
+  double dx, dy;
+};
+constexpr std::array<LabelSpot, 4> kLabelSpots = {{
+    {TextAnchor::Start, kLabelOffsetX, kLabelOffsetY},
+    {TextAnchor::End, -kLabelOffsetX, kLabelOffsetY},
+    {TextAnchor::Middle, 0, -kLabelOffsetX - kLabelOffsetY},
+    {TextAnchor::Middle, 0, kLabelOffsetX + kLabelSize},
+}};
+constexpr std::int8_t kNoLabel = -1;
+
+std::size_t CharactersOf(std::string_view text) {
+  // Every byte but the continuation bytes of UTF-8 starts a character.
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The labels already placed, by the cells of the plot they cover, for a quick test of overlap.
+class PlacedLabels {
+ public:
+  bool Fits(const LabelBox& box) const {
+    if (box.left < kPlotLeft || box.right > kPlotLeft + kPlotSize || box.top < kPlotTop ||
+        box.bottom > kPlotTop + kPlotSize) {
+      return false;
+    }
+    bool fits = true;
+    ForCells(box, [&](std::vector<LabelBox>& cell) {
+      for (const LabelBox& placed : cell) fits = fits && !placed.Overlaps(box);
+    });
+    return fits;
+  }
+  void Add(const LabelBox& box) {
+    ForCells(box, [&](std::vector<LabelBox>& cell) { cell.push_back(box); });
+  }
+
+ private:
+  static constexpr double kCell = 40;
+  static constexpr int kCells = static_cast<int>(kPlotSize / kCell) + 1;
+  template <typename Visit>
+  void ForCells(const LabelBox& box, Visit visit) const {
+    auto cell = [](double pixels, double origin) {
+      return std::clamp(static_cast<int>((pixels - origin) / kCell), 0, kCells - 1);
+    };
+    for (int row = cell(box.top, kPlotTop); row <= cell(box.bottom, kPlotTop); ++row) {
+      for (int col = cell(box.left, kPlotLeft); col <= cell(box.right, kPlotLeft); ++col) {
+        visit(cells_[static_cast<std::size_t>(row * kCells + col)]);
+      }
+    }
+  }
+  mutable std::vector<std::vector<LabelBox>> cells_ =
+      std::vector<std::vector<LabelBox>>(static_cast<std::size_t>(kCells * kCells));
+};
+
+// For each mark the spot of its label, or kNoLabel: the labels are placed by the rank of their
+// kind and then in the order of the records, and one that would overlap a label placed before
+// is left out (its mark's title still has it).
+std::vector<std::int8_t> PlaceLabels(const std::vector<DrawnMark>& marks, const Frame& frame) {
+  std::vector<std::int8_t> spots(marks.size(), kNoLabel);
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t i = 0; i < marks.size(); ++i) {
+    if (!marks[i].label.empty()) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return StyleOf(marks[a].mark.kind).label_rank < StyleOf(marks[b].mark.kind).label_rank;
+  });
+  PlacedLabels placed;
+  for (std::uint32_t i : order) {
+    const DrawnMark& drawn = marks[i];
+    std::size_t characters =
+        CharactersOf(StyleOf(drawn.mark.kind).label_prefix) + CharactersOf(drawn.label);
+    double x = frame.PageX(drawn.mark.at.east), y = frame.PageY(drawn.mark.at.north);
+    for (std::size_t k = 0; k < kLabelSpots.size(); ++k) {
+      const LabelSpot& spot = kLabelSpots[k];
+      LabelBox box = EstimatedLabelBox(x + spot.dx, y + spot.dy, characters, spot.anchor);
+      if (placed.Fits(box)) {
+        placed.Add(box);
+        spots[i] = static_cast<std::int8_t>(k);
+        break;
+      }
+    }
+  }
+  return spots;
+}
+
 class SvgMapWriter {
  public:
   SvgMapWriter(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink)
       : drawing_(drawing),
         scenery_name_(scenery_name),
         sink_(sink),
-        frame_(FitFrame(drawing.marks())) {}
+        frame_(FitFrame(drawing.marks())) {
+    if (frame_) label_spots_ = PlaceLabels(drawing.marks(), *frame_);
+  }
 
   void Write();
 
@@ -123,7 +229,7 @@ class SvgMapWriter {
   void Grid();
   void Plot();
   void Layer(const SectionStyle& section, bool ranges);
-  void WriteMark(const DrawnMark& drawn);
+  void WriteMark(const DrawnMark& drawn, std::int8_t label_spot);
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
   // A length of `pixels` on the page in the plot's units.
@@ -142,6 +248,7 @@ class SvgMapWriter {
   std::string_view scenery_name_;
   ByteSink& sink_;
   std::optional<Frame> frame_;
+  std::vector<std::int8_t> label_spots_;  // for each mark
   std::string out_;
 };
 
@@ -150,32 +257,31 @@ void SvgMapWriter::Write() {
   SvgElement(out_, "svg")
       .Attribute("xmlns", "http://www.w3.org/2000/svg")
       .Attribute("xmlns:xlink", "http://www.w3.org/1999/xlink")
-      .Attribute("width", kPageWidth)
-      .Attribute("height", kPageHeight)
+      .Attribute("width", "100%")
       .Attribute("viewBox", "0 0 " + Number(kPageWidth) + " " + Number(kPageHeight))
       .Open();
   out_ += '\n';
   AppendTextElement(out_, "title", "", "Map of " + std::string(scenery_name_));
-  out_ += kStyle;
+  out_ += Style();
   out_ += "<defs>\n";
-  out_ += kSymbols;
+  out_ += Symbols();
   for (const SectionStyle& section : kSections) {
-    if (section.glow.empty()) continue;
-    // The key's samples are drawn in pixels; the plot has its own halos in its units.
-    AppendHalo(out_, "key-" + std::string(section.id) + "-glow", section.glow, 1);
+    if (section.outline.empty()) continue;
+    // The key's samples are drawn in pixels; the plot has its own outlines in its units.
+    AppendOutline(out_, "key-" + std::string(section.id) + "-outline", section.outline, 1);
   }
   out_ += "</defs>\n";
   SvgElement(out_, "rect")
       .Attribute("width", kPageWidth)
       .Attribute("height", kPageHeight)
-      .Attribute("fill", "#ffffff")
+      .Attribute("fill", colour::kPaper)
       .End();
   SvgElement(out_, "rect")
       .Attribute("x", kPlotLeft)
       .Attribute("y", kPlotTop)
       .Attribute("width", kPlotSize)
       .Attribute("height", kPlotSize)
-      .Attribute("fill", "#f1efe8")
+      .Attribute("fill", colour::kGround)
       .End();
   Heading();
   if (frame_) {
@@ -210,6 +316,12 @@ void SvgMapWriter::Heading() {
   if (drawing_.first_position()) {
     stretch = "Positions " + Number(*drawing_.first_position()) + " to " +
               Number(drawing_.last_position());
+    std::int64_t all = drawing_.tally().all;
+    stretch += ": " + Count(all) + (all == 1 ? " mark" : " marks");
+    if (drawing_.thinned()) {
+      stretch += ", " + Count(static_cast<std::int64_t>(drawing_.marks().size())) +
+                 " drawn: one per cell where they crowd";
+    }
   }
   AppendTextElement(out_, "text", "class=\"subheading\" x=\"" + Number(kPlotLeft) + "\" y=\"56\"",
                     stretch);
@@ -271,8 +383,9 @@ void SvgMapWriter::Plot() {
             "\"/></g>\n";
   }
   for (const SectionStyle& section : kSections) {
-    if (section.glow.empty()) continue;
-    AppendHalo(out_, "plot-" + std::string(section.id) + "-glow", section.glow, Units(1));
+    if (section.outline.empty()) continue;
+    AppendOutline(out_, "plot-" + std::string(section.id) + "-outline", section.outline,
+                  Units(1));
   }
   out_ += "</defs>\n";
   for (bool ranges : {true, false}) {
@@ -291,14 +404,15 @@ void SvgMapWriter::Layer(const SectionStyle& section, bool ranges) {
   SvgElement layer(out_, "g");
   layer.Attribute("id", std::string(section.id) + (ranges ? "-ranges" : ""))
       .Attribute("font-size", Units(kLabelSize));
-  if (!section.glow.empty()) {
-    layer.Attribute("filter", "url(#plot-" + std::string(section.id) + "-glow)");
+  if (!section.outline.empty()) {
+    layer.Attribute("filter", "url(#plot-" + std::string(section.id) + "-outline)");
   }
   layer.Open();
   out_ += '\n';
-  for (const DrawnMark& drawn : drawing_.marks()) {
-    if (drawn.section == section.time && IsRange(drawn) == ranges) {
-      WriteMark(drawn);
+  const std::vector<DrawnMark>& marks = drawing_.marks();
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (marks[i].section == section.time && IsRange(marks[i]) == ranges) {
+      WriteMark(marks[i], label_spots_[i]);
       Pass();
     }
   }
@@ -310,12 +424,18 @@ std::string_view SvgMapWriter::ColourOf(const DrawnMark& drawn) const {
   return fixed.empty() ? MapPalette()[drawn.colour].svg : fixed;
 }
 
-void SvgMapWriter::WriteMark(const DrawnMark& drawn) {
+void SvgMapWriter::WriteMark(const DrawnMark& drawn, std::int8_t label_spot) {
   const Mark& mark = drawn.mark;
   const KindStyle& style = StyleOf(mark.kind);
   std::string_view colour = ColourOf(drawn);
   out_ += "<g class=\"" + std::string(style.css_class) + "\">";
-  AppendTextElement(out_, "title", "", drawn.title);
+  if (drawn.stands_for > 1) {
+    AppendTextElement(out_, "title", "",
+                      drawn.title + "\nDrawn for " + Count(drawn.stands_for) +
+                          " marks of its type in its cell");
+  } else {
+    AppendTextElement(out_, "title", "", drawn.title);
+  }
   double x = X(mark.at), y = Y(mark.at);
   switch (mark.kind) {
     case MarkKind::Point:
@@ -391,11 +511,15 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn) {
           .Attribute("x", x)
           .Attribute("y", y)
           .End();
-      if (!drawn.label.empty()) {
-        AppendTextElement(out_, "text",
-                          "class=\"label\" x=\"" + Number(x + Units(kLabelOffsetX)) + "\" y=\"" +
-                              Number(y + Units(kLabelOffsetY)) + "\"",
-                          std::string(style.label_prefix) + drawn.label);
+      if (label_spot != kNoLabel) {
+        const LabelSpot& spot = kLabelSpots[static_cast<std::size_t>(label_spot)];
+        std::string attributes = "class=\"label\" x=\"" + Number(x + Units(spot.dx)) +
+                                 "\" y=\"" + Number(y + Units(spot.dy)) + "\"";
+        if (spot.anchor != TextAnchor::Start) {
+          attributes += spot.anchor == TextAnchor::End ? " text-anchor=\"end\""
+                                                       : " text-anchor=\"middle\"";
+        }
+        AppendTextElement(out_, "text", attributes, std::string(style.label_prefix) + drawn.label);
       }
     }
   }
@@ -408,6 +532,25 @@ std::string Number(double value) {
   std::string text;
   AppendSvgNumber(text, value);
   return text;
+}
+
+std::string Count(std::int64_t count) {
+  std::string digits = std::to_string(count < 0 ? -count : count);
+  std::string text = count < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+LabelBox EstimatedLabelBox(double x, double baseline, std::size_t characters, TextAnchor anchor) {
+  double width = static_cast<double>(characters) * kLabelCharWidth * kLabelSize;
+  double left = anchor == TextAnchor::Start ? x
+                : anchor == TextAnchor::End ? x - width
+                                            : x - width / 2;
+  return {left - kLabelMargin, baseline - kLabelAscent * kLabelSize - kLabelMargin,
+          left + width + kLabelMargin, baseline + kLabelDescent * kLabelSize + kLabelMargin};
 }
 
 double NiceAtLeast(double value) {

@@ -1,4 +1,5 @@
 // The key of the SVG map, to the right of its plot.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,7 @@ double KeyScaleBar(std::string& out, const Frame& frame, double y) {
   SvgElement(out, "path")
       .Attribute("d", bar)
       .Attribute("fill", "none")
-      .Attribute("stroke", "#1d2833")
+      .Attribute("stroke", colour::kInk)
       .Attribute("stroke-width", 1.5)
       .End();
   double miles = units * static_cast<double>(kMilesPerUnit);
@@ -51,26 +52,25 @@ double KeyScaleBar(std::string& out, const Frame& frame, double y) {
 }  // namespace
 
 void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<Frame>& frame) {
-  std::array<std::int64_t, kKinds.size()> per_kind{};
-  std::array<std::int64_t, kSections.size()> per_section{};
-  std::vector<std::int64_t> per_colour(MapPalette().size());
-  for (const DrawnMark& drawn : drawing.marks()) {
-    ++per_kind[static_cast<std::size_t>(drawn.mark.kind)];
-    ++per_section[static_cast<std::size_t>(drawn.section)];
-    if (StyleOf(drawn.mark.kind).colour.empty()) ++per_colour[drawn.colour];
-  }
+  const MarkTally& tally = drawing.tally();
   double y = kPlotTop + 6;
   out += "<g id=\"key\">\n";
   // The north arrow.
   std::string arrow = "M" + Number(kKeyLeft + 8) + "," + Number(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
-  SvgElement(out, "path").Attribute("d", arrow).Attribute("fill", "#1d2833").End();
+  SvgElement(out, "path").Attribute("d", arrow).Attribute("fill", colour::kInk).End();
   KeyTitle(out, kKeyLeft + 30, y + 10, "North is up, east to the right");
   y += 2 * kKeyRow;
   if (frame) y = KeyScaleBar(out, *frame, y);
+  if (tally.all == 0) {
+    out += "</g>\n";
+    return;
+  }
 
   KeyTitle(out, kKeyLeft, y, "Marks (record types)");
   y += kKeyRow;
   for (const KindStyle& kind : kKinds) {
+    std::int64_t count = tally.per_kind[static_cast<std::size_t>(kind.kind)];
+    if (count == 0) continue;
     double cx = kKeyLeft + 10;
     std::string_view colour = kind.colour.empty() ? MapPalette()[kNoLineColour].svg : kind.colour;
     if (!kind.symbol.empty()) {
@@ -107,50 +107,49 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
           .Attribute("fill", colour)
           .End();
     }
-    y = KeyRow(out, y, kind.key_text, per_kind[static_cast<std::size_t>(kind.kind)]);
+    y = KeyRow(out, y, kind.key_text, count);
   }
 
-  y += kKeyRow / 2;
-  KeyTitle(out, kKeyLeft, y, "Sections");
-  y += kKeyRow;
-  for (const SectionStyle& section : kSections) {
-    SvgElement sample(out, "circle");
-    sample.Attribute("class", "dot")
-        .Attribute("cx", kKeyLeft + 10)
-        .Attribute("cy", y)
-        .Attribute("r", kPointRadius + 1)
-        .Attribute("fill", MapPalette()[kNoLineColour].svg);
-    if (!section.glow.empty()) {
-      sample.Attribute("filter", "url(#key-" + std::string(section.id) + "-glow)");
+  // The sections only where some mark lies outside the day.
+  if (tally.per_section[static_cast<std::size_t>(SectionTime::Day)] < tally.all) {
+    y += kKeyRow / 2;
+    KeyTitle(out, kKeyLeft, y, "Sections");
+    y += kKeyRow;
+    for (const SectionStyle& section : kSections) {
+      std::int64_t count = tally.per_section[static_cast<std::size_t>(section.time)];
+      if (count == 0) continue;
+      SvgElement sample(out, "circle");
+      sample.Attribute("class", "dot")
+          .Attribute("cx", kKeyLeft + 10)
+          .Attribute("cy", y)
+          .Attribute("r", kPointRadius + 1)
+          .Attribute("fill", MapPalette()[kNoLineColour].svg);
+      if (!section.outline.empty()) {
+        sample.Attribute("filter", "url(#key-" + std::string(section.id) + "-outline)");
+      }
+      sample.End();
+      y = KeyRow(out, y, section.key_text, count);
     }
-    sample.End();
-    y = KeyRow(out, y, section.key_text, per_section[static_cast<std::size_t>(section.time)]);
   }
 
-  y += kKeyRow / 2;
-  KeyTitle(out, kKeyLeft, y, "Line colours (12) of lines and points");
-  y += kKeyRow;
-  for (std::size_t i = 0; i < per_colour.size(); ++i) {
-    if (per_colour[i] == 0) continue;
-    SvgElement(out, "rect")
-        .Attribute("x", kKeyLeft + 3)
-        .Attribute("y", y - 6)
-        .Attribute("width", 14)
-        .Attribute("height", 12)
-        .Attribute("fill", MapPalette()[i].svg)
-        .Attribute("stroke", "#1b1b1b")
-        .Attribute("stroke-width", 0.75)
-        .End();
-    y = KeyRow(out, y, MapPalette()[i].name, per_colour[i]);
-  }
-
-  y += kKeyRow / 2;
-  auto drawn = static_cast<std::int64_t>(drawing.marks().size());
-  y = KeyRow(out, y, std::to_string(drawn) + (drawn == 1 ? " mark drawn" : " marks drawn"));
-  if (drawing.not_drawn() > 0) {
-    KeyRow(out, y,
-           std::to_string(drawing.not_drawn()) + " more not drawn (at most " +
-               std::to_string(MapDrawing::kMarkLimit) + ")");
+  if (std::any_of(tally.per_colour.begin(), tally.per_colour.end(),
+                  [](std::int64_t count) { return count > 0; })) {
+    y += kKeyRow / 2;
+    KeyTitle(out, kKeyLeft, y, "Line colours (12) of lines and points");
+    y += kKeyRow;
+    for (std::size_t i = 0; i < tally.per_colour.size(); ++i) {
+      if (tally.per_colour[i] == 0) continue;
+      SvgElement(out, "rect")
+          .Attribute("x", kKeyLeft + 3)
+          .Attribute("y", y - 6)
+          .Attribute("width", 14)
+          .Attribute("height", 12)
+          .Attribute("fill", MapPalette()[i].svg)
+          .Attribute("stroke", colour::kInk)
+          .Attribute("stroke-width", 0.75)
+          .End();
+      y = KeyRow(out, y, MapPalette()[i].name, tally.per_colour[i]);
+    }
   }
   out += "</g>\n";
 }

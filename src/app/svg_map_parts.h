@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +38,36 @@ inline constexpr double kLabelSize = 11;
 inline constexpr double kLabelOffsetX = 9;
 inline constexpr double kLabelOffsetY = 4;
 inline constexpr double kCourseRayLength = 70;
-// The halo of the dusk and night layers: the marks' outline grown, then blurred.
-inline constexpr double kGlowGrowth = 1.5;
-inline constexpr double kGlowDeviation = 1.5;
+// The outline of the dusk and night layers' marks, in pixels.
+inline constexpr double kOutlineWidth = 1;
+
+// Labels: one font stack at one size, so that their boxes can be estimated without a browser's
+// measure. No glyph of these fonts is wider than kLabelCharWidth of the size; the box also
+// holds the white halo around the letters and a margin.
+inline constexpr std::string_view kLabelFonts = "DejaVu Sans, Verdana, Arial, sans-serif";
+inline constexpr double kLabelCharWidth = 0.72;
+inline constexpr double kLabelAscent = 0.95;  // of the size, above the baseline
+inline constexpr double kLabelDescent = 0.3;  // of the size, below it
+inline constexpr double kLabelMargin = 2.5;  // pixels around the box on every side
+
+// The map's own colours, in one palette whose steps of grey stay apart: a printout in grey
+// still tells the kinds and sections apart.
+namespace colour {
+inline constexpr std::string_view kPaper = "#ffffff";
+inline constexpr std::string_view kGround = "#f1efe8";
+inline constexpr std::string_view kInk = "#1d2833";
+inline constexpr std::string_view kMuted = "#4a5560";
+inline constexpr std::string_view kGrid = "#c5cdd3";
+inline constexpr std::string_view kLocation = "#000000";
+inline constexpr std::string_view kNdb = "#4b1f6f";
+inline constexpr std::string_view kNorthRange = "#7a3b10";
+inline constexpr std::string_view kVor = "#2a64c8";
+inline constexpr std::string_view kIls = "#3a9a4a";
+inline constexpr std::string_view kEastRange = "#45a9b5";
+inline constexpr std::string_view kMarker = "#f5a623";
+inline constexpr std::string_view kDusk = "#f7c548";
+inline constexpr std::string_view kNight = "#2b2170";
+}  // namespace colour
 
 inline constexpr double kDegrees = 180;
 inline constexpr double kPi = 3.14159265358979323846;
@@ -51,6 +79,7 @@ struct KindStyle {
   std::string_view symbol;        // a symbol of the definitions, or none
   std::string_view label_prefix;  // before the frequency in the plot's label
   std::string_view colour;        // fixed, or empty for the line colour in force
+  int label_rank = 0;             // labels of a lower rank are placed first
 };
 
 // In the order of MarkKind.
@@ -58,13 +87,14 @@ inline constexpr std::array<KindStyle, 10> kKinds = {{
     {MarkKind::Point, "point", "Point (24)", "", "", ""},
     {MarkKind::Line, "line", "Line (2A)", "", "", ""},
     {MarkKind::OffsetPoint, "offset-point", "Offset point (31, 40, 41)", "", "", ""},
-    {MarkKind::Location, "location", "Location and its range (3E)", "location", "", "#000000"},
-    {MarkKind::Beacon, "ndb", "NDB (05)", "ndb", "NDB ", "#7b2d8e"},
-    {MarkKind::Vor, "vor", "VOR (1D)", "vor", "VOR ", "#1f5fbf"},
-    {MarkKind::Ils, "ils", "ILS, approach course (1D, 4F)", "ils", "ILS ", "#1a7f37"},
-    {MarkKind::Marker, "marker", "Marker (25)", "marker", "", "#d9730d"},
-    {MarkKind::EastRange, "east-range", "East range (92)", "", "", "#0e7c86"},
-    {MarkKind::NorthRange, "north-range", "North range (9A)", "", "", "#a0522d"},
+    {MarkKind::Location, "location", "Location and its range (3E)", "location", "",
+     colour::kLocation, 1},
+    {MarkKind::Beacon, "ndb", "NDB (05)", "ndb", "NDB ", colour::kNdb, 0},
+    {MarkKind::Vor, "vor", "VOR (1D)", "vor", "VOR ", colour::kVor, 0},
+    {MarkKind::Ils, "ils", "ILS, approach course (1D, 4F)", "ils", "ILS ", colour::kIls, 0},
+    {MarkKind::Marker, "marker", "Marker (25)", "marker", "", colour::kMarker, 2},
+    {MarkKind::EastRange, "east-range", "East range (92)", "", "", colour::kEastRange, 2},
+    {MarkKind::NorthRange, "north-range", "North range (9A)", "", "", colour::kNorthRange, 2},
 }};
 
 // True when row i of the table is the style of value i of its enumeration, so that a value
@@ -77,6 +107,15 @@ constexpr bool RowsInOrder(const std::array<Row, N>& rows, Member member) {
   return true;
 }
 static_assert(RowsInOrder(kKinds, &KindStyle::kind), "kKinds is in the order of MarkKind");
+static_assert(kKinds.size() == kMarkKinds);
+
+constexpr bool LineColourKindsHaveNoColour() {
+  for (const KindStyle& kind : kKinds) {
+    if (TakesLineColour(kind.kind) != kind.colour.empty()) return false;
+  }
+  return true;
+}
+static_assert(LineColourKindsHaveNoColour(), "a kind has a fixed colour or the line colour");
 
 inline const KindStyle& StyleOf(MarkKind kind) {
   return kKinds[static_cast<std::size_t>(kind)];
@@ -86,14 +125,14 @@ struct SectionStyle {
   SectionTime time;
   std::string_view id;
   std::string_view key_text;
-  std::string_view glow;  // the colour around the marks, or none
+  std::string_view outline;  // the colour around the marks, or none
 };
 
 // In the order of SectionTime.
 inline constexpr std::array<SectionStyle, 3> kSections = {{
     {SectionTime::Day, "day", "Day (outside dusk and night)", ""},
-    {SectionTime::Dusk, "dusk", "Dusk section (0B, 23)", "#f59e0b"},
-    {SectionTime::Night, "night", "Night section (0B, 23)", "#6366f1"},
+    {SectionTime::Dusk, "dusk", "Dusk section (0B, 23)", colour::kDusk},
+    {SectionTime::Night, "night", "Night section (0B, 23)", colour::kNight},
 }};
 
 static_assert(RowsInOrder(kSections, &SectionStyle::time),
@@ -113,6 +152,21 @@ struct Frame {
 
 // A number as the map writes it (at most four decimals).
 std::string Number(double value);
+// A count with its thousands grouped: "125,076".
+std::string Count(std::int64_t count);
+
+enum class TextAnchor : std::uint8_t { Start, Middle, End };
+
+// A label's box, in pixels of the page, for a label of `characters` anchored at x with its
+// baseline at y: a real browser's rendering of it lies inside.
+struct LabelBox {
+  double left, top, right, bottom;
+  bool Overlaps(const LabelBox& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+LabelBox EstimatedLabelBox(double x, double baseline, std::size_t characters,
+                           TextAnchor anchor);
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least `value`, and the largest
 // that is at most it.
