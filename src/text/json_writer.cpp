@@ -1,0 +1,261 @@
+#include "text/json_writer.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "text/number_text.h"
+
+namespace terravex {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kLineSeparator = 0x2028;
+constexpr char32_t kParagraphSeparator = 0x2029;
+constexpr char32_t kDelete = 0x7F;
+
+// The characters of code page 437's bytes 0x80 to 0xFF.
+constexpr std::array<char16_t, 128> kCp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The length of the well-formed UTF-8 sequence at the start of the bytes and its character, or
+// 0 when it is ill-formed there.
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  }
+  std::size_t length;
+  char32_t least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    least = 0x80;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    least = 0x800;
+    c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    least = 0x10000;
+    c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
+// How many bytes a maximal ill-formed part at the start of the bytes spans: the lead byte and
+// the continuation bytes that could still have followed it.
+std::size_t IllFormedLength(std::string_view bytes) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4) return 1;
+  // The second byte's range depends on the lead (no overlong form, surrogate or value past
+  // U+10FFFF); later ones are any continuation byte.
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  std::size_t i = 1;
+  for (; i < length && i < bytes.size(); ++i) {
+    unsigned char b = byte(i);
+    if (i == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) break;
+  }
+  return i;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    char32_t c;
+    std::size_t length = DecodeUtf8(bytes, c);
+    if (length == 0) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
+void JsonWriter::Clear() {
+  text_.clear();
+  depth_ = 0;
+  after_key_ = false;
+}
+
+void JsonWriter::BeforeValue() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (depth_ > 0) {
+    if (has_member_[depth_ - 1]) text_ += ',';
+    has_member_[depth_ - 1] = true;
+  }
+}
+
+void JsonWriter::Open(char c) {
+  BeforeValue();
+  if (depth_ == kMaxDepth) throw std::logic_error("JSON nested too deep");
+  text_ += c;
+  has_member_[depth_++] = false;
+}
+
+void JsonWriter::Close(char c) {
+  --depth_;
+  text_ += c;
+}
+
+void JsonWriter::Key(std::string_view key) {
+  BeforeValue();
+  AppendString(key);
+  text_ += ':';
+  after_key_ = true;
+}
+
+void JsonWriter::AppendEscaped(char32_t c) {
+  switch (c) {
+    case '"':
+      text_ += "\\\"";
+      return;
+    case '\\':
+      text_ += "\\\\";
+      return;
+    case '\n':
+      text_ += "\\n";
+      return;
+    case '\r':
+      text_ += "\\r";
+      return;
+    case '\t':
+      text_ += "\\t";
+      return;
+    default:
+      break;
+  }
+  // Control characters, and the two separators that end a line in JavaScript, as \uXXXX.
+  if (c < 0x20 || c == kDelete || c == kLineSeparator || c == kParagraphSeparator) {
+    char digits[4] = {kHexDigits[(c >> 12) & 15], kHexDigits[(c >> 8) & 15],
+                      kHexDigits[(c >> 4) & 15], kHexDigits[c & 15]};
+    text_ += "\\u";
+    text_.append(digits, 4);
+    return;
+  }
+  AppendUtf8(text_, c);
+}
+
+void JsonWriter::String(std::string_view utf8) {
+  BeforeValue();
+  AppendString(utf8);
+}
+
+void JsonWriter::AppendString(std::string_view utf8) {
+  text_ += '"';
+  while (!utf8.empty()) {
+    char32_t c;
+    std::size_t length = DecodeUtf8(utf8, c);
+    if (length == 0) {
+      c = kReplacement;
+      length = IllFormedLength(utf8);
+    }
+    AppendEscaped(c);
+    utf8.remove_prefix(length);
+  }
+  text_ += '"';
+}
+
+void JsonWriter::Cp437String(std::string_view bytes) {
+  BeforeValue();
+  text_ += '"';
+  for (char b : bytes) {
+    auto byte = static_cast<unsigned char>(b);
+    AppendEscaped(byte < 0x80 ? char32_t{byte} : char32_t{kCp437High[byte - 0x80]});
+  }
+  text_ += '"';
+}
+
+void JsonWriter::HexString(const std::uint8_t* bytes, std::size_t count) {
+  BeforeValue();
+  text_ += '"';
+  for (std::size_t i = 0; i < count; ++i) {
+    char digits[2];
+    HexByteDigits(bytes[i], digits);
+    text_.append(digits, 2);
+  }
+  text_ += '"';
+}
+
+void JsonWriter::Integer(std::int64_t value) {
+  BeforeValue();
+  char digits[24];
+  text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void JsonWriter::Value(Number number) {
+  if (!std::isfinite(number.value)) {
+    Null();
+    return;
+  }
+  if (number.is_integer_kind() && number.value == std::trunc(number.value) &&
+      std::fabs(number.value) < 9007199254740992.0) {  // 2^53: every whole number is exact
+    Integer(static_cast<std::int64_t>(number.value));
+    return;
+  }
+  BeforeValue();
+  char digits[32];
+  char* end = number.kind == NumberKind::Single
+                  ? std::to_chars(digits, digits + sizeof digits,
+                                  static_cast<float>(number.value)).ptr
+                  : std::to_chars(digits, digits + sizeof digits, number.value).ptr;
+  text_.append(digits, end);
+}
+
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  text_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+  BeforeValue();
+  text_ += "null";
+}
+
+}  // namespace terravex

@@ -1,0 +1,121 @@
+// The JSON writer: its escapes, the replacement of bytes that are not UTF-8, code page 437
+// texts, numbers in the shortest form that reads back, and the commas of nested values.
+#include "text/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace terravex {
+namespace {
+
+std::string StringOf(std::string_view utf8) {
+  JsonWriter json;
+  json.String(utf8);
+  return json.text();
+}
+
+TEST(JsonWriter, EscapesWhatAStringMayNotHoldAsItIs) {
+  struct Case {
+    std::string in;
+    const char* out;
+  };
+  for (const Case& c : {
+           Case{"plain", "\"plain\""},
+           Case{"a\"b\\c", "\"a\\\"b\\\\c\""},
+           Case{"tab\tline\r\n", "\"tab\\tline\\r\\n\""},
+           Case{std::string("nul\0\x01\x1f\x7f", 7), "\"nul\\u0000\\u0001\\u001F\\u007F\""},
+           // The line and paragraph separators end a line in JavaScript.
+           Case{"\xE2\x80\xA8 \xE2\x80\xA9", "\"\\u2028 \\u2029\""},
+           Case{"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},
+       }) {
+    EXPECT_EQ(StringOf(c.in), c.out) << c.in;
+  }
+}
+
+TEST(JsonWriter, EachIllFormedPartOfUtf8BecomesOneReplacement) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  for (const Case& c : {
+           Case{"caf\xE9.scn", "caf" + r + ".scn"},  // a Latin-1 byte
+           Case{"\xC0\xAF", r + r},                  // an overlong slash: two bad bytes
+           Case{"\xED\xA0\x80", r + r + r},          // a surrogate
+           Case{"\xF4\x90\x80\x80", r + r + r + r},  // beyond U+10FFFF
+           Case{"\xE2\x82", r},                      // a sequence cut short: one part
+           Case{"\xE2\x82x", r + "x"},
+           Case{"\x80\xBF", r + r},  // continuation bytes alone
+       }) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(StringOf(c.in), "\"" + c.out + "\"");
+    EXPECT_FALSE(IsUtf8(c.in));
+  }
+  EXPECT_TRUE(IsUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80"));
+}
+
+TEST(JsonWriter, CodePage437BytesAreTheirCharacters) {
+  JsonWriter json;
+  json.Cp437String(std::string("\x80\xDB\xE1\xFF|\x1B\"", 7));
+  // Ç, █, ß, no-break space; the escape byte and the quote escaped.
+  EXPECT_EQ(json.text(), "\"\xC3\x87\xE2\x96\x88\xC3\x9F\xC2\xA0|\\u001B\\\"\"");
+}
+
+TEST(JsonWriter, NumbersAreExactOrShortestThatReadBack) {
+  struct Case {
+    Number number;
+    const char* out;
+  };
+  for (const Case& c : {
+           Case{Number::whole(16384), "16384"},
+           Case{Number::int16(-5), "-5"},
+           Case{Number::whole(9007199254740991), "9007199254740991"},
+           Case{Number::single(0.13f), "0.13"},  // not 0.12999999523162842
+           Case{Number::single(1000.5f), "1000.5"},
+           Case{Number::real(0.1), "0.1"},
+           Case{Number::real(1.0 / 3), "0.3333333333333333"},
+           Case{Number::single(1e20f), "1e+20"},
+           Case{Number::real(std::strtod("inf", nullptr)), "null"},
+       }) {
+    JsonWriter json;
+    json.Value(c.number);
+    EXPECT_EQ(json.text(), c.out);
+  }
+  // The single-precision text reads back to the same float.
+  JsonWriter json;
+  json.Value(Number::single(16583.000244140625f));
+  EXPECT_EQ(static_cast<float>(std::strtod(json.text().c_str(), nullptr)), 16583.000244140625f);
+}
+
+TEST(JsonWriter, MembersAndElementsAreSeparatedByCommas) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Member("kind", "record");
+  json.Member("pos", 17);
+  json.Key("fields");
+  json.BeginObject();
+  json.EndObject();
+  json.Key("list");
+  json.BeginArray();
+  json.Bool(true);
+  json.BeginObject();
+  json.Key("bytes");
+  const std::uint8_t bytes[] = {0x24, 0x0A, 0xFF};
+  json.HexString(bytes, 3);
+  json.EndObject();
+  json.Null();
+  json.EndArray();
+  json.EndObject();
+  EXPECT_EQ(json.text(),
+            R"({"kind":"record","pos":17,"fields":{},"list":[true,{"bytes":"240AFF"},null]})");
+  json.Clear();
+  json.BeginObject();
+  json.Member("a", 1);
+  json.EndObject();
+  EXPECT_EQ(json.text(), R"({"a":1})");
+}
+
+}  // namespace
+}  // namespace terravex
