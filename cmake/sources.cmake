@@ -8,6 +8,7 @@ file(GLOB TERRAVEX_CORE_SOURCES CONFIGURE_DEPENDS
   ${TERRAVEX_ROOT}/src/platform/*.cpp
   ${TERRAVEX_ROOT}/src/records/*.cpp
   ${TERRAVEX_ROOT}/src/records/decoders/*.cpp
+  ${TERRAVEX_ROOT}/src/output/*.cpp
   ${TERRAVEX_ROOT}/src/app/*.cpp)
 list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/app/main.cpp)
 # The platform layer of the system built for: windows.cpp on Windows, posix.cpp elsewhere.

@@ -1,0 +1,28 @@
+// The SHA-256 digest of a byte stream, fed in pieces of any size, for the file object of
+// structured output (so that a reader can tell which file a listing describes).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace terravex {
+
+class Sha256 {
+ public:
+  Sha256();
+  void Add(const void* data, std::size_t size);
+  // The digest as 64 lower-case hexadecimal digits; the stream ends here.
+  std::string HexDigest();
+
+ private:
+  void Compress(const std::uint8_t* block);
+
+  std::array<std::uint32_t, 8> state_;
+  std::array<std::uint8_t, 64> block_{};
+  std::size_t block_size_ = 0;
+  std::uint64_t total_bytes_ = 0;
+};
+
+}  // namespace terravex
