@@ -35,6 +35,7 @@ struct SeenSpan {
   std::string bytes;  // hexadecimal, as the listing writes them
   int shown;
   bool listed;
+  std::string text;
   std::vector<SeenField> fields;
 };
 
@@ -55,7 +56,7 @@ class RecordingSink : public FieldSink {
       bytes += std::string(digits, 2) + " ";
     }
     spans.push_back({end.kind, end.position, end.length, bytes, end.shown, end.listed,
-                     std::move(pending_)});
+                     std::string(end.text), std::move(pending_)});
     pending_.clear();
   }
   std::vector<SeenSpan> spans;
@@ -125,24 +126,35 @@ TEST(FieldSink, TextFieldsAndTheWidthOfTheirStringField) {
   EXPECT_EQ(f[3].written, "16483.0000");
 }
 
-TEST(FieldSink, SpanEndsGiveBytesShownAndListed) {
+TEST(FieldSink, SpanEndsGiveBytesShownListedAndTheDescription) {
   struct Case {
     const char* hex;
     int length;
     int shown;
     bool listed;
+    const char* text;
   };
   for (const Case& c : {
            // Record 49 spans 32 bytes and shows 20 of them.
            Case{"49 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 17 18 19 "
                 "1A 1B 1C 1D 1E 1F ",
-                32, 20, true},
+                32, 20, true, "?49?"},
            // A range record of another sub-type is passed over.
-           Case{"92 07 00 00 00 00 ", 6, 0, false},
+           Case{"92 07 00 00 00 00 ", 6, 0, false, ""},
            // A byte of a type no decoder knows is written bare and counts as not listed.
-           Case{"F0 ", 1, 1, false},
+           Case{"F0 ", 1, 1, false, ""},
            // A counted record whose count is 0 spans no bytes (the walk still moves on by one).
-           Case{"0E 00 ", 0, 0, true},
+           Case{"0E 00 ", 0, 0, true, "?0E? Variable length line"},
+           // Bytes first, then the description without "| ".
+           Case{"40 80 00 00 01 ", 5, 5, true, "0.0000N     0.0000E     16.0000N    8.0000E"},
+           // A separator line with its position, then a prefix and the record's own line.
+           Case{"22 00 00 ", 3, 3, true,
+                "------------------------------------------------------------------------- "
+                "1  $01\n?22?"},
+           // A description over several lines, the bytes and "| " of each left out.
+           Case{"4F 50 13 00 00 64 00 00 00 C8 00 0E 01 00 00 ", 15, 15, true,
+                "ILS     Freq 0113.5 at 16583.0000 N  16483.0000 E        P =  1  $1\n"
+                "Approach Course =  90\nGlide Slope     =  0"},
        }) {
     SCOPED_TRACE(c.hex);
     std::vector<SeenSpan> spans = SpansOf(c.hex);
@@ -152,7 +164,9 @@ TEST(FieldSink, SpanEndsGiveBytesShownAndListed) {
     EXPECT_EQ(spans[0].length, c.length);
     EXPECT_EQ(spans[0].shown, c.shown);
     EXPECT_EQ(spans[0].listed, c.listed);
-    EXPECT_EQ(spans[0].bytes, std::string(c.hex).substr(0, 3 * static_cast<std::size_t>(c.length)));
+    EXPECT_EQ(spans[0].bytes,
+              std::string(c.hex).substr(0, 3 * static_cast<std::size_t>(c.length)));
+    EXPECT_EQ(spans[0].text, c.text);
   }
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "records/scenery_reader.h"
 #include "text/text_channel.h"
@@ -22,6 +24,9 @@ struct Point {
 };
 
 class RecordLine;
+
+// A set of record types, by type byte.
+using TypeSelection = std::bitset<256>;
 
 struct DecodeContext {
   // Room for the bytes of the longest record, with room to spare: a count byte gives at most
@@ -63,11 +68,18 @@ struct DecodeContext {
   // What reads each record's fields and ends (field_sink.h); null when none is asked for.
   FieldSink* fields = nullptr;
 
+  // The record types listed, or null for all; the others write to `muted`, which is then set.
+  const TypeSelection* only = nullptr;
+  TextChannel* muted = nullptr;
+  // False while a record of a type not listed is decoded: it reports no mark.
+  bool record_selected = true;
+
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
 
  private:
   friend class RecordLine;
   TextChannel& listing_;
+  std::string description_text_;  // the field sink's text of the record at hand
 };
 
 }  // namespace terravex

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/number_text.h"
@@ -52,8 +53,22 @@ struct SpanEnd {
   const std::uint8_t* bytes;   // its bytes, numbered from 1
   int shown;                   // how many of them the listing shows
   bool listed;                 // false: passed over, or an unknown byte
-  std::string_view listed_text;  // the listing text it wrote
+  // Its description: the text it wrote without its bytes and position prefixes, each line
+  // without its blanks and its opening "| ", the lines that keep some text joined by "\n".
+  std::string_view text;
 };
+
+// A stretch of a record's listing text that its description leaves out: its bytes, or a
+// position prefix, from `from` up to `to`.
+struct TextCut {
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+// The description of a record as SpanEnd gives it, from the listing text it wrote and the
+// stretches to leave out (in order); `out` holds the text.
+std::string_view DescriptionText(std::string_view listed_text, const TextCut* cuts,
+                                 std::size_t cut_count, std::string& out);
 
 class FieldSink {
  public:

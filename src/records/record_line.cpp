@@ -14,33 +14,40 @@ void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
   std::size_t i = 0;
   for (const TemplateValue& value : values) {
     std::size_t field = i++ % fields.size();
-    ctx_.fields->AddField({names.empty() ? std::string_view() : names[field], value, fields[field]});
+    fields_->AddField({names.empty() ? std::string_view() : names[field], value, fields[field]});
   }
 }
 
 void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
-  ctx_.fields->EndSpan({kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_,
-                        listed_text});
+  std::string_view text =
+      DescriptionText(listed_text, cuts_.data(), cut_count_, ctx_.description_text_);
+  fields_->EndSpan(
+      {kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_, text});
 }
 
 void RecordLine::Finish() {
-  if (ctx_.map || ctx_.fields) {
-    std::string_view listed_text = ctx_.listing_.StopCopy();
+  if (ctx_.map || fields_) {
+    std::string_view listed_text = out_.StopCopy();
     if (ctx_.map) ctx_.map->EndRecord(ctx_.position, listed_text, length_);
-    if (ctx_.fields) ReportEnd(SpanKind::Record, listed_text);
+    if (fields_) ReportEnd(SpanKind::Record, listed_text);
   }
   ctx_.position += length_ > 0 ? length_ : 1;
+  if (ctx_.only) {
+    // Each listed record's line is its own; the next one opens with its own prefix.
+    if (started_) out_.EndLine();
+    return;
+  }
   if (listed_) {
-    ctx_.listing_.EndLine();
-    WritePositionPrefix(ctx_.listing_, ctx_.position);
+    out_.EndLine();
+    WritePositionPrefix(out_, ctx_.position);
   }
   ctx_.previous_record_listed = listed_;
 }
 
 void RecordLine::FinishItem() {
-  if (ctx_.map || ctx_.fields) {
-    std::string_view listed_text = ctx_.listing_.StopCopy();
-    if (ctx_.fields) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap, listed_text);
+  if (ctx_.map || fields_) {
+    std::string_view listed_text = out_.StopCopy();
+    if (fields_) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap, listed_text);
   }
   ctx_.position += length_;
 }

@@ -5,8 +5,13 @@
 // next one. What the decoder found (the record's length, whether it was listed) comes back from
 // the writer as a value. The fields and named values a decoder writes through the writer also go
 // to the field sink (field_sink.h), when a decode has one.
+//
+// When the decode lists only some record types (ctx.only), every record is still decoded, but
+// one of another type writes to the muted channel and reports nothing, and each listed record
+// has a line of its own that opens with its own position prefix.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -26,10 +31,18 @@ struct RecordOutcome {
 
 class RecordLine {
  public:
-  explicit RecordLine(DecodeContext& ctx) : ctx_(ctx) {
+  // The line of the record at ctx.position, whose type byte has been read, or of an item of the
+  // SC1 header.
+  explicit RecordLine(DecodeContext& ctx, SpanKind kind = SpanKind::Record)
+      : ctx_(ctx),
+        selected_(ctx.only == nullptr ||
+                  (kind == SpanKind::Record && ctx.only->test(ctx.byte(1)))),
+        out_(selected_ ? ctx.listing_ : *ctx.muted),
+        fields_(selected_ ? ctx.fields : nullptr) {
+    ctx_.record_selected = selected_;
     // A map takes each record's title, and a field sink its text, from the listing text the
     // record writes.
-    if (ctx_.map || ctx_.fields) ctx_.listing_.StartCopy();
+    if (ctx_.map || fields_) out_.StartCopy();
   }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
@@ -51,37 +64,37 @@ class RecordLine {
   // The listing, with the record's line started, for the decoder's texts, numbers and templates.
   TextChannel& listing() {
     Start();
-    return ctx_.listing_;
-  }
-  // Bytes first..last (1-based) of the record, each as two hexadecimal digits and a blank, both
-  // plain items.
-  void Bytes(int first, int last) {
-    Start();
-    WriteBytes(first, last);
+    return out_;
   }
   // Writes the values through the template, never broken, then a line end if asked; each value
   // is reported to the field sink under its field's name.
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false) {
     listing().WriteTemplate(tpl, values, line_end);
-    if (ctx_.fields) ReportTemplateFields(tpl, values);
+    if (fields_) ReportTemplateFields(tpl, values);
   }
   // A named number as a plain item (its text and one blank), reported to the field sink.
   void WriteField(const PlainField& field, Number value) {
     listing().WriteNumber(value);
-    if (ctx_.fields) ctx_.fields->AddField({field.name, value});
+    if (fields_) fields_->AddField({field.name, value});
   }
   // A named text as a plain item, reported to the field sink.
   void WriteField(const PlainField& field, std::string_view text) {
     listing().WriteText(text);
-    if (ctx_.fields) ctx_.fields->AddField({field.name, text});
+    if (fields_) fields_->AddField({field.name, text});
   }
   // A named value that the listing shows in a text of its own (a colour name, a time of day),
   // reported to the field sink only.
   void ReportField(const PlainField& field, TemplateValue value) {
-    if (ctx_.fields) ctx_.fields->AddField({field.name, value});
+    if (fields_) fields_->AddField({field.name, value});
   }
 
+  // Bytes first..last (1-based) of the record, each as two hexadecimal digits and a blank, both
+  // plain items.
+  void Bytes(int first, int last) {
+    Start();
+    WriteBytes(first, last);
+  }
   // Moves to the description column.
   void TabToDescription() { listing().TabTo(ctx_.description_column); }
   // The opening every standard line shares: all the record's bytes, then "| " at the
@@ -93,17 +106,23 @@ class RecordLine {
   // "| " at the description column.
   void Separator() {
     TabToDescription();
-    ctx_.listing_.WriteText(kSeparator);
+    out_.WriteText(kSeparator);
   }
   // A line of its own that opens with the prefix of the record's position (the SC1 header's
   // items, and the line a separator line opens).
-  void Prefix() { WritePositionPrefix(listing(), ctx_.position); }
+  void Prefix() {
+    TextChannel& out = listing();
+    std::size_t from = CutFrom();
+    WritePositionPrefix(out, ctx_.position);
+    CutTo(from);
+  }
 
   // A byte of a type no decoder knows: a record of its own, byte 1 alone, written bare after
-  // whatever the line holds.
+  // whatever the line holds (on a line of its own when only some types are listed).
   void UnknownByte() {
     length_ = 1;
     listed_ = false;
+    if (ctx_.only) Start();
     WriteBytes(1, 1);
   }
 
@@ -117,8 +136,11 @@ class RecordLine {
   // Ends an item of the SC1 header, whose line ends are its own: the position moves past it.
   void FinishItem();
 
-  // The prefix of the first line of a walk, at ctx.position.
-  static void OpenFirstLine(DecodeContext& ctx) { WritePositionPrefix(ctx.listing_, ctx.position); }
+  // The prefix of the first line of a walk, at ctx.position (none when only some types are
+  // listed: each listed record writes its own).
+  static void OpenFirstLine(DecodeContext& ctx) {
+    if (!ctx.only) WritePositionPrefix(ctx.listing_, ctx.position);
+  }
 
   static constexpr std::string_view kSeparator = "| ";
 
@@ -126,25 +148,44 @@ class RecordLine {
   void Start() {
     if (started_) return;
     started_ = true;
-    if (!ctx_.previous_record_listed) ctx_.listing_.EndLine();
+    if (ctx_.only) {
+      if (selected_) Prefix();
+      return;
+    }
+    if (!ctx_.previous_record_listed) out_.EndLine();
   }
   void WriteBytes(int first, int last) {
     if (last < first) return;
     shown_ += last - first + 1;
-    ctx_.listing_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(first)],
-                                 static_cast<std::size_t>(last - first + 1));
+    std::size_t from = CutFrom();
+    out_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(first)],
+                        static_cast<std::size_t>(last - first + 1));
+    CutTo(from);
   }
-
+  // The description a field sink receives leaves out the bytes and prefixes: where one starts
+  // in the record's text, and its end.
+  std::size_t CutFrom() const { return fields_ ? out_.copy_length() : 0; }
+  void CutTo(std::size_t from) {
+    if (fields_ && cut_count_ < cuts_.size()) cuts_[cut_count_++] = {from, out_.copy_length()};
+  }
   void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
-  // Reports the end of the record or item to the field sink, with the text it wrote.
+  // Reports the end of the record or item to the field sink.
   void ReportEnd(SpanKind kind, std::string_view listed_text);
 
+  // A record line writes its bytes at most a few times, and a position prefix at most twice.
+  static constexpr std::size_t kMaxCuts = 8;
+
   DecodeContext& ctx_;
+  bool selected_;
+  TextChannel& out_;
+  FieldSink* fields_;
   int length_ = 0;
   int shown_ = 0;
   bool listed_ = true;
   bool started_ = false;
   bool read_ = false;  // the record's bytes were read (an item of unread bytes is a gap)
+  std::array<TextCut, kMaxCuts> cuts_{};
+  std::size_t cut_count_ = 0;
 };
 
 // Decodes the record at ctx.position: reads its bytes through the context and writes its line

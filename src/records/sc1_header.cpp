@@ -94,7 +94,7 @@ void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item
 }
 
 void WriteItem(DecodeContext& ctx, const HeaderItem& item) {
-  RecordLine line(ctx);
+  RecordLine line(ctx, SpanKind::HeaderItem);
   if (item.value == ItemValue::Unread) {
     line.SkipUnread(item.length);
   } else {

@@ -99,6 +99,8 @@ class TextChannel {
     copy_from_ = size_;
     copying_ = true;
   }
+  // How many bytes were written since StartCopy, while the copy is open.
+  std::size_t copy_length() const { return copy_.size() + (size_ - copy_from_); }
   // Everything written since StartCopy; valid until the next write.
   std::string_view StopCopy() {
     copying_ = false;
