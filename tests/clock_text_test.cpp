@@ -31,6 +31,9 @@ TEST(ClockTextTest, RoundsTheWholeTimestampToTheSecond) {
       {{2023, 2, 28, 23, 59, 59, 50}, "03-01-2023", "00:00:00"},
       {{1900, 2, 28, 23, 59, 59, 50}, "03-01-1900", "00:00:00"},
       {{2000, 2, 28, 23, 59, 59, 50}, "02-29-2000", "00:00:00"},
+      // A leap second stays the second 60 of its minute: no clock shows a second 61.
+      {{2016, 12, 31, 23, 59, 60, 70}, "12-31-2016", "23:59:60"},
+      {{2016, 12, 31, 23, 59, 60, 20}, "12-31-2016", "23:59:60"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateText(c.reading), c.date) << c.date << " " << c.time;

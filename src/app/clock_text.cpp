@@ -19,9 +19,10 @@ int DaysInMonth(int year, int month) {
   return kDays[month - 1];
 }
 
-// The reading rounded to the nearest whole second, with the carry through the whole date.
+// The reading rounded to the nearest whole second, with the carry through the whole date. A
+// reading within a leap second (second 60) stays in it, as no clock shows a second 61.
 ClockReading RoundedToSecond(ClockReading r) {
-  if (r.hundredths >= kHalfSecond) {
+  if (r.hundredths >= kHalfSecond && r.second < kSecondsPerMinute) {
     ++r.second;
     if (r.second == kSecondsPerMinute) {
       r.second = 0;
