@@ -141,6 +141,15 @@ TEST_F(CommandLineEndToEndTest, BadFilesAmongGoodOnesEachGetOneMessageAndStatusO
   EXPECT_TRUE(fs::exists(work_ / "b.map"));
 }
 
+// The line names the file once: its own failure follows without the name, and the failure of
+// another file (an output) names that one.
+TEST_F(CommandLineEndToEndTest, AFailureOfTheFileItselfNamesItOnce) {
+  Outcome out = RunArguments({"nodir/lake.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors, "terravex: nodir/lake.scn: Cannot open: " +
+                            terravex::testing::NoSuchFolderText() + "\n");
+}
+
 TEST_F(CommandLineEndToEndTest, ListingOnStandardOutputLeadingToTheSceneryIsRefused) {
   AddScenery("keep.scn", std::string(10, '\x04'));
   // Appending to the scenery file itself would make it grow as it is read.

@@ -52,7 +52,7 @@ TEST_F(WindowsArgumentsTest, WildcardThatMatchesNothingIsKeptAsTyped) {
   Outcome out = RunArguments({"none*.scn"});
   EXPECT_EQ(out.status, 1);
   // The name stays as typed, and no file can have it.
-  EXPECT_EQ(out.errors, "terravex: none*.scn: Cannot open none*.scn: " +
+  EXPECT_EQ(out.errors, "terravex: none*.scn: Cannot open: " +
                             terravex::testing::InvalidNameText() + "\n");
   EXPECT_EQ(FolderNames(), (Names{"a.scn"}));
 }

@@ -71,6 +71,17 @@ std::string ComparedName(std::string_view name) {
   return kNamesIgnoreCase ? AsciiUpper(compared) : compared;
 }
 
+// A failure of the file itself ("Cannot open FILE: reason") without the file's name, which the
+// line names already: "terravex: FILE: Cannot open: reason". Other messages stay whole.
+std::string WithoutTheFileName(std::string_view message, std::string_view file) {
+  std::string named = " " + std::string(file) + ": ";
+  std::size_t at = message.find(named);
+  if (at == std::string_view::npos || message.substr(0, at).find(':') != std::string_view::npos) {
+    return std::string(message);
+  }
+  return std::string(message.substr(0, at)) + std::string(message.substr(at + named.size() - 2));
+}
+
 std::string RecordsText(std::int64_t records) {
   return std::to_string(records) + (records == 1 ? " record" : " records");
 }
@@ -98,7 +109,7 @@ class BatchRun {
 
  private:
   void Fail(const std::string& file, std::string_view message) {
-    Report(std::string(kProgram) + file + ": " + std::string(message));
+    Report(std::string(kProgram) + file + ": " + WithoutTheFileName(message, file));
   }
   // A line on standard error; it names files.
   void Report(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
