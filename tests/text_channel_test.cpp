@@ -257,8 +257,8 @@ TEST(ChannelBufferTest, HandsBytesOnInLargeChunks) {
   channel.Flush();
   EXPECT_EQ(sink.sizes.size(), 1u);
 
-  constexpr std::size_t kChunk = 64 * 1024;
-  for (int i = 0; i < 100000; ++i) {
+  constexpr std::size_t kChunk = TextChannel::kFlushThreshold;
+  for (int i = 0; expected.size() < 4 * kChunk; ++i) {
     channel.WriteNumber(Number::whole(i));
     channel.EndLine();
     expected += " " + std::to_string(i) + " \r\n";

@@ -28,7 +28,7 @@ void TextChannel::MakeRoom(std::size_t n) {
 
 void TextChannel::Append(std::string_view bytes) {
   CountColumns(bytes);
-  if (bytes.size() > kCapacity - kFlushThreshold) {
+  if (bytes.size() > kItemRoom) {
     // Larger than any buffered item: straight to the sink, after what is buffered.
     Flush();
     if (copying_) copy_.append(bytes);
