@@ -58,6 +58,24 @@ void MapDrawing::AddMark(const Mark& mark) {
   drawn.mark.label = {};
 }
 
+// Twice the limit, a power of two.
+constexpr std::size_t kCellSlots = 32768;
+static_assert(kCellSlots >= 2 * MapDrawing::kMarkLimit && (kCellSlots & (kCellSlots - 1)) == 0);
+
+CellIndex::CellIndex() : slots_(kCellSlots) {}
+
+void CellIndex::Clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+}
+
+std::size_t CellIndex::SlotOf(std::uint64_t key) const {
+  // Fibonacci hashing spreads the cells' neighbouring keys over the table.
+  constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  std::size_t slot = static_cast<std::size_t>((key * kSpread) >> 49);
+  while (slots_[slot].mark != kNone && slots_[slot].key != key) slot = (slot + 1) & (kCellSlots - 1);
+  return slot;
+}
+
 std::uint64_t MapDrawing::CellOf(const DrawnMark& drawn) const {
   // 28 bits of each cell number and the type: cells that far apart share a key, which only
   // thins them together.
@@ -87,16 +105,17 @@ void MapDrawing::Coarsen() {
     ++*cell_shift_;
   }
   for (;;) {
-    cells_.clear();
+    cells_.Clear();
     std::size_t kept = 0;
     for (DrawnMark& drawn : marks_) {
-      auto [cell, added] = cells_.try_emplace(CellOf(drawn), static_cast<std::uint32_t>(kept));
-      if (added) {
-        if (&marks_[kept] != &drawn) marks_[kept] = std::move(drawn);
-        ++kept;
-      } else {
-        marks_[cell->second].stands_for += drawn.stands_for;
+      std::uint64_t key = CellOf(drawn);
+      if (std::uint32_t cell = cells_.Find(key); cell != CellIndex::kNone) {
+        marks_[cell].stands_for += drawn.stands_for;
+        continue;
       }
+      cells_.Add(key, static_cast<std::uint32_t>(kept));
+      if (&marks_[kept] != &drawn) marks_[kept] = std::move(drawn);
+      ++kept;
     }
     marks_.resize(kept);
     if (static_cast<double>(kept) <= kThinnedShare * kMarkLimit) return;
@@ -104,11 +123,25 @@ void MapDrawing::Coarsen() {
   }
 }
 
-void MapDrawing::Keep(DrawnMark&& drawn) {
+void MapDrawing::Tally(const DrawnMark& drawn) {
   ++tally_.all;
   ++tally_.per_kind[static_cast<std::size_t>(drawn.mark.kind)];
   ++tally_.per_section[static_cast<std::size_t>(drawn.section)];
   if (TakesLineColour(drawn.mark.kind)) ++tally_.per_colour[drawn.colour];
+}
+
+bool MapDrawing::CountInItsCell(const DrawnMark& drawn) {
+  if (!cell_shift_) return false;
+  std::uint32_t cell = cells_.Find(CellOf(drawn));
+  if (cell == CellIndex::kNone) return false;
+  Tally(drawn);
+  ++marks_[cell].stands_for;
+  return true;
+}
+
+void MapDrawing::Keep(DrawnMark&& drawn) {
+  if (CountInItsCell(drawn)) return;
+  Tally(drawn);
   if (!cell_shift_) {
     if (marks_.size() < kMarkLimit) {
       marks_.push_back(std::move(drawn));
@@ -118,12 +151,12 @@ void MapDrawing::Keep(DrawnMark&& drawn) {
   }
   for (;;) {
     std::uint64_t key = CellOf(drawn);
-    if (auto cell = cells_.find(key); cell != cells_.end()) {
-      ++marks_[cell->second].stands_for;
+    if (std::uint32_t cell = cells_.Find(key); cell != CellIndex::kNone) {
+      ++marks_[cell].stands_for;
       return;
     }
     if (marks_.size() < kMarkLimit) {
-      cells_.emplace(key, static_cast<std::uint32_t>(marks_.size()));
+      cells_.Add(key, static_cast<std::uint32_t>(marks_.size()));
       marks_.push_back(std::move(drawn));
       return;
     }
@@ -142,6 +175,15 @@ void MapDrawing::SetSectionTime(SectionTime time) {
 void MapDrawing::EndRecord(double position, std::string_view listed_text, int record_length) {
   if (!first_position_) first_position_ = position;
   last_position_ = position + (record_length > 0 ? record_length : 1) - 1;
+  // While thinning, the marks that fall in a cell already drawn are only counted, and a record
+  // whose marks all do needs no title.
+  std::size_t left = 0;
+  for (DrawnMark& drawn : record_marks_) {
+    if (CountInItsCell(drawn)) continue;
+    if (&record_marks_[left] != &drawn) record_marks_[left] = std::move(drawn);
+    ++left;
+  }
+  record_marks_.resize(left);
   if (record_marks_.empty()) return;
   char number[kNumberTextMax];
   std::string_view decimal(number, NumberText(PositionNumber(position), number));

@@ -16,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "records/geometry_sink.h"
@@ -64,6 +63,26 @@ struct MarkTally {
   std::array<std::int64_t, kPaletteColours> per_colour{};  // of marks that take the line colour
 };
 
+// The kept mark of each cell and type, by the cell's key: a table of open addressing with room
+// for every kept mark at half its size.
+class CellIndex {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  CellIndex();
+  std::uint32_t Find(std::uint64_t key) const { return slots_[SlotOf(key)].mark; }
+  void Add(std::uint64_t key, std::uint32_t mark) { slots_[SlotOf(key)] = {key, mark}; }
+  void Clear();
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t mark = kNone;
+  };
+  // The slot that holds the key, or the empty slot where it goes.
+  std::size_t SlotOf(std::uint64_t key) const;
+  std::vector<Slot> slots_;
+};
+
 class MapDrawing : public GeometrySink {
  public:
   static constexpr std::size_t kMarkLimit = 10000;
@@ -82,6 +101,9 @@ class MapDrawing : public GeometrySink {
   double last_position() const { return last_position_; }
 
  private:
+  void Tally(const DrawnMark& drawn);
+  // Counts the mark in the drawn mark of its cell, if there is one yet.
+  bool CountInItsCell(const DrawnMark& drawn);
   void Keep(DrawnMark&& drawn);
   // Doubles the cells' size (or, the first time, cuts the plane into cells) until at most
   // kThinnedShare of the limit is kept.
@@ -93,7 +115,7 @@ class MapDrawing : public GeometrySink {
   MarkTally tally_;
   // Once thinning: cells of 2 to this power units, and the kept mark of each cell and type.
   std::optional<int> cell_shift_;
-  std::unordered_map<std::uint64_t, std::uint32_t> cells_;
+  CellIndex cells_;
   SectionTime section_ = SectionTime::Day;
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;
