@@ -8,15 +8,19 @@ file(GLOB TERRAVEX_CORE_SOURCES CONFIGURE_DEPENDS
   ${TERRAVEX_ROOT}/src/platform/*.cpp
   ${TERRAVEX_ROOT}/src/records/*.cpp
   ${TERRAVEX_ROOT}/src/records/decoders/*.cpp
+  ${TERRAVEX_ROOT}/src/map/*.cpp
   ${TERRAVEX_ROOT}/src/output/*.cpp
-  ${TERRAVEX_ROOT}/src/app/*.cpp)
+  ${TERRAVEX_ROOT}/src/app/*.cpp
+  ${TERRAVEX_ROOT}/src/app/console/*.cpp)
 list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/app/main.cpp)
-# The platform layer of the system built for: windows.cpp on Windows, posix.cpp elsewhere.
+# The platform layer of the system built for: platform/windows/ on Windows, platform/posix/
+# elsewhere.
 if(WIN32)
-  list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/platform/posix.cpp)
+  file(GLOB TERRAVEX_SYSTEM_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/src/platform/windows/*.cpp)
 else()
-  list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_ROOT}/src/platform/windows.cpp)
+  file(GLOB TERRAVEX_SYSTEM_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/src/platform/posix/*.cpp)
 endif()
+list(APPEND TERRAVEX_CORE_SOURCES ${TERRAVEX_SYSTEM_SOURCES})
 # The dialogue's line editor comes in two forms, of which a build takes one: on libedit, or none.
 set(TERRAVEX_LINE_EDITOR_LIBEDIT ${TERRAVEX_ROOT}/src/platform/line_editor_libedit.cpp)
 set(TERRAVEX_LINE_EDITOR_NONE ${TERRAVEX_ROOT}/src/platform/line_editor_none.cpp)

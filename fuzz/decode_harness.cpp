@@ -6,8 +6,9 @@
 #include <set>
 
 #include "app/batch.h"
-#include "app/map_drawing.h"
 #include "app/number_answer.h"
+#include "map/map_drawing.h"
+#include "text/ascii.h"
 #include "testing/memory_run.h"
 
 namespace terravex::fuzz {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/map_drawing.h"
 #include "fuzz/decode_harness.h"
+#include "map/map_drawing.h"
 
 namespace terravex::fuzz {
 namespace {

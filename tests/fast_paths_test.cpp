@@ -7,12 +7,12 @@
 #include <random>
 #include <string>
 
-#include "text/number_text.h"
-#include "text/print_template.h"
-#include "app/progress_line.h"
+#include "app/console/progress_line.h"
 #include "records/record_framing.h"
 #include "testing/string_sink.h"
 #include "testing/text_of.h"
+#include "text/number_text.h"
+#include "text/print_template.h"
 #include "text/text_channel.h"
 
 namespace terravex {

@@ -1,6 +1,6 @@
 // The folders under src/ are layers, each using only those below it: text, platform, records,
-// output, app. A source that includes from a higher layer, or from outside src/ (the testing
-// library), fails here with the file and the line.
+// map, output, app. A source that includes from a higher layer, or from outside src/ (the
+// testing library), fails here with the file and the line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The layers, lowest first.
-const std::vector<std::string> kLayers = {"text", "platform", "records", "output", "app"};
+const std::vector<std::string> kLayers = {"text", "platform", "records", "map", "output", "app"};
 
 int LayerOf(std::string_view folder) {
   for (std::size_t i = 0; i < kLayers.size(); ++i) {

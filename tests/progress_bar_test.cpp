@@ -1,6 +1,6 @@
 // The text of the command line's progress bar: the name fitted to the terminal, the bar and the
 // per cent of the file's bytes before the current record, and the rate since the start.
-#include "app/progress_bar.h"
+#include "app/console/progress_bar.h"
 
 #include <gtest/gtest.h>
 

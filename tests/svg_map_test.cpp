@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "app/decode_job.h"
-#include "app/map_drawing.h"
-#include "app/svg_map.h"
-#include "app/svg_map_parts.h"
+#include "map/map_drawing.h"
+#include "map/svg_map.h"
+#include "map/svg_map_parts.h"
 #include "records/geometry_sink.h"
-#include "testing/decode_fixture.h"
-#include "testing/memory_platform.h"
-#include "testing/string_sink.h"
 #include "support/listing_text.h"
 #include "support/svg_document.h"
+#include "testing/decode_fixture.h"
+#include "testing/memory_platform.h"
 #include "testing/scenery_generator.h"
+#include "testing/string_sink.h"
 
 namespace terravex {
 namespace {

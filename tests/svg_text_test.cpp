@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/svg_text.h"
+#include "map/svg_text.h"
 #include "support/svg_document.h"
 
 namespace terravex {

@@ -3,12 +3,12 @@
 #include <map>
 #include <optional>
 
-#include "app/name_ending.h"
-#include "app/progress_bar.h"
+#include "app/console/progress_bar.h"
+#include "app/console/shown_name.h"
 #include "app/run_outcome.h"
-#include "app/shown_name.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "app/batch.h"
-#include "app/name_ending.h"
 #include "app/position_text.h"
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {

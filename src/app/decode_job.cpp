@@ -1,12 +1,12 @@
 #include "app/decode_job.h"
 
 #include "app/clock_text.h"
-#include "app/map_drawing.h"
-#include "app/svg_map.h"
+#include "map/map_drawing.h"
+#include "map/svg_map.h"
+#include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
 #include "records/sc1_header.h"
-#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {

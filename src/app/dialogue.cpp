@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "app/directory_listing.h"
+#include "app/console/directory_listing.h"
+#include "app/console/progress_line.h"
 #include "app/number_answer.h"
-#include "app/progress_line.h"
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {

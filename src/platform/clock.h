@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 namespace terravex {
 
@@ -24,5 +25,8 @@ class Clock {
         .count();
   }
 };
+
+// The opening of the message when the clock cannot be read; the reason follows.
+inline constexpr std::string_view kClockFailure = "Cannot read the clock: ";
 
 }  // namespace terravex

@@ -11,20 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "text/byte_sink.h"
 #include "text/number.h"
 #include "text/number_text.h"
 #include "text/print_template.h"
 #include "text/short_copy.h"
 
 namespace terravex {
-
-// Where a channel's bytes go. Write throws when the bytes cannot be written; the channel lets
-// the exception pass to its caller.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void Write(const char* data, std::size_t size) = 0;
-};
 
 class TextChannel {
  public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/map_drawing.h"
+#include "map/map_drawing.h"
 
 namespace terravex::svg_map {
 

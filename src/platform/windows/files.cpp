@@ -1,88 +1,16 @@
+// The file system on Windows: scenery and output files, devices and the current folder.
 #include "platform/windows.h"
 
 #include <windows.h>
-// <shellapi.h> needs the types of <windows.h> before it.
-#include <shellapi.h>
-
-#include <algorithm>
-#include <climits>
-#include <new>
 
 #include "platform/run_failure.h"
+#include "platform/windows/win32.h"
 
 namespace terravex {
 namespace {
 
-constexpr int kMillisecondsPerHundredth = 10;
-// The most characters or bytes handed to one system call; far below the DWORD limit.
-constexpr std::size_t kMostPerCall = 1 << 20;
-// Ctrl+Z at the start of a typed line ends the input, as for the system's own programs.
-constexpr wchar_t kEndOfTyping = L'\x1A';
 // The prefix of the full path of a device (\\.\NUL, \\.\COM1).
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-struct FindCloser {
-  void operator()(HANDLE handle) const { ::FindClose(handle); }
-};
-// Only valid handles are kept in these: CreateFileW and FindFirstFileExW are checked first.
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-using FindHandle = std::unique_ptr<void, FindCloser>;
-
-DWORD CallSize(std::size_t size) {
-  return static_cast<DWORD>(std::min(size, kMostPerCall));
-}
-
-std::string LastErrorText() {
-  return WindowsErrorText(::GetLastError());
-}
-
-bool IsConsole(HANDLE handle) {
-  DWORD mode;
-  return ::GetConsoleMode(handle, &mode) != 0;
-}
-
-// Writes all bytes to a handle; false with the error in GetLastError on failure.
-bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    DWORD written = 0;
-    if (!::WriteFile(handle, data, CallSize(size), &written, nullptr)) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
-// Shows characters on a console; false with the error in GetLastError on failure.
-bool WriteAllToConsole(HANDLE console, std::wstring_view text) {
-  while (!text.empty()) {
-    DWORD count = CallSize(text.size());
-    // A surrogate pair is never cut in two between calls.
-    if (count < text.size() && IS_HIGH_SURROGATE(text[count - 1])) --count;
-    DWORD written = 0;
-    if (!::WriteConsoleW(console, text.data(), count, &written, nullptr)) return false;
-    text.remove_prefix(written);
-  }
-  return true;
-}
-
-// The length of text without a UTF-8 sequence that its end cuts short.
-std::size_t CompleteUtf8Length(std::string_view text) {
-  std::size_t size = text.size();
-  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-    auto byte = static_cast<unsigned char>(text[size - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t length = byte >= 0xF8   ? 1
-                         : byte >= 0xF0 ? 4
-                         : byte >= 0xE0 ? 3
-                         : byte >= 0xC0 ? 2
-                                        : 1;
-    return length > back ? size - back : size;
-  }
-  return size;
-}
 
 // A name for the system: refused (RunFailure) when it holds a zero byte, which would cut it.
 std::wstring SystemName(std::string_view what, const std::string& name) {
@@ -239,187 +167,6 @@ std::optional<FileIdentity> OpenedIdentity(HANDLE file, std::string_view what,
 
 }  // namespace
 
-std::string WindowsErrorText(unsigned long error_code) {
-  wchar_t* text = nullptr;
-  DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-      nullptr, error_code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(error_code);
-  std::wstring_view view(text, length);
-  while (!view.empty() && (view.back() == L'\r' || view.back() == L'\n' || view.back() == L' ' ||
-                           view.back() == L'.')) {
-    view.remove_suffix(1);
-  }
-  std::string message = Utf8FromWide(view);
-  ::LocalFree(text);
-  return message;
-}
-
-std::wstring WideFromUtf8(std::string_view text) {
-  // Names and console writes are far shorter than INT_MAX bytes.
-  int size = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-  if (size == 0) return {};
-  int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
-
-std::string Utf8FromWide(std::wstring_view text) {
-  int size = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-  if (size == 0) return {};
-  int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Arguments
-
-namespace {
-
-// Adds the argument, or the names its wildcards match.
-void AddExpanded(std::vector<std::string>& arguments, std::wstring_view argument) {
-  std::size_t name_start = argument.find_last_of(L"\\/:");
-  std::size_t folder_length = name_start == std::wstring_view::npos ? 0 : name_start + 1;
-  std::size_t before = arguments.size();
-  if (argument.substr(folder_length).find_first_of(L"*?") != std::wstring_view::npos) {
-    std::wstring pattern(argument);
-    WIN32_FIND_DATAW found;
-    HANDLE first = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                      FindExSearchNameMatch, nullptr, 0);
-    if (first != INVALID_HANDLE_VALUE) {
-      FindHandle search(first);
-      std::wstring path(argument.substr(0, folder_length));
-      do {
-        std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        arguments.push_back(Utf8FromWide(path + found.cFileName));
-      } while (::FindNextFileW(search.get(), &found));
-    }
-  }
-  if (arguments.size() == before) arguments.push_back(Utf8FromWide(argument));
-}
-
-}  // namespace
-
-std::vector<std::string> WindowsArguments() {
-  std::vector<std::string> arguments;
-  int count = 0;
-  wchar_t** split = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (split == nullptr) throw std::bad_alloc();  // it fails only for want of memory
-  for (int i = 1; i < count; ++i) AddExpanded(arguments, split[i]);
-  ::LocalFree(split);
-  return arguments;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Console
-
-WindowsConsole::WindowsConsole()
-    : input_(::GetStdHandle(STD_INPUT_HANDLE)),
-      output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
-      error_(::GetStdHandle(STD_ERROR_HANDLE)),
-      input_is_console_(IsConsole(input_)),
-      output_is_console_(IsConsole(output_)),
-      error_is_console_(IsConsole(error_)),
-      error_takes_escapes_(false) {
-  DWORD mode = 0;
-  error_takes_escapes_ =
-      error_is_console_ && ::GetConsoleMode(error_, &mode) &&
-      ::SetConsoleMode(error_, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT);
-}
-
-void WindowsConsole::Write(const char* data, std::size_t size) {
-  bool written;
-  if (output_is_console_) {
-    // A UTF-8 character cut by the end of this write waits for the rest in the next one.
-    unfinished_.append(data, size);
-    std::size_t complete = CompleteUtf8Length(unfinished_);
-    written =
-        WriteAllToConsole(output_, WideFromUtf8(std::string_view(unfinished_).substr(0, complete)));
-    unfinished_.erase(0, complete);
-  } else {
-    written = WriteAll(output_, data, size);
-  }
-  if (!written) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
-}
-
-bool WindowsConsole::ReadTypedAnswer(std::string& answer) {
-  std::wstring line;
-  bool got = typed_.Next(line, [this](wchar_t* buffer, std::size_t count) {
-    DWORD read = 0;
-    if (!::ReadConsoleW(input_, buffer, CallSize(count), &read, nullptr)) {
-      throw RunFailure(std::string(kConsoleReadFailure) + LastErrorText());
-    }
-    return static_cast<std::size_t>(read);
-  });
-  if (!got || typing_ended_ || (!line.empty() && line.front() == kEndOfTyping)) {
-    typing_ended_ = true;
-    return false;
-  }
-  answer = Utf8FromWide(line);
-  return true;
-}
-
-bool WindowsConsole::ReadAnswer(std::string& answer) {
-  // Typed at a console, the answer and its line end are on screen already.
-  if (input_is_console_) return ReadTypedAnswer(answer);
-  bool got = lines_.Next(answer, [this](char* buffer, std::size_t size) {
-    DWORD read = 0;
-    if (!::ReadFile(input_, buffer, CallSize(size), &read, nullptr)) {
-      // The writing end of a pipe has closed: the end of the input.
-      if (::GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
-      throw RunFailure(std::string(kConsoleReadFailure) + LastErrorText());
-    }
-    return static_cast<std::size_t>(read);
-  });
-  if (got) {
-    Write(answer.data(), answer.size());
-    Write("\n", 1);
-  }
-  return got;
-}
-
-void WindowsConsole::ClearScreen() {
-  if (!output_is_console_) return;
-  CONSOLE_SCREEN_BUFFER_INFO screen;
-  COORD home{0, 0};
-  DWORD done;
-  bool cleared = ::GetConsoleScreenBufferInfo(output_, &screen);
-  DWORD cells =
-      cleared ? static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y) : 0;
-  cleared = cleared && ::FillConsoleOutputCharacterW(output_, L' ', cells, home, &done) &&
-            ::FillConsoleOutputAttribute(output_, screen.wAttributes, cells, home, &done) &&
-            ::SetConsoleCursorPosition(output_, home);
-  if (!cleared) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
-}
-
-void WindowsConsole::WriteError(std::string_view message) {
-  std::string line(message);
-  line += '\n';
-  WriteErrorBytes(line);
-}
-
-void WindowsConsole::WriteErrorBytes(std::string_view bytes) {
-  // Nothing more can be done if this fails.
-  if (error_is_console_) {
-    WriteAllToConsole(error_, WideFromUtf8(bytes));
-  } else {
-    WriteAll(error_, bytes.data(), bytes.size());
-  }
-}
-
-int WindowsConsole::ErrorWidth() {
-  CONSOLE_SCREEN_BUFFER_INFO screen;
-  if (!::GetConsoleScreenBufferInfo(error_, &screen)) return kWidth;
-  return screen.srWindow.Right - screen.srWindow.Left + 1;
-}
-
-// ---------------------------------------------------------------------------------------------
-// File system
-
 std::string WindowsFileSystem::CurrentDirectory() {
   std::wstring path;
   DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
@@ -510,21 +257,6 @@ std::unique_ptr<OutputFile> WindowsFileSystem::StandardOutput(const FileIdentity
     throw RunFailure(OutputIsSceneryFailure(kStandardOutputName));
   }
   return std::make_unique<StandardOutputFile>();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Clock
-
-ClockReading WindowsClock::Now() {
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  return {now.wYear,
-          now.wMonth,
-          now.wDay,
-          now.wHour,
-          now.wMinute,
-          now.wSecond,
-          now.wMilliseconds / kMillisecondsPerHundredth};
 }
 
 }  // namespace terravex

@@ -1,4 +1,4 @@
-#include "app/map_drawing.h"
+#include "map/map_drawing.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/shown_name.h"
+#include "app/console/shown_name.h"
 
 namespace terravex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/shown_name.h"
+#include "app/console/shown_name.h"
 #include "platform/platform.h"
 #include "text/text_channel.h"
 

@@ -1,4 +1,4 @@
-#include "app/svg_map.h"
+#include "map/svg_map.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "app/svg_map_parts.h"
-#include "app/svg_text.h"
+#include "map/svg_map_parts.h"
+#include "map/svg_text.h"
 #include "records/values.h"
 
 namespace terravex {

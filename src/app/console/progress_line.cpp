@@ -1,4 +1,4 @@
-#include "app/progress_line.h"
+#include "app/console/progress_line.h"
 
 #include <charconv>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/map_drawing.h"
+#include "map/map_drawing.h"
 #include "text/text_channel.h"
 
 namespace terravex {

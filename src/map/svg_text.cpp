@@ -1,4 +1,4 @@
-#include "app/svg_text.h"
+#include "map/svg_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "app/directory_listing.h"
+#include "app/console/directory_listing.h"
 
 #include <string>
 
-#include "app/name_ending.h"
 #include "platform/run_failure.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {

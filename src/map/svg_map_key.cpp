@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/svg_map_parts.h"
-#include "app/svg_text.h"
+#include "map/svg_map_parts.h"
+#include "map/svg_text.h"
 #include "records/values.h"
 
 namespace terravex::svg_map {

@@ -1,28 +1,23 @@
+// The file system on POSIX: scenery files read with pread, output files, the current folder.
 #include "platform/posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <utility>
 
-#include "platform/line_editor.h"
+#include "platform/posix/descriptors.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
 namespace {
 
-constexpr std::string_view kAnsiClearScreen = "\x1b[H\x1b[2J";
-constexpr long kNanosecondsPerHundredth = 10'000'000;
-constexpr int kFirstYear = 1900;  // struct tm counts years from here
 constexpr mode_t kNewFileMode = 0666;
 
 // A descriptor that is closed when its owner goes, on every path.
@@ -55,50 +50,6 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 using UniqueDir = std::unique_ptr<DIR, DirCloser>;
-
-// A descriptor left non-blocking (standard input or output, shared with the parent process)
-// answers EAGAIN instead of waiting; then the call waits here until the descriptor is ready.
-// False with errno set when the wait itself fails.
-bool WaitUntilReady(int fd, short events) {
-  pollfd wanted{fd, events, 0};
-  for (;;) {
-    if (::poll(&wanted, 1, -1) >= 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-bool WouldBlock(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
-// Writes all bytes to a descriptor, retrying after signals and waiting while a non-blocking
-// descriptor is full; false with errno set on failure.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Reads what a descriptor has, up to size bytes, retrying after signals and waiting while a
-// non-blocking descriptor has nothing yet; 0 at the end of the input, -1 with errno set on
-// failure.
-ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, size);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
-    if (WouldBlock(errno) && WaitUntilReady(fd, POLLIN)) continue;
-    return -1;
-  }
-}
 
 // A name with a zero byte would be cut short by the system; it is refused instead.
 void RefuseZeroByte(std::string_view what, const std::string& name) {
@@ -238,104 +189,6 @@ std::vector<std::string> FolderNames(const std::string& folder, std::string_view
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Console
-
-PosixConsole::PosixConsole()
-    : input_is_terminal_(::isatty(STDIN_FILENO) == 1),
-      output_is_terminal_(::isatty(STDOUT_FILENO) == 1),
-      error_is_terminal_(::isatty(STDERR_FILENO) == 1) {
-  if (input_is_terminal_ && output_is_terminal_) editor_ = MakeTerminalLineEditor();
-}
-
-PosixConsole::~PosixConsole() {
-  try {
-    ShowPrompt();
-  } catch (const RunFailure&) {
-    // The run has ended; nothing more can be shown.
-  }
-}
-
-void PosixConsole::WriteOut(const char* data, std::size_t size) {
-  if (!WriteAll(STDOUT_FILENO, data, size)) {
-    throw RunFailure(std::string(kConsoleWriteFailure) + std::strerror(errno));
-  }
-}
-
-void PosixConsole::ShowPrompt() {
-  if (prompt_.empty()) return;
-  std::string open_line;
-  open_line.swap(prompt_);
-  WriteOut(open_line.data(), open_line.size());
-}
-
-void PosixConsole::Write(const char* data, std::size_t size) {
-  if (editor_ == nullptr) {
-    WriteOut(data, size);
-    return;
-  }
-  // Whole lines are shown at once; an open line after them is held back until it is ended or
-  // becomes a prompt.
-  std::string_view bytes(data, size);
-  std::size_t line_end = bytes.rfind('\n');
-  if (line_end != std::string_view::npos) {
-    ShowPrompt();
-    WriteOut(data, line_end + 1);
-    bytes.remove_prefix(line_end + 1);
-  }
-  prompt_.append(bytes);
-}
-
-bool PosixConsole::ReadAnswer(std::string& answer) {
-  if (editor_ != nullptr) {
-    std::string prompt = std::move(prompt_);
-    prompt_.clear();
-    return editor_->ReadLine(prompt, answer);
-  }
-  bool got = lines_.Next(answer, [](char* buffer, std::size_t size) {
-    ssize_t read = ReadSome(STDIN_FILENO, buffer, size);
-    if (read < 0) {
-      throw RunFailure(std::string(kConsoleReadFailure) + std::strerror(errno));
-    }
-    return static_cast<std::size_t>(read);
-  });
-  if (got && !input_is_terminal_) {
-    Write(answer.data(), answer.size());
-    Write("\n", 1);
-  }
-  return got;
-}
-
-void PosixConsole::ClearScreen() {
-  if (output_is_terminal_) Write(kAnsiClearScreen.data(), kAnsiClearScreen.size());
-}
-
-void PosixConsole::WriteError(std::string_view message) {
-  if (editor_ != nullptr) {
-    try {
-      ShowPrompt();  // what stands before the message on screen
-    } catch (const RunFailure&) {
-      // The message is shown on standard error all the same.
-    }
-  }
-  std::string line(message);
-  line += '\n';
-  WriteErrorBytes(line);
-}
-
-void PosixConsole::WriteErrorBytes(std::string_view bytes) {
-  WriteAll(STDERR_FILENO, bytes.data(), bytes.size());  // nothing more can be done if it fails
-}
-
-int PosixConsole::ErrorWidth() {
-  winsize size{};
-  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return kWidth;
-}
-
-// ---------------------------------------------------------------------------------------------
-// File system
-
 std::string PosixFileSystem::CurrentDirectory() {
   std::string path(256, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
@@ -411,27 +264,6 @@ std::unique_ptr<OutputFile> PosixFileSystem::StandardOutput(const FileIdentity& 
     throw RunFailure(OutputIsSceneryFailure(kStandardOutputName));
   }
   return std::make_unique<StandardOutputFile>();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Clock
-
-ClockReading PosixClock::Now() {
-  timespec now{};
-  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) {
-    throw RunFailure(std::string(kClockFailure) + std::strerror(errno));
-  }
-  std::tm local{};
-  if (::localtime_r(&now.tv_sec, &local) == nullptr) {
-    throw RunFailure(std::string(kClockFailure) + "the time cannot be shown as a local date");
-  }
-  return {local.tm_year + kFirstYear,
-          local.tm_mon + 1,
-          local.tm_mday,
-          local.tm_hour,
-          local.tm_min,
-          local.tm_sec,
-          static_cast<int>(now.tv_nsec / kNanosecondsPerHundredth)};
 }
 
 }  // namespace terravex

@@ -1,0 +1,40 @@
+// The console as the tool uses it: answers read, bytes shown, standard error for status lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/byte_sink.h"
+
+namespace terravex {
+
+// The console: answers typed (or piped) in, bytes shown. It is the sink of the console channel,
+// which does the buffering; Write and ReadAnswer throw RunFailure when the console fails.
+class Console : public ByteSink {
+ public:
+  static constexpr int kWidth = 80;
+
+  // Reads one answer line without its line end (LF or CR LF); false at the end of input. The
+  // answer and a line end are on screen afterwards: typed on a terminal, echoed otherwise, so a
+  // scripted transcript reads like a typed one.
+  virtual bool ReadAnswer(std::string& answer) = 0;
+  // Clears the screen when it is a terminal.
+  virtual void ClearScreen() = 0;
+  // Shows a message where the user sees it when the console itself has failed.
+  virtual void WriteError(std::string_view message) = 0;
+  // True when what is shown reaches a terminal, which acts on control bytes; false for a file
+  // or a pipe, which keeps them.
+  virtual bool OutputIsTerminal() const = 0;
+
+  // Standard error as the command line uses it: bytes written as they are (a status line
+  // redrawn in place), whether it is a terminal, and how wide that terminal is.
+  virtual void WriteErrorBytes(std::string_view bytes) = 0;
+  virtual bool ErrorIsTerminal() const = 0;
+  virtual int ErrorWidth() = 0;
+};
+
+// The openings of the messages when the console cannot be read or written; the reason follows.
+inline constexpr std::string_view kConsoleReadFailure = "Cannot read the console: ";
+inline constexpr std::string_view kConsoleWriteFailure = "Cannot write to the console: ";
+
+}  // namespace terravex

@@ -1,0 +1,99 @@
+// The file system as the tool uses it: scenery files opened read-only, output files that are
+// never emptied before every name is checked, the current folder, and the wording of failures.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/random_access_file.h"
+#include "text/byte_sink.h"
+
+namespace terravex {
+
+// Identifies a file independently of the name it was reached by (links followed).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// An opened output file. It is not emptied when it is opened, so that nothing is lost before
+// every name has been checked and the run is sure to write. Write (ByteSink), Empty and Close
+// throw RunFailure naming the system's error.
+class OutputFile : public ByteSink {
+ public:
+  // The regular file it is (links followed); none for a device or a pipe.
+  virtual std::optional<FileIdentity> identity() const = 0;
+  // Empties what a regular file held before; a device or a pipe is left as it is.
+  virtual void Empty() = 0;
+  virtual void Close() = 0;
+};
+
+struct DirectoryEntry {
+  std::string name;
+  bool is_directory = false;
+};
+
+// What opening a scenery name found.
+struct SceneryOpening {
+  std::unique_ptr<RandomAccessFile> file;  // null: no regular file of that name
+  FileIdentity identity;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The absolute path of the current directory.
+  virtual std::string CurrentDirectory() = 0;
+  // Every entry of the current directory, in the order the file system gives them.
+  virtual std::vector<DirectoryEntry> ListCurrentDirectory() = 0;
+  // Free bytes on the current directory's drive.
+  virtual std::uint64_t FreeBytes() = 0;
+
+  // Opens a scenery file read-only. When the name does not exist as typed, the entry of its
+  // folder whose name matches it without regard to letter case (first in name order) is opened
+  // instead. A name that leads to no regular file gives a null file; a folder part of the name
+  // that does not exist, or any other failure, throws RunFailure.
+  virtual SceneryOpening OpenScenery(const std::string& name) = 0;
+
+  // Opens an output file, created when it does not exist, without emptying it; refuses
+  // (RunFailure) a name that leads to the file `keep`: a link from the listing's name to the
+  // scenery file must not empty the user's scenery.
+  virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
+                                                   const FileIdentity& keep) = 0;
+
+  // Standard output as an output file, for a listing sent there; refused (RunFailure) when it
+  // leads to the file `keep`. Closing it leaves standard output open for the next listing.
+  virtual std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) = 0;
+};
+
+// "<what> <name>: <reason>", the wording of every failed file operation.
+std::string FileFailure(std::string_view what, std::string_view name, std::string_view reason);
+// The same with the C library's text for an errno value as the reason.
+std::string FileFailure(std::string_view what, std::string_view name, int error_number);
+
+// The message that refuses an output name leading to the scenery file.
+std::string OutputIsSceneryFailure(std::string_view name);
+
+// Names that differ only in ASCII letter case lead to one file on this system.
+#ifdef _WIN32
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
+#endif
+
+// The name of standard output in messages.
+inline constexpr std::string_view kStandardOutputName = "standard output";
+// The name of the current directory in messages.
+inline constexpr std::string_view kCurrentFolderName = "the current folder";
+
+// Of the names equal to `wanted` without regard to ASCII letter case, the first in byte order;
+// empty when there is none.
+std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted);
+
+}  // namespace terravex

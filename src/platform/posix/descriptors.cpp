@@ -1,0 +1,52 @@
+#include "platform/posix/descriptors.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace terravex {
+namespace {
+
+// A descriptor left non-blocking (standard input or output, shared with the parent process)
+// answers EAGAIN instead of waiting; then the call waits here until the descriptor is ready.
+// False with errno set when the wait itself fails.
+bool WaitUntilReady(int fd, short events) {
+  pollfd wanted{fd, events, 0};
+  for (;;) {
+    if (::poll(&wanted, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool WouldBlock(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (WouldBlock(errno) && WaitUntilReady(fd, POLLIN)) continue;
+    return -1;
+  }
+}
+
+}  // namespace terravex

@@ -1,0 +1,152 @@
+// The console on Windows: typed answers with ReadConsoleW, text shown with WriteConsoleW, the
+// bytes as they are for a pipe or a file.
+#include "platform/windows.h"
+
+#include <windows.h>
+
+#include "platform/run_failure.h"
+#include "platform/windows/win32.h"
+
+namespace terravex {
+namespace {
+
+// Ctrl+Z at the start of a typed line ends the input, as for the system's own programs.
+constexpr wchar_t kEndOfTyping = L'\x1A';
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// Shows characters on a console; false with the error in GetLastError on failure.
+bool WriteAllToConsole(HANDLE console, std::wstring_view text) {
+  while (!text.empty()) {
+    DWORD count = CallSize(text.size());
+    // A surrogate pair is never cut in two between calls.
+    if (count < text.size() && IS_HIGH_SURROGATE(text[count - 1])) --count;
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, text.data(), count, &written, nullptr)) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+// The length of text without a UTF-8 sequence that its end cuts short.
+std::size_t CompleteUtf8Length(std::string_view text) {
+  std::size_t size = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    auto byte = static_cast<unsigned char>(text[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t length = byte >= 0xF8   ? 1
+                         : byte >= 0xF0 ? 4
+                         : byte >= 0xE0 ? 3
+                         : byte >= 0xC0 ? 2
+                                        : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+}  // namespace
+
+WindowsConsole::WindowsConsole()
+    : input_(::GetStdHandle(STD_INPUT_HANDLE)),
+      output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
+      error_(::GetStdHandle(STD_ERROR_HANDLE)),
+      input_is_console_(IsConsole(input_)),
+      output_is_console_(IsConsole(output_)),
+      error_is_console_(IsConsole(error_)),
+      error_takes_escapes_(false) {
+  DWORD mode = 0;
+  error_takes_escapes_ =
+      error_is_console_ && ::GetConsoleMode(error_, &mode) &&
+      ::SetConsoleMode(error_, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT);
+}
+
+void WindowsConsole::Write(const char* data, std::size_t size) {
+  bool written;
+  if (output_is_console_) {
+    // A UTF-8 character cut by the end of this write waits for the rest in the next one.
+    unfinished_.append(data, size);
+    std::size_t complete = CompleteUtf8Length(unfinished_);
+    written =
+        WriteAllToConsole(output_, WideFromUtf8(std::string_view(unfinished_).substr(0, complete)));
+    unfinished_.erase(0, complete);
+  } else {
+    written = WriteAll(output_, data, size);
+  }
+  if (!written) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
+}
+
+bool WindowsConsole::ReadTypedAnswer(std::string& answer) {
+  std::wstring line;
+  bool got = typed_.Next(line, [this](wchar_t* buffer, std::size_t count) {
+    DWORD read = 0;
+    if (!::ReadConsoleW(input_, buffer, CallSize(count), &read, nullptr)) {
+      throw RunFailure(std::string(kConsoleReadFailure) + LastErrorText());
+    }
+    return static_cast<std::size_t>(read);
+  });
+  if (!got || typing_ended_ || (!line.empty() && line.front() == kEndOfTyping)) {
+    typing_ended_ = true;
+    return false;
+  }
+  answer = Utf8FromWide(line);
+  return true;
+}
+
+bool WindowsConsole::ReadAnswer(std::string& answer) {
+  // Typed at a console, the answer and its line end are on screen already.
+  if (input_is_console_) return ReadTypedAnswer(answer);
+  bool got = lines_.Next(answer, [this](char* buffer, std::size_t size) {
+    DWORD read = 0;
+    if (!::ReadFile(input_, buffer, CallSize(size), &read, nullptr)) {
+      // The writing end of a pipe has closed: the end of the input.
+      if (::GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
+      throw RunFailure(std::string(kConsoleReadFailure) + LastErrorText());
+    }
+    return static_cast<std::size_t>(read);
+  });
+  if (got) {
+    Write(answer.data(), answer.size());
+    Write("\n", 1);
+  }
+  return got;
+}
+
+void WindowsConsole::ClearScreen() {
+  if (!output_is_console_) return;
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  COORD home{0, 0};
+  DWORD done;
+  bool cleared = ::GetConsoleScreenBufferInfo(output_, &screen);
+  DWORD cells =
+      cleared ? static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y) : 0;
+  cleared = cleared && ::FillConsoleOutputCharacterW(output_, L' ', cells, home, &done) &&
+            ::FillConsoleOutputAttribute(output_, screen.wAttributes, cells, home, &done) &&
+            ::SetConsoleCursorPosition(output_, home);
+  if (!cleared) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
+}
+
+void WindowsConsole::WriteError(std::string_view message) {
+  std::string line(message);
+  line += '\n';
+  WriteErrorBytes(line);
+}
+
+void WindowsConsole::WriteErrorBytes(std::string_view bytes) {
+  // Nothing more can be done if this fails.
+  if (error_is_console_) {
+    WriteAllToConsole(error_, WideFromUtf8(bytes));
+  } else {
+    WriteAll(error_, bytes.data(), bytes.size());
+  }
+}
+
+int WindowsConsole::ErrorWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(error_, &screen)) return kWidth;
+  return screen.srWindow.Right - screen.srWindow.Left + 1;
+}
+
+}  // namespace terravex

@@ -1,0 +1,56 @@
+#include "platform/windows/win32.h"
+
+#include <climits>
+
+namespace terravex {
+
+std::string LastErrorText() {
+  return WindowsErrorText(::GetLastError());
+}
+
+bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(handle, data, CallSize(size), &written, nullptr)) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+std::string WindowsErrorText(unsigned long error_code) {
+  wchar_t* text = nullptr;
+  DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, error_code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0) return "error " + std::to_string(error_code);
+  std::wstring_view view(text, length);
+  while (!view.empty() && (view.back() == L'\r' || view.back() == L'\n' || view.back() == L' ' ||
+                           view.back() == L'.')) {
+    view.remove_suffix(1);
+  }
+  std::string message = Utf8FromWide(view);
+  ::LocalFree(text);
+  return message;
+}
+
+std::wstring WideFromUtf8(std::string_view text) {
+  // Names and console writes are far shorter than INT_MAX bytes.
+  int size = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  if (size == 0) return {};
+  int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view text) {
+  int size = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  if (size == 0) return {};
+  int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace terravex

@@ -1,0 +1,39 @@
+// What the Windows parts of the platform share: owned handles, whole writes, the system's error
+// texts and the conversions between the program's UTF-8 and the system's UTF-16.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/windows.h"
+
+namespace terravex {
+
+// The most characters or bytes handed to one system call; far below the DWORD limit.
+inline constexpr std::size_t kMostPerCall = 1 << 20;
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+struct FindCloser {
+  void operator()(HANDLE handle) const { ::FindClose(handle); }
+};
+// Only valid handles are kept in these: CreateFileW and FindFirstFileExW are checked first.
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+using FindHandle = std::unique_ptr<void, FindCloser>;
+
+inline DWORD CallSize(std::size_t size) {
+  return static_cast<DWORD>(std::min(size, kMostPerCall));
+}
+
+// The system's text for the last error of this thread.
+std::string LastErrorText();
+
+// Writes all bytes to a handle; false with the error in GetLastError on failure.
+bool WriteAll(HANDLE handle, const char* data, std::size_t size);
+
+}  // namespace terravex

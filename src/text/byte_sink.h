@@ -1,0 +1,15 @@
+// Where an output's bytes go: the console, a listing or map file, standard output.
+#pragma once
+
+#include <cstddef>
+
+namespace terravex {
+
+// Write throws when the bytes cannot be written; a channel lets the exception pass to its caller.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+}  // namespace terravex
