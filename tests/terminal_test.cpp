@@ -16,6 +16,11 @@ using terravex::testing::ReadWholeFile;
 using terravex::testing::TerminalSession;
 using terravex::testing::TerminalStreams;
 
+// The editing keys work only in a build with the line-editing library.
+constexpr bool kLineEditingBuilt = TERRAVEX_LINE_EDITING_BUILT;
+constexpr const char* kNoLineEditing =
+    "line editing is needed for this test (Debian package libedit-dev; this build has none)";
+
 const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
 const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
 const std::string kLeft = "\x1b[D";
@@ -89,6 +94,7 @@ TEST_F(TerminalTest, NothingOfTheBarReachesStandardErrorOffATerminal) {
 // Line editing at the dialogue.
 
 TEST_F(TerminalTest, KeysEditTheAnswerLikeAShell) {
+  if (!kLineEditingBuilt) GTEST_FAIL() << kNoLineEditing;
   AddScenery("strip.scn", std::string(300, '\x04'));
   struct Case {
     std::string keys;
@@ -116,6 +122,7 @@ TEST_F(TerminalTest, KeysEditTheAnswerLikeAShell) {
 }
 
 TEST_F(TerminalTest, UpRecallsTheAnswerGivenBefore) {
+  if (!kLineEditingBuilt) GTEST_FAIL() << kNoLineEditing;
   AddScenery("strip.scn", std::string(300, '\x04'));
   TerminalSession session = Start({}, {});
   AnswerUpToTheStart(session);
@@ -130,6 +137,7 @@ TEST_F(TerminalTest, UpRecallsTheAnswerGivenBefore) {
 }
 
 TEST_F(TerminalTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
+  if (!kLineEditingBuilt) GTEST_FAIL() << kNoLineEditing;
   AddScenery("strip.scn", std::string(300, '\x04'));
   TerminalSession session = Start({}, {});
   ASSERT_TRUE(session.WaitForPrompt("(SCN or SC1) ? ")) << session.shown();
