@@ -71,16 +71,28 @@ class CompletionTest : public ::testing::Test {
 
 using Candidates = std::vector<std::string>;
 
+// The number of cores as nproc tells it.
+std::string Cores() {
+  FILE* pipe = ::popen("nproc", "r");
+  char text[32] = {};
+  if (pipe == nullptr || std::fgets(text, sizeof text, pipe) == nullptr) return "(no nproc)";
+  ::pclose(pipe);
+  std::string cores(text);
+  while (!cores.empty() && cores.back() == '\n') cores.pop_back();
+  return cores;
+}
+
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--help", "--map=", "--output=", "--parents", "--quiet", "--start=", "--stdout", "--stop=",
-        "--type=", "--version"}},
+       {"--help", "--jobs=", "--map=", "--output=", "--parents", "--quiet", "--start=", "--stdout",
+        "--stop=", "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},
       {"terravex --type=", {"sc1", "scn"}},
       {"terravex --type=sc", {"sc1", "scn"}},
       {"terravex -s ", {}},
+      {"terravex --jobs=", {"0", Cores()}},
       {"terravex --stop=", {}},
       {"terravex -o ", {"out"}},
       {"terravex --output=", {"out"}},

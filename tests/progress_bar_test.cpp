@@ -60,5 +60,36 @@ TEST(ProgressBarTest, TextFitsTheTerminalAndShowsPerCentAndRate) {
   }
 }
 
+TEST(ProgressBarTest, BatchTextShowsTheFilesDoneAndThePerCentOfAllTheirBytes) {
+  struct BatchCase {
+    std::int64_t bytes;  // of all the files
+    BatchProgress progress;
+    std::int64_t elapsed;
+    int width;
+    std::string text;
+  };
+  const BatchCase cases[] = {
+      {64'000'000, {0, 64, 0, 0}, 0, 80, "0/64 files [....................]   0%"},
+      {64'000'000, {3, 64, 16'000'000, 16'000'000}, kSecond, 80,
+       "3/64 files [#####...............]  25%  16.0 MB/s"},
+      {64'000'000, {64, 64, 64'000'000, 64'000'000}, 4 * kSecond, 80,
+       "64/64 files [####################] 100%  16.0 MB/s"},
+      // Decodes that start past the files' first bytes: the rate counts what was decoded.
+      {64'000'000, {0, 64, 32'000'000, 2'000'000}, kSecond, 80,
+       "0/64 files [##########..........]  50%  2.0 MB/s"},
+      // Only empty or missing files: the files done are the measure.
+      {0, {1, 2, 0, 0}, kSecond, 80, "1/2 files [##########..........]  50%  0 B/s"},
+      // Too narrow for the count: the bar alone, cut so that the line does not wrap.
+      {100, {1, 2, 50, 50}, kSecond, 20, "[##########........"},
+  };
+  for (const BatchCase& c : cases) {
+    MemoryConsole console({});
+    console.set_error_terminal(c.width);
+    FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
+    BatchProgressBar bar(console, clock, c.bytes);
+    EXPECT_EQ(bar.Text(c.progress, c.elapsed, c.width), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace terravex

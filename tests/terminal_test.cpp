@@ -79,6 +79,26 @@ TEST_F(TerminalTest, ProgressBarAppearsOnATerminalAndIsClearedBeforeTheSummary) 
   EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
 }
 
+TEST_F(TerminalTest, ABatchDecodedAtOnceHasOneBarForAllItsFiles) {
+  // Two files of zeros, five million records of six bytes each; the listings go to a folder
+  // (a listing may not go to standard output with --jobs).
+  AddSparseScenery("one.scn", 30'000'000, std::string(6, '\0'));
+  AddSparseScenery("two.scn", 30'000'000, std::string(6, '\0'));
+  fs::create_directory(work_ / "out");
+  TerminalSession session = Start({"-j2", "-o", "out", "one.scn", "two.scn"}, {false, false, true});
+  ASSERT_EQ(session.Finish(), 0) << session.shown();
+  const std::string& shown = session.shown();
+  EXPECT_NE(shown.find("\r0/2 files ["), std::string::npos) << shown;
+  EXPECT_NE(shown.find("B/s\x1b[K"), std::string::npos) << shown;
+  // Cleared before the summary lines, which come in the order of the files.
+  std::size_t one = shown.find("\r\x1b[Kout/one.cod: ");
+  std::size_t two = shown.find("out/two.cod: ");
+  EXPECT_NE(one, std::string::npos) << shown;
+  EXPECT_NE(two, std::string::npos) << shown;
+  EXPECT_LT(one, two);
+  EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
+}
+
 TEST_F(TerminalTest, NothingOfTheBarReachesStandardErrorOffATerminal) {
   AddScenery("strip.scn", std::string(3000, '\x04'));
   // Standard input and output on the terminal, standard error to a file.

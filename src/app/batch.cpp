@@ -1,10 +1,15 @@
 #include "app/batch.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "app/console/progress_bar.h"
 #include "app/console/shown_name.h"
+#include "app/ordered_jobs.h"
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
@@ -86,6 +91,41 @@ std::string RecordsText(std::int64_t records) {
   return std::to_string(records) + (records == 1 ? " record" : " records");
 }
 
+// Where one FILE's decode shows its progress and its lines on standard error.
+class FileShowing {
+ public:
+  virtual ~FileShowing() = default;
+  // The file is open and about to be decoded from `start`.
+  virtual DecodeProgress& Started(const std::string& file, std::int64_t length, double start) = 0;
+  // The decode has ended, well or not, before its lines are reported.
+  virtual void Ended() = 0;
+  // A line on standard error (that names files).
+  virtual void Report(std::string line) = 0;
+};
+
+// The files decoded at once: as asked, all the cores for 0, never more than there are files.
+int BatchJobs(const BatchOptions& options) {
+  int jobs = options.jobs;
+  if (jobs == 0) jobs = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs),
+                                                std::max<std::size_t>(options.files.size(), 1)));
+}
+
+// The bytes of all the files together, for the batch's bar; one that cannot be opened counts
+// as empty (its decode says why).
+std::int64_t BatchSize(FileSystem& file_system, const std::vector<std::string>& files) {
+  std::int64_t bytes = 0;
+  for (const std::string& file : files) {
+    try {
+      SceneryOpening scenery = file_system.OpenScenery(file);
+      if (scenery.file) bytes += scenery.file->Size();
+    } catch (const RunFailure&) {
+      // As above: counted as empty.
+    }
+  }
+  return bytes;
+}
+
 class BatchRun {
  public:
   BatchRun(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
@@ -95,7 +135,6 @@ class BatchRun {
         file_system_(file_system),
         clock_(clock),
         observe_turn_(observe_turn),
-        screen_(discard_, Console::kWidth, TextChannel::kConsoleLineEnd),
         // Names come from the command line, often from a wildcard over downloaded files.
         name_bytes_(NameBytesFor(console.ErrorIsTerminal())),
         listing_shares_the_terminal_(options.listing_to_stdout && console.OutputIsTerminal() &&
@@ -104,79 +143,178 @@ class BatchRun {
         show_bar_(!options.quiet && console.ErrorIsTerminal() &&
                   !(options.listing_to_stdout && console.OutputIsTerminal())) {}
 
-  // Decodes one file; false when it failed (its message is shown).
-  bool DecodeFile(const std::string& file);
+  // Decodes the FILEs one after another, each shown as it ends.
+  bool DecodeInTurn();
+  // Decodes the FILEs `jobs` at a time, each on a thread of its own, shown in their order.
+  bool DecodeAtOnce(int jobs);
 
  private:
-  void Fail(const std::string& file, std::string_view message) {
-    Report(std::string(kProgram) + file + ": " + WithoutTheFileName(message, file));
+  class InTurn;
+  class AtOnce;
+
+  // Decodes one file; false when it failed (its message is reported). Several run at once only
+  // without --stdout: of the run's state, it changes only what it knows of standard output.
+  bool DecodeFile(const std::string& file, FileShowing& showing);
+  // With --stdout, a listing that has reached standard output is one the next must follow.
+  void NoteListing(const DecodeJob& job) {
+    if (options_.listing_to_stdout && job.listing_bytes() > 0) listing_shown_ = true;
   }
   // A line on standard error; it names files.
-  void Report(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
+  void Show(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
 
   const BatchOptions& options_;
   Console& console_;
   FileSystem& file_system_;
   Clock& clock_;
   const TurnObserver& observe_turn_;
-  DiscardSink discard_;
-  TextChannel screen_;
   NameBytes name_bytes_;
   bool listing_shares_the_terminal_;
   bool show_bar_;
   bool listing_shown_ = false;  // a listing before the next one has reached standard output
 };
 
-bool BatchRun::DecodeFile(const std::string& file) {
-  DecodeJob job(file_system_, clock_, screen_, observe_turn_);
-  std::optional<ProgressBar> bar;
+bool BatchRun::DecodeFile(const std::string& file, FileShowing& showing) {
+  auto fail = [&](std::string_view message) {
+    showing.Report(std::string(kProgram) + file + ": " + WithoutTheFileName(message, file));
+  };
+  // What the decoders would show on the dialogue's screen goes nowhere in a batch.
+  DiscardSink discard;
+  TextChannel screen(discard, Console::kWidth, TextChannel::kConsoleLineEnd);
+  DecodeJob job(file_system_, clock_, screen, observe_turn_);
   try {
     switch (job.OpenScenery(file)) {
       case SceneryFound::kNoFile:
-        Fail(file, kNoFile);
+        fail(kNoFile);
         return false;
       case SceneryFound::kEmpty:
-        Fail(file, kEmpty);
+        fail(kEmpty);
         return false;
       case SceneryFound::kOpened:
         break;
     }
     // A decode to the end of such a file would overflow at position 2^31.
     if (!options_.stop && job.length() > kLastWholePosition) {
-      Fail(file, "the file is " + std::to_string(job.length()) + std::string(kLongerThanAPosition));
+      fail("the file is " + std::to_string(job.length()) + std::string(kLongerThanAPosition));
       return false;
     }
     DecodeRequest request = BatchRequest(options_, file, job.length());
     request.after_another_listing = request.listing_to_stdout && listing_shown_;
     job.CreateOutputs(request);
-    NoProgress no_progress;
-    DecodeProgress* progress = &no_progress;
-    if (show_bar_)
-      progress =
-          &bar.emplace(console_, clock_, Shown(file, name_bytes_), job.length(), request.start);
-    job.Decode(request, *progress);
+    job.Decode(request, showing.Started(file, job.length(), request.start));
     job.Finish();
-    listing_shown_ = listing_shown_ || job.listing_bytes() > 0;
-    if (bar) bar->Clear();
+    NoteListing(job);
+    showing.Ended();
     if (options_.quiet) return true;
     // The listing's last line is open on the terminal that also shows the summary.
-    if (request.listing_to_stdout && listing_shares_the_terminal_) Report("");
+    if (request.listing_to_stdout && listing_shares_the_terminal_) showing.Report("");
     std::string summary = request.listing_to_stdout
                               ? file + " to " + std::string(kStandardOutputName)
                               : request.base_name + ".cod";
     summary += ": " + std::to_string(job.listing_bytes()) + " bytes, " + RecordsText(job.records());
     if (job.cut_by_the_end()) summary += kCutByTheEnd;
-    Report(summary);
+    showing.Report(summary);
     return true;
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());
     job.KeepWhatWasWritten();
-    listing_shown_ = listing_shown_ || job.listing_bytes() > 0;
-    if (bar) bar->Clear();
+    NoteListing(job);
+    showing.Ended();
     if (!message) throw;  // an internal error, for main to report
-    Fail(file, *message);
+    fail(*message);
     return false;
   }
+}
+
+// One file at a time: its own progress bar, its lines shown at once.
+class BatchRun::InTurn : public FileShowing {
+ public:
+  explicit InTurn(BatchRun& run) : run_(run) {}
+  DecodeProgress& Started(const std::string& file, std::int64_t length, double start) override {
+    if (!run_.show_bar_) return no_progress_;
+    return bar_.emplace(run_.console_, run_.clock_, Shown(file, run_.name_bytes_), length, start);
+  }
+  void Ended() override { bar_.reset(); }
+  void Report(std::string line) override { run_.Show(line); }
+
+ private:
+  BatchRun& run_;
+  NoProgress no_progress_;
+  std::optional<ProgressBar> bar_;
+};
+
+bool BatchRun::DecodeInTurn() {
+  bool all_decoded = true;
+  for (const std::string& file : options_.files) {
+    InTurn showing(*this);
+    if (!DecodeFile(file, showing)) all_decoded = false;
+  }
+  return all_decoded;
+}
+
+// One file of several decoded at once: its progress where the batch's bar reads it, its lines
+// kept for their turn.
+class BatchRun::AtOnce : public FileShowing, public DecodeProgress {
+ public:
+  DecodeProgress& Started(const std::string&, std::int64_t length, double start) override {
+    length_ = length;
+    start_ = start;
+    return *this;
+  }
+  void BeforeRecord(double position) override {
+    Store(position);
+  }
+  void Ended() override { Store(static_cast<double>(length_) + 1); }
+  void Report(std::string line) override { lines_.push_back(std::move(line)); }
+
+  // Read on the showing thread while the decode runs.
+  std::int64_t done() const { return done_.load(std::memory_order_relaxed); }
+  std::int64_t decoded() const { return decoded_.load(std::memory_order_relaxed); }
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool succeeded = false;
+
+ private:
+  // The bytes before the record at `position`, of the file and of the decoded stretch.
+  void Store(double position) {
+    double before = std::clamp(position - 1, 0.0, static_cast<double>(length_));
+    done_.store(static_cast<std::int64_t>(before), std::memory_order_relaxed);
+    decoded_.store(static_cast<std::int64_t>(std::max(before - (start_ - 1), 0.0)),
+                   std::memory_order_relaxed);
+  }
+
+  std::int64_t length_ = 0;
+  double start_ = 1;
+  std::atomic<std::int64_t> done_{0};
+  std::atomic<std::int64_t> decoded_{0};
+  std::vector<std::string> lines_;
+};
+
+bool BatchRun::DecodeAtOnce(int jobs) {
+  const std::vector<std::string>& files = options_.files;
+  std::vector<AtOnce> decodes(files.size());
+  std::optional<BatchProgressBar> bar;
+  if (show_bar_) bar.emplace(console_, clock_, BatchSize(file_system_, files));
+  std::size_t shown = 0;
+  bool all_decoded = true;
+  OrderedJobs batch;
+  batch.run = [&](std::size_t i) { decodes[i].succeeded = DecodeFile(files[i], decodes[i]); };
+  batch.show = [&](std::size_t i) {
+    if (bar) bar->Clear();
+    for (const std::string& line : decodes[i].lines()) Show(line);
+    if (!decodes[i].succeeded) all_decoded = false;
+    ++shown;
+  };
+  batch.idle = [&] {
+    if (!bar) return;
+    BatchProgress progress{shown, files.size(), 0, 0};
+    for (const AtOnce& decode : decodes) {
+      progress.bytes_done += decode.done();
+      progress.bytes_decoded += decode.decoded();
+    }
+    bar->Show(progress);
+  };
+  RunOrderedJobs(files.size(), jobs, batch);
+  return all_decoded;
 }
 
 }  // namespace
@@ -223,10 +361,8 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
              const TurnObserver& observe_turn) {
   BatchRun run(options, console, file_system, clock, observe_turn);
-  bool all_decoded = true;
-  for (const std::string& file : options.files) {
-    if (!run.DecodeFile(file)) all_decoded = false;
-  }
+  int jobs = BatchJobs(options);
+  bool all_decoded = jobs > 1 ? run.DecodeAtOnce(jobs) : run.DecodeInTurn();
   return all_decoded ? kStatusDone : kStatusRunFailure;
 }
 

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -32,6 +33,8 @@ Options:
       --parents       keep each FILE's folder under DIR, as in DIR/areas/lake.cod
   -c, --stdout        write the listing to standard output, and no map
       --map=FILE.svg  also draw the decoded records as an SVG map in FILE.svg (one FILE)
+  -j, --jobs=N        decode N FILEs at once, each on a thread of its own (default: 1;
+                      0: one per core); not with --stdout
   -q, --quiet         show nothing on standard error but failures
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -146,6 +149,17 @@ OptionError SetQuiet(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+OptionError SetJobs(BatchOptions& options, std::string_view value) {
+  int jobs = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || jobs < 0) {
+    return "bad number of jobs '" + std::string(value) +
+           "' for --jobs (a whole number, 0 for one per core)";
+  }
+  options.jobs = jobs;
+  return std::nullopt;
+}
+
 OptionError NoSetting(BatchOptions&, std::string_view) {
   return std::nullopt;
 }
@@ -169,6 +183,7 @@ constexpr OptionSpec kOptions[] = {
     {'c', "stdout", false, Command::Action::kDecode, SetStdout},
     {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
     {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
+    {'j', "jobs", true, Command::Action::kDecode, SetJobs},
     {'h', "help", false, Command::Action::kHelp, NoSetting},
     {'V', "version", false, Command::Action::kVersion, NoSetting},
 };
@@ -187,6 +202,8 @@ constexpr OptionRule kOptionRules[] = {
     {"stdout", Pairing::kExcludes, "output", "the listing goes to standard output, and no map"},
     {"stdout", Pairing::kExcludes, "parents", "the listing goes to standard output, and no map"},
     {"parents", Pairing::kNeeds, "output", "it keeps the folders of the FILEs under that folder"},
+    {"jobs", Pairing::kExcludes, "stdout",
+     "the listings would have to wait in memory for their turn"},
 };
 
 OptionError BrokenRule(const std::set<std::string_view>& given) {

@@ -23,6 +23,7 @@ struct BatchOptions {
   bool listing_to_stdout = false;
   std::string svg_map;  // the file of the SVG map of the one FILE; empty: no SVG map
   bool quiet = false;
+  int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
   std::vector<std::string> files;
 };
 

@@ -41,6 +41,33 @@ std::string FittedName(const std::string& name, int room) {
   return std::string(kCutMark) + name.substr(from);
 }
 
+// The line of a bar: the name fitted to the terminal, the bar and the per cent of the fraction
+// done, and the rate of `bytes` over `elapsed` nanoseconds, in at most `width` - 1 columns.
+std::string BarLine(const std::string& name, double done, double bytes, std::int64_t elapsed,
+                    int width) {
+  done = std::clamp(done, 0.0, 1.0);
+  int percent = static_cast<int>(done * 100);
+  int cells = static_cast<int>(done * kBarCells);
+  std::string text = FittedName(name, width - 1 - kFixedColumns);
+  if (!text.empty()) text += ' ';
+  text += '[';
+  text.append(static_cast<std::size_t>(cells), kDoneCell);
+  text.append(static_cast<std::size_t>(kBarCells - cells), kToDoCell);
+  text += "] ";
+  char percent_text[8];
+  std::snprintf(percent_text, sizeof percent_text, "%3d%%", percent);
+  text += percent_text;
+  if (elapsed > 0) {
+    text += "  ";
+    text += RateText(bytes * kNanosecondsPerSecond / static_cast<double>(elapsed));
+  }
+  // On a terminal too narrow even for the bar, the name is gone already and the rest is cut, so
+  // that the line never wraps (a redraw returns to the start of the last line only).
+  auto columns = static_cast<std::size_t>(std::max(width - 1, 1));
+  if (text.size() > columns) text.resize(columns);
+  return text;
+}
+
 }  // namespace
 
 ProgressBar::ProgressBar(Console& console, Clock& clock, std::string name, std::int64_t length,
@@ -81,28 +108,42 @@ void ProgressBar::Draw(double position, std::int64_t now) {
 
 std::string ProgressBar::Text(double position, std::int64_t elapsed, int width) const {
   // The bytes before the record at `position` are done.
-  double done = std::clamp((position - 1) / static_cast<double>(length_), 0.0, 1.0);
-  int percent = static_cast<int>(done * 100);
-  int cells = static_cast<int>(done * kBarCells);
-  std::string text = FittedName(name_, width - 1 - kFixedColumns);
-  if (!text.empty()) text += ' ';
-  text += '[';
-  text.append(static_cast<std::size_t>(cells), kDoneCell);
-  text.append(static_cast<std::size_t>(kBarCells - cells), kToDoCell);
-  text += "] ";
-  char percent_text[8];
-  std::snprintf(percent_text, sizeof percent_text, "%3d%%", percent);
-  text += percent_text;
-  if (elapsed > 0) {
-    double bytes = std::max(0.0, position - start_);
-    text += "  ";
-    text += RateText(bytes * kNanosecondsPerSecond / static_cast<double>(elapsed));
-  }
-  // On a terminal too narrow even for the bar, the name is gone already and the rest is cut, so
-  // that the line never wraps (a redraw returns to the start of the last line only).
-  auto columns = static_cast<std::size_t>(std::max(width - 1, 1));
-  if (text.size() > columns) text.resize(columns);
-  return text;
+  double done = (position - 1) / static_cast<double>(length_);
+  return BarLine(name_, done, std::max(0.0, position - start_), elapsed, width);
+}
+
+BatchProgressBar::BatchProgressBar(Console& console, Clock& clock, std::int64_t bytes)
+    : console_(console),
+      clock_(clock),
+      bytes_(bytes),
+      width_(console.ErrorWidth()),
+      started_(clock.SteadyNanoseconds()) {}
+
+BatchProgressBar::~BatchProgressBar() {
+  Clear();
+}
+
+void BatchProgressBar::Show(const BatchProgress& progress) {
+  shown_ = true;
+  std::int64_t elapsed = clock_.SteadyNanoseconds() - started_;
+  console_.WriteErrorBytes(std::string(kReturn) + Text(progress, elapsed, width_) +
+                           std::string(kClearToEnd));
+}
+
+void BatchProgressBar::Clear() {
+  if (!shown_) return;
+  shown_ = false;
+  console_.WriteErrorBytes(std::string(kReturn) + std::string(kClearToEnd));
+}
+
+std::string BatchProgressBar::Text(const BatchProgress& progress, std::int64_t elapsed,
+                                   int width) const {
+  std::string label =
+      std::to_string(progress.files_done) + "/" + std::to_string(progress.files) + " files";
+  double done = bytes_ > 0 ? static_cast<double>(progress.bytes_done) / static_cast<double>(bytes_)
+                           : static_cast<double>(progress.files_done) /
+                                 static_cast<double>(std::max<std::size_t>(progress.files, 1));
+  return BarLine(label, done, static_cast<double>(progress.bytes_decoded), elapsed, width);
 }
 
 }  // namespace terravex

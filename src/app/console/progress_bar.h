@@ -1,8 +1,10 @@
 // The progress bar of a command-line decode on a terminal's standard error: the file's name, a
 // bar and the per cent of the file's bytes decoded, and the bytes decoded per second, on one line
-// redrawn in place at most ten times a second and cleared when the file is done.
+// redrawn in place at most ten times a second and cleared when the file is done. A batch decoded
+// several files at once has one bar for all of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +50,38 @@ class ProgressBar : public DecodeProgress {
   std::int64_t started_;
   std::int64_t drawn_at_;
   int turns_ = 0;
+  bool shown_ = false;
+};
+
+// How far a batch has come.
+struct BatchProgress {
+  std::size_t files_done = 0;
+  std::size_t files = 0;
+  std::int64_t bytes_done = 0;     // of all the files, the bytes before their current records
+  std::int64_t bytes_decoded = 0;  // the same from each decode's start, for the rate
+};
+
+// The bar of a batch whose files are decoded several at once: the files done of all, and the
+// per cent and rate of all their bytes. Its owner redraws it, at most ten times a second.
+class BatchProgressBar {
+ public:
+  // `bytes`: the length of all the batch's files together.
+  BatchProgressBar(Console& console, Clock& clock, std::int64_t bytes);
+  ~BatchProgressBar();
+  BatchProgressBar(const BatchProgressBar&) = delete;
+  BatchProgressBar& operator=(const BatchProgressBar&) = delete;
+
+  void Show(const BatchProgress& progress);
+  void Clear();
+
+  std::string Text(const BatchProgress& progress, std::int64_t elapsed, int width) const;
+
+ private:
+  Console& console_;
+  Clock& clock_;
+  std::int64_t bytes_;
+  int width_;
+  std::int64_t started_;
   bool shown_ = false;
 };
 

@@ -1,0 +1,29 @@
+// Tasks run on several threads, their results shown in the order of the tasks: the engine of a
+// batch decoded N files at a time whose summary lines still come in the order of the FILEs.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+namespace terravex {
+
+struct OrderedJobs {
+  // Runs on a worker thread; what it throws is kept for its turn to be shown.
+  std::function<void(std::size_t task)> run;
+  // Runs on the calling thread, once per task in order, as soon as that task and every task
+  // before it have ended.
+  std::function<void(std::size_t task)> show;
+  // Runs on the calling thread while it waits for the next task to end, at most every
+  // `idle_interval` (a progress bar's redraw); may be empty.
+  std::function<void()> idle;
+  std::chrono::milliseconds idle_interval{100};
+};
+
+// Runs tasks 0 to count - 1 on `threads` worker threads (at least one), each taking the next task
+// not yet taken, and shows them in order. Once a task has thrown no other task starts: the tasks
+// before the first one that did not end normally are shown, the workers are joined, and the
+// exception is thrown again. An exception of `show` or `idle` joins the workers and goes on.
+void RunOrderedJobs(std::size_t count, int threads, const OrderedJobs& jobs);
+
+}  // namespace terravex
