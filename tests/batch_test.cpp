@@ -11,7 +11,9 @@
 
 #include "app/command_line.h"
 #include "app/dialogue.h"
+#include "platform/path_parts.h"
 #include "support/scripted_run.h"
+#include "support/system_texts.h"
 #include "testing/memory_platform.h"
 #include "testing/scenery_generator.h"
 
@@ -19,6 +21,7 @@ namespace terravex {
 namespace {
 
 using testing::EndsWith;
+using testing::kOnWindows;
 
 constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
 
@@ -44,6 +47,11 @@ BatchOutcome RunArguments(MemoryConsole& console, MemoryFileSystem& fs, FixedClo
   std::vector<std::string_view> views(arguments.begin(), arguments.end());
   int status = RunCommandLine(views, console, fs, clock);
   return {status, console.errors()};
+}
+
+// A name in the output folder "out" given without its separator, which gets the system's own.
+std::string InOut(const std::string& name) {
+  return std::string("out") + kFolderSeparator + name;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -77,7 +85,7 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
       {{"--start=2.5", "--stop=1e3"}, {}, "2.5", "1e3", "", false},
       {{"-t", "scn"}, "SCN", "1", {}, "", false},
       {{"--type=Sc1"}, "SC1", "1", {}, "", false},
-      {{"-o", "out"}, {}, "1", {}, "out/", false},
+      {{"-o", "out"}, {}, "1", {}, InOut(""), false},
       {{"--output=out/", "-s", "100"}, {}, "100", {}, "out/", false},
       {{"-c"}, {}, "1", {}, "", true},
       {{"--stdout", "-e", "50"}, {}, "1", "50", "", true},
@@ -135,7 +143,7 @@ TEST(BatchTest, RequestTakesTheTypeFromTheExtensionAndNamesTheOutputsInTheFolder
     std::string base_name;
     bool keep_folders = false;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"lake.scn", "", SceneryKind::Scn, "lake"},
       {"VALLEY.SC1", "", SceneryKind::Sc1, "VALLEY"},
       {"dir/ridge.Sc1", "", SceneryKind::Sc1, "dir/ridge"},
@@ -143,13 +151,31 @@ TEST(BatchTest, RequestTakesTheTypeFromTheExtensionAndNamesTheOutputsInTheFolder
       {"two.dots.scn", "", SceneryKind::Scn, "two.dots"},
       {".hidden", "", SceneryKind::Scn, ".hidden"},
       {"sc1", "", SceneryKind::Scn, "sc1"},
-      {"/abs/dir/lake.scn", "out", SceneryKind::Scn, "out/lake"},
+      {"/abs/dir/lake.scn", "out", SceneryKind::Scn, InOut("lake")},
       {"lake.scn", "/tmp/", SceneryKind::Scn, "/tmp/lake"},
       // With --parents, the FILE's folder is kept under the output folder.
-      {"areas/north/AREA.SCN", "out", SceneryKind::Scn, "out/areas/north/AREA", true},
+      {"areas/north/AREA.SCN", "out", SceneryKind::Scn, InOut("areas/north/AREA"), true},
       {"/abs/dir/lake.scn", "out/", SceneryKind::Scn, "out/abs/dir/lake", true},
-      {"lake.scn", "out", SceneryKind::Scn, "out/lake", true},
+      {"lake.scn", "out", SceneryKind::Scn, InOut("lake"), true},
   };
+  const std::vector<Case> system_cases = kOnWindows ? std::vector<Case>{
+      // Both separators end a folder, and a drive prefix is no folder.
+      {"C:\\maps.old\\lake", "", SceneryKind::Scn, "C:\\maps.old\\lake"},
+      {"C:\\maps.old\\lake.scn", "", SceneryKind::Scn, "C:\\maps.old\\lake"},
+      {"maps\\lake.scn", "out", SceneryKind::Scn, "out\\lake"},
+      {"maps/sub.d\\lake.SC1", "", SceneryKind::Sc1, "maps/sub.d\\lake"},
+      {"C:lake.scn", "out", SceneryKind::Scn, "out\\lake"},
+      {"C:lake", "", SceneryKind::Scn, "C:lake"},
+      {"lake.scn", "C:\\nosuch", SceneryKind::Scn, "C:\\nosuch\\lake"},
+      {"lake.scn", "out/", SceneryKind::Scn, "out/lake"},
+      {"C:\\maps\\lake.scn", "out", SceneryKind::Scn, "out\\maps\\lake", true},
+  } : std::vector<Case>{
+      // A backslash is a letter of a name, and "C:" the start of one.
+      {"C:\\maps.old\\lake", "", SceneryKind::Scn, "C:\\maps"},
+      {"maps\\lake.scn", "out", SceneryKind::Scn, "out/maps\\lake"},
+      {"C:lake.scn", "out", SceneryKind::Scn, "out/C:lake"},
+  };
+  cases.insert(cases.end(), system_cases.begin(), system_cases.end());
   for (const Case& c : cases) {
     BatchOptions options;
     options.output_folder = c.folder;
@@ -177,11 +203,11 @@ TEST(BatchTest, FilesWhoseOutputsWouldShareANameAreNamedTogether) {
       {{"a.scn", "./a.scn"}, "a.scn and ./a.scn would both be listed in ./a.cod"},
       {{"d/a.scn", "d//./a.sc1"}, "d/a.scn and d//./a.sc1 would both be listed in d//./a.cod"},
       {{"-o", "out", "a/area.scn", "b/area.scn"},
-       "a/area.scn and b/area.scn would both be listed in out/area.cod; --parents keeps their "
-       "folders apart"},
+       "a/area.scn and b/area.scn would both be listed in " + InOut("area.cod") +
+           "; --parents keeps their folders apart"},
       {{"-o", "out", "--parents", "a/area.scn", "b/area.scn"}, std::nullopt},
       {{"-o", "out", "--parents", "a/area.scn", "a/./area.sc1"},
-       "a/area.scn and a/./area.sc1 would both be listed in out/a/./area.cod"},
+       "a/area.scn and a/./area.sc1 would both be listed in " + InOut("a/./area.cod")},
       // One listing after another on standard output is what -c asks for.
       {{"-c", "x.scn", "x.scn"}, std::nullopt},
       {{"x.scn", "y.scn", "X.scn"},

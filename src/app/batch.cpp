@@ -11,6 +11,7 @@
 #include "app/console/shown_name.h"
 #include "app/ordered_jobs.h"
 #include "app/run_outcome.h"
+#include "platform/path_parts.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "text/ascii.h"
@@ -38,15 +39,11 @@ class NoProgress : public DecodeProgress {
   void BeforeRecord(double) override {}
 };
 
-// The start of the last part of a path.
-std::size_t LastPartStart(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-// A FILE's path below the output folder: an absolute one is kept whole beneath it.
+// A FILE's path below the output folder: an absolute one is kept whole beneath it, without its
+// drive.
 std::string_view WithoutLeadingSlashes(std::string_view path) {
-  while (path.starts_with('/')) path.remove_prefix(1);
+  path.remove_prefix(DrivePrefixLength(path));
+  while (!path.empty() && IsFolderSeparator(path.front())) path.remove_prefix(1);
   return path;
 }
 
@@ -62,10 +59,10 @@ std::string WithoutExtension(std::string_view file) {
 // The name as the file system tells names apart: "." parts and doubled slashes dropped, and on a
 // system whose names ignore letter case, in capitals.
 std::string ComparedName(std::string_view name) {
-  std::string compared = name.starts_with('/') ? "/" : "";
+  std::string compared = !name.empty() && IsFolderSeparator(name.front()) ? "/" : "";
   std::size_t part_start = 0;
   while (part_start <= name.size()) {
-    std::size_t slash = std::min(name.find('/', part_start), name.size());
+    std::size_t slash = std::min(name.find_first_of(kFolderSeparators, part_start), name.size());
     std::string_view part = name.substr(part_start, slash - part_start);
     if (!part.empty() && part != ".") {
       if (!compared.empty() && compared.back() != '/') compared += '/';
@@ -328,7 +325,7 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   request.base_name = WithoutExtension(file);
   if (!options.output_folder.empty()) {
     std::string folder = options.output_folder;
-    if (folder.back() != '/') folder += '/';
+    if (!IsFolderSeparator(folder.back())) folder += kFolderSeparator;
     std::string_view base_name = request.base_name;
     std::string kept(options.keep_folders ? WithoutLeadingSlashes(base_name)
                                           : base_name.substr(LastPartStart(base_name)));

@@ -8,6 +8,7 @@
 #include "app/batch.h"
 #include "app/position_text.h"
 #include "app/run_outcome.h"
+#include "platform/path_parts.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "text/ascii.h"
@@ -226,7 +227,7 @@ OptionError BrokenRule(const std::set<std::string_view>& given) {
 bool LeavesTheFolder(std::string_view file) {
   std::size_t part_start = 0;
   for (;;) {
-    std::size_t slash = file.find('/', part_start);
+    std::size_t slash = file.find_first_of(kFolderSeparators, part_start);
     if (file.substr(part_start, slash - part_start) == "..") return true;
     if (slash == std::string_view::npos) return false;
     part_start = slash + 1;
