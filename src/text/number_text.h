@@ -1,6 +1,8 @@
 // Decimal and hexadecimal texts of numbers, exactly as the listing writes them.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,8 +34,9 @@ DecimalDigits SixteenDigitsByExpansion(double value);
 // integer fits in 64 bits (whole numbers below 2^63 and values with at most 27 fraction bits).
 // The fraction digits are as many as the value's binary fraction bits, so the magnitude is also
 // numerator / 2^fraction_digits, given in numerator when asked.
-bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
-                  std::uint64_t* numerator = nullptr);
+// Inline: the digit fields of the listing ask it for nearly every value they write.
+inline bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
+                         std::uint64_t* numerator = nullptr);
 
 // Rounds the digits to at most `significant` digits, half up (only the first dropped digit
 // decides), dropping trailing zeros again. significant <= 0 is handled by the caller.
@@ -86,6 +89,60 @@ inline std::int64_t RoundHalfEven(double x) {
     if (static_cast<double>(truncated) == x) return truncated;
   }
   return RoundHalfEvenSlow(x);
+}
+
+namespace detail {
+
+// Powers of five up to the largest that a value's fraction bits may need in 64 bits.
+inline constexpr int kMaxFractionBits = 27;
+inline constexpr std::array<std::uint64_t, kMaxFractionBits + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kMaxFractionBits + 1> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+}  // namespace detail
+
+inline bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
+                         std::uint64_t* numerator) {
+  if (magnitude == 0) {
+    scaled = 0;
+    fraction_digits = 0;
+    if (numerator) *numerator = 0;
+    return true;
+  }
+  // A normal double is (2^52 + stored mantissa) x 2^(stored exponent - 1075).
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;
+  constexpr int kMaxWholeShift = 10;  // 2^53 x 2^10 stays below 2^63
+  auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  auto stored_exponent = static_cast<int>(bits >> kMantissaBits);
+  if (stored_exponent == 0 || stored_exponent == 2047) return false;  // subnormal, infinite
+  std::uint64_t mantissa =
+      (bits & ((std::uint64_t{1} << kMantissaBits) - 1)) | (std::uint64_t{1} << kMantissaBits);
+  int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  // magnitude = mantissa / 2^fraction_bits, and m / 2^k = m x 5^k / 10^k.
+  int fraction_bits = kExponentBias - stored_exponent - zeros;
+  if (fraction_bits <= 0) {
+    if (-fraction_bits > kMaxWholeShift) return false;
+    scaled = mantissa << -fraction_bits;
+    fraction_digits = 0;
+    if (numerator) *numerator = scaled;
+    return true;
+  }
+  if (fraction_bits > detail::kMaxFractionBits) return false;
+  if (__builtin_mul_overflow(
+          mantissa, detail::kPowersOfFive[static_cast<std::size_t>(fraction_bits)], &scaled)) {
+    return false;
+  }
+  fraction_digits = fraction_bits;
+  if (numerator) *numerator = mantissa;
+  return true;
 }
 
 }  // namespace terravex

@@ -282,8 +282,9 @@ void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::ui
 // with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
 // field's decimals is one integer step, half up. Gives false for every other value, and for a
 // value too wide for the marked form, and writes nothing then.
-bool FillShortDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
-                         CharOutput& out) {
+[[gnu::always_inline]] inline bool FillShortDigitField(Number value, int positions,
+                                                       bool has_point, int decimals, bool groups,
+                                                       CharOutput& out) {
   double v =
       value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
   const int places = has_point ? decimals : 0;
