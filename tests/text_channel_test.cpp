@@ -67,6 +67,11 @@ TEST_F(FileChannelTest, FitRule) {
       {200, "a", true},
       {0, std::string(250, 'y'), false},
       {1, std::string(200, 'y'), true},
+      // Short texts take a faster way than long ones; the rule is the same for both.
+      {168, std::string(32, 'y'), false},
+      {169, std::string(32, 'y'), true},
+      {167, std::string(33, 'y'), false},
+      {168, std::string(33, 'y'), true},
   };
   for (const Case& c : cases) {
     MoveTo(c.column);
@@ -172,6 +177,12 @@ TEST_F(FileChannelTest, Tabs) {
       {0, 262, Spaces(61)},    // 262 mod 200 = 62
       {0, 400, ""},            // 400 mod 200 = 0
       {0, 32829, Spaces(28)},  // beyond 16 bits: 32829 mod 200 = 29
+      // Up to 64 blanks go out in one move, more in a run: the same blanks either way.
+      {10, 75, Spaces(64)},
+      {10, 76, Spaces(65)},
+      {199, 200, ""},
+      {136, 200, Spaces(63)},
+      {150, 201, "\r\n"},  // 201 mod 200 = 1, behind the column
   };
   for (const Case& c : cases) {
     MoveTo(c.column);

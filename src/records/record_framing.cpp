@@ -1,6 +1,7 @@
 #include "records/record_framing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -77,30 +78,60 @@ std::size_t ComposePrefixTail(std::int32_t whole, char* out) {
   return length + kPrefixEnd.size();
 }
 
+// The three digits of every number below 1000, so that a group of the position goes out at once.
+constexpr std::array<char, 3000> kDigitGroups = [] {
+  std::array<char, 3000> groups{};
+  for (std::size_t n = 0; n < 1000; ++n) {
+    groups[3 * n] = static_cast<char>('0' + n / 100);
+    groups[3 * n + 1] = static_cast<char>('0' + n / 10 % 10);
+    groups[3 * n + 2] = static_cast<char>('0' + n % 10);
+  }
+  return groups;
+}();
+
+// Writes v with a comma between groups of three so that the text ends at end.
+void WriteGroupedDigits(std::uint32_t v, char* end) {
+  while (v >= 1000) {
+    end -= 3;
+    std::memcpy(end, &kDigitGroups[3 * (v % 1000)], 3);
+    *--end = ',';
+    v /= 1000;
+  }
+  const std::size_t digits = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+  std::memcpy(end - digits, &kDigitGroups[3 * v + 3 - digits], digits);
+}
+
+// Positions below a million have at most six digits and a comma: they fit the digit field.
+constexpr std::uint32_t kFittingPrefixLimit = 1000000;
+// The text field with " $" and room for six digits, and the closing " | ", laid down at once.
+constexpr std::string_view kBlankPrefixTail = " $       | ";
+constexpr std::size_t kPaddedHexDigits = kPrefixTextWidth - 2;
+
 void WriteWholePrefix(TextChannel& channel, std::int64_t position) {
   constexpr std::size_t kRoom = 32;
-  auto value = static_cast<std::uint32_t>(position);
-  int digits = 1;
-  for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
-  const int length = digits + (digits - 1) / 3;  // with a comma between groups of three
-
+  const auto value = static_cast<std::uint32_t>(position);
   char* const start = channel.BeginComposed(kRoom);
   char* p = start;
-  if (length <= kPrefixDigitsWidth) {
-    std::memset(p, ' ', static_cast<std::size_t>(kPrefixDigitsWidth - length));
-    p += kPrefixDigitsWidth - length;
+  if (value < kFittingPrefixLimit) {
+    std::memset(p, ' ', kPrefixDigitsWidth);
+    p += kPrefixDigitsWidth;
   } else {
+    // Seven to nine digits and two commas: the field's width overflows, after a "%" mark.
+    const int digits = value < 10000000 ? 7 : value < 100000000 ? 8 : 9;
     *p++ = '%';
+    p += digits + 2;
   }
-  p += length;
-  char* q = p;
-  for (int i = 0; i < digits; ++i) {
-    if (i > 0 && i % 3 == 0) *--q = ',';
-    *--q = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
+  WriteGroupedDigits(value, p);
   *p++ = ' ';
-  p += ComposePrefixTail(static_cast<std::int32_t>(position), p);
+  std::memcpy(p, kBlankPrefixTail.data(), kBlankPrefixTail.size());
+  const std::size_t hex = HexText(static_cast<std::int32_t>(value), p + 2);
+  if (hex <= kPaddedHexDigits) {
+    p += kBlankPrefixTail.size();
+  } else {
+    p += 2 + hex;
+    std::memcpy(p, kPrefixEnd.data(), kPrefixEnd.size());
+    p += kPrefixEnd.size();
+  }
   channel.EndComposed(static_cast<std::size_t>(p - start));
 }
 

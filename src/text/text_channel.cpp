@@ -1,6 +1,7 @@
 #include "text/text_channel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "text/number_text.h"
@@ -39,27 +40,6 @@ void TextChannel::Append(std::string_view bytes) {
   Commit(bytes.size());
 }
 
-namespace {
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// True when the text holds a code below 32; eight bytes are tested at a time.
-bool HasControlCode(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    // A byte below 32 borrows when 32 is taken from it and has its high bit clear.
-    if (((word - kFirstCountedCode * kEveryByte) & ~word & kHighBits) != 0) return true;
-  }
-  for (; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) < kFirstCountedCode) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 void TextChannel::CountColumns(std::string_view bytes) {
   // Codes of 32 and more take a column, other control codes none; a carriage return goes back
@@ -77,6 +57,22 @@ void TextChannel::CountColumns(std::string_view bytes) {
   }
 }
 
+namespace {
+
+// The two digits and the blank of every byte, four bytes apart so each goes out in one move.
+constexpr std::size_t kByteItemStride = 4;
+constexpr std::array<char, 256 * kByteItemStride> kByteItems = [] {
+  std::array<char, 256 * kByteItemStride> items{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    HexByteDigits(static_cast<std::uint8_t>(b), &items[kByteItemStride * b]);
+    items[kByteItemStride * b + 2] = ' ';
+    items[kByteItemStride * b + 3] = ' ';
+  }
+  return items;
+}();
+
+}  // namespace
+
 void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count) {
   constexpr std::int64_t kItemsLength = 3;  // two digits, then the blank
   while (count > 0) {
@@ -87,10 +83,10 @@ void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t coun
         std::min<std::int64_t>(room / kItemsLength, static_cast<std::int64_t>(count)));
     if (fitting > 0) {
       std::size_t length = fitting * kItemsLength;
-      char* out = Room(length);
+      // Each move writes one byte beyond its item, which the next item or the room covers.
+      char* out = Room(length + kByteItemStride - kItemsLength);
       for (std::size_t i = 0; i < fitting; ++i, out += kItemsLength) {
-        HexByteDigits(bytes[i], out);
-        out[2] = ' ';
+        std::memcpy(out, &kByteItems[kByteItemStride * bytes[i]], kByteItemStride);
       }
       column_ += static_cast<int>(length);
       Commit(length);
@@ -126,7 +122,7 @@ void TextChannel::FitItem(std::size_t length) {
   }
 }
 
-void TextChannel::WriteText(std::string_view text) {
+void TextChannel::WriteTextSlow(std::string_view text) {
   FitItem(text.size());
   Append(text);
 }
@@ -148,7 +144,7 @@ void TextChannel::NextZone() {
   }
 }
 
-void TextChannel::TabTo(std::int64_t n) {
+void TextChannel::TabToSlow(std::int64_t n) {
   if (n < 0) n = 0;
   if (width_ > 0 && n > width_) n %= width_;
   std::int64_t target = n == 0 ? 0 : n - 1;

@@ -3,6 +3,7 @@
 // through its writing operations, which keep the column rules (fit, zones, tabs).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,7 +38,18 @@ class TextChannel {
   int column() const { return column_; }
 
   // A plain item: the fit rule, then the text unchanged.
-  void WriteText(std::string_view text);
+  void WriteText(std::string_view text) {
+    // The usual item: a short printable text that fits in the rest of the line.
+    const std::size_t n = text.size();
+    if (n <= kShortItem && std::int64_t{column_} + static_cast<std::int64_t>(n) <= width_ &&
+        !HasControlCode(text)) {
+      CopyShort(Room(n), text.data(), n);
+      column_ += static_cast<int>(n);
+      Commit(n);
+      return;
+    }
+    WriteTextSlow(text);
+  }
   // A plain item: NumberText of the value and one space, under the fit rule.
   void WriteNumber(Number value);
   // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
@@ -66,7 +78,17 @@ class TextChannel {
     Commit(line_end_.size());
   }
   // Move to column n, counted from 1; n beyond the width is taken modulo the width.
-  void TabTo(std::int64_t n);
+  void TabTo(std::int64_t n) {
+    // The usual tab: a few blanks forward on the same line, laid down in one fixed move.
+    const std::int64_t blanks = n - 1 - column_;
+    if (n > 0 && n <= width_ && blanks >= 0 && blanks <= static_cast<std::int64_t>(kBlankRun)) {
+      std::memcpy(Room(kBlankRun), kBlanks.data(), kBlankRun);
+      column_ += static_cast<int>(blanks);
+      Commit(static_cast<std::size_t>(blanks));
+      return;
+    }
+    TabToSlow(n);
+  }
   // Writes the values through the template, never broken, then a line end if asked.
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false);
@@ -107,6 +129,36 @@ class TextChannel {
   }
 
  private:
+  // Texts up to this long take the inline path of WriteText.
+  static constexpr std::size_t kShortItem = 32;
+  // The longest run of blanks a tab lays down in one move.
+  static constexpr std::size_t kBlankRun = 64;
+  static constexpr std::array<char, kBlankRun> kBlanks = [] {
+    std::array<char, kBlankRun> blanks{};
+    blanks.fill(' ');
+    return blanks;
+  }();
+
+  // True when the text holds a code below 32; eight bytes are tested at a time.
+  static bool HasControlCode(std::string_view bytes) {
+    constexpr unsigned char kFirstCounted = 32;
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      // A byte below 32 borrows when 32 is taken from it and has its high bit clear.
+      if (((word - kFirstCounted * kEveryByte) & ~word & kHighBits) != 0) return true;
+    }
+    for (; i < bytes.size(); ++i) {
+      if (static_cast<unsigned char>(bytes[i]) < kFirstCounted) return true;
+    }
+    return false;
+  }
+
+  void WriteTextSlow(std::string_view text);
+  void TabToSlow(std::int64_t n);
   void Append(std::string_view bytes);  // raw bytes, column kept by the character rules
   void WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count);
   void CountColumns(std::string_view bytes);
