@@ -1,5 +1,6 @@
 #include "testing/memory_platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -26,23 +27,51 @@ class MemorySceneryFile : public RandomAccessFile {
   const std::string& bytes_;
 };
 
-class MemoryOutputFile : public OutputFile {
+}  // namespace
+
+// A file's bytes in its entry, or standard output's; a lock and a removal go through the file
+// system.
+class MemoryFileSystem::OutputInMemory : public OutputFile {
  public:
-  MemoryOutputFile(std::string& bytes, std::optional<FileIdentity> identity)
-      : bytes_(bytes), identity_(identity) {}
+  OutputInMemory(MemoryFileSystem* file_system, std::string name, std::string& bytes,
+                 FileIdentity identity, bool created)
+      : file_system_(file_system),
+        name_(std::move(name)),
+        bytes_(bytes),
+        identity_(identity),
+        created_(created) {}
+  ~OutputInMemory() override { Close(); }
   void Write(const char* data, std::size_t size) override { bytes_.append(data, size); }
   std::optional<FileIdentity> identity() const override { return identity_; }
-  void Empty() override {
-    if (identity_) bytes_.clear();
+  bool created() const override { return created_; }
+  void Lock() override {
+    if (file_system_ == nullptr) return;
+    if (file_system_->held_.contains(identity_.inode)) {
+      throw RunFailure(OutputIsLockedFailure(name_));
+    }
+    file_system_->held_.insert(identity_.inode);
+    holding_ = true;
   }
-  void Close() override {}
+  void CloseAndRemoveIfCreated() override {
+    Close();
+    if (created_ && file_system_ != nullptr) file_system_->Remove(name_);
+  }
+  void Empty() override {
+    if (file_system_ != nullptr) bytes_.clear();
+  }
+  void Close() override {
+    if (holding_) file_system_->held_.erase(identity_.inode);
+    holding_ = false;
+  }
 
  private:
+  MemoryFileSystem* file_system_;  // null for standard output
+  std::string name_;
   std::string& bytes_;
-  std::optional<FileIdentity> identity_;  // none for standard output
+  FileIdentity identity_;
+  bool created_;
+  bool holding_ = false;
 };
-
-}  // namespace
 
 bool MemoryConsole::ReadAnswer(std::string& answer) {
   if (next_ == answers_.size()) return false;
@@ -126,6 +155,7 @@ SceneryOpening MemoryFileSystem::OpenScenery(const std::string& name) {
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& name,
                                                            const FileIdentity& keep) {
   Entry* entry = Resolve(name);
+  bool created = entry == nullptr;
   if (entry == nullptr) {
     auto link = entries_.find(name);
     std::string target = link == entries_.end() ? name : link->second.link_target;
@@ -135,11 +165,41 @@ std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& na
   if (entry->is_directory) throw RunFailure(FileFailure("Cannot create", name, EISDIR));
   FileIdentity identity{0, entry->inode};
   if (identity == keep) throw RunFailure(OutputIsSceneryFailure(name));
-  return std::make_unique<MemoryOutputFile>(entry->bytes, identity);
+  return std::make_unique<OutputInMemory>(this, name, entry->bytes, identity, created);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::StandardOutput(const FileIdentity&) {
-  return std::make_unique<MemoryOutputFile>(standard_output_, std::nullopt);
+  return std::make_unique<OutputInMemory>(nullptr, std::string(kStandardOutputName),
+                                          standard_output_, kStandardOutputIdentity, false);
+}
+
+std::optional<FileIdentity> MemoryFileSystem::StandardOutputIdentity() {
+  return kStandardOutputIdentity;
+}
+
+std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& name) {
+  const Entry* entry = Resolve(name);
+  if (entry == nullptr) return std::nullopt;
+  return FileIdentity{0, entry->inode};
+}
+
+void MemoryFileSystem::CreateFolder(const std::string& name) {
+  const Entry* entry = Resolve(name);
+  if (entry == nullptr) {
+    AddFolder(name);
+  } else if (!entry->is_directory) {
+    throw RunFailure(FileFailure("Cannot create", name, EEXIST));
+  }
+}
+
+void MemoryFileSystem::HoldForAnotherRun(const std::string& name) {
+  const Entry* entry = Resolve(name);
+  if (entry != nullptr) held_.insert(entry->inode);
+}
+
+void MemoryFileSystem::Remove(const std::string& name) {
+  if (entries_.erase(name) == 0) return;
+  order_.erase(std::find(order_.begin(), order_.end(), name));
 }
 
 }  // namespace terravex

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,11 +79,20 @@ class MemoryFileSystem : public FileSystem {
   SceneryOpening OpenScenery(const std::string& name) override;
   std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                            const FileIdentity& keep) override;
-  // Standard output is kept in standard_output().
+  // Standard output is kept in standard_output(); it is a device of its own.
   std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
   const std::string& standard_output() const { return standard_output_; }
+  std::optional<FileIdentity> StandardOutputIdentity() override;
+  std::optional<FileIdentity> Identify(const std::string& name) override;
+  void CreateFolder(const std::string& name) override;
+
+  // Makes the file a name leads to held by another run, as its lock would be.
+  void HoldForAnotherRun(const std::string& name);
 
  private:
+  class OutputInMemory;
+  static constexpr FileIdentity kStandardOutputIdentity{1, 0};
+
   struct Entry {
     std::string bytes;
     bool is_directory = false;
@@ -100,6 +110,8 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> order_;
   std::uint64_t next_inode_ = 1;
   std::string standard_output_;
+  std::set<std::uint64_t> held_;  // the inodes of the files held by a lock
+  void Remove(const std::string& name);
 };
 
 // Always the same date and time; the steady time moves on by a set step at each reading.

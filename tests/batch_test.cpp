@@ -278,6 +278,79 @@ TEST(BatchTest, SummaryAfterAListingOnTheSameTerminalStartsALine) {
   }
 }
 
+TEST(BatchTest, AnOutputLeadingToAnotherFileOfTheBatchRefusesOnlyItsFile) {
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> links;  // name -> the file it leads to
+    std::vector<std::string> arguments;
+    std::string errors;
+    bool a_map_kept = false;
+  };
+  const Case cases[] = {
+      {"a listing leading to a later FILE", {{"a.cod", "b.scn"}}, {"-q", "a.scn", "b.scn"},
+       "terravex: a.scn: Cannot create a.cod: it leads to the scenery file b.scn\n", true},
+      {"a map leading to an earlier FILE", {{"b.map", "a.scn"}}, {"-q", "a.scn", "b.scn"},
+       "terravex: b.scn: Cannot create b.map: it leads to the scenery file a.scn\n"},
+      // One file as two FILEs' outputs: both are refused, and neither empties it.
+      {"a listing leading to another FILE's map", {{"b.cod", "a.map"}}, {"-q", "a.scn", "b.scn"},
+       "terravex: a.scn: Cannot create a.map: it leads to b.cod\n"
+       "terravex: b.scn: Cannot create b.cod: it leads to a.map\n", true},
+      {"listings of two FILEs on standard output", {}, {"-qc", "a.scn", "b.scn"}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryConsole console({});
+    MemoryFileSystem fs;
+    FixedClock clock(kClock);
+    fs.AddFile("a.scn", "\x04\x04");
+    fs.AddFile("b.scn", "\x04");
+    fs.AddFile("a.map", "old map");
+    for (const auto& [name, target] : c.links) fs.AddLink(name, target);
+    BatchOutcome out = RunArguments(console, fs, clock, c.arguments);
+    EXPECT_EQ(out.status, c.errors.empty() ? 0 : 1);
+    EXPECT_EQ(out.errors, c.errors);
+    EXPECT_EQ(fs.Contents("a.scn"), "\x04\x04");
+    EXPECT_EQ(fs.Contents("b.scn"), "\x04");
+    EXPECT_EQ(fs.Contents("a.map") == "old map", c.a_map_kept);
+  }
+}
+
+TEST(BatchTest, AnOutputAnotherRunHoldsRefusesItsFileBeforeAnythingIsEmptied) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFile("a.scn", "\x04");
+  fs.AddFile("b.scn", "\x04");
+  fs.AddFile("a.cod", "being written");
+  fs.AddFile("a.map", "its map");
+  fs.AddFile("new.svg", "");
+  fs.HoldForAnotherRun("a.map");
+  BatchOutcome out = RunArguments(console, fs, clock, {"-q", "a.scn", "b.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors, "terravex: a.scn: a.map is being written by another run\n");
+  EXPECT_EQ(fs.Contents("a.cod"), "being written");
+  EXPECT_EQ(fs.Contents("a.map"), "its map");
+  EXPECT_NE(fs.Contents("b.cod").find("Decode for b"), std::string::npos);
+}
+
+TEST(BatchTest, ParentsCreatesTheFoldersBelowTheOutputFolder) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFile("areas/north/AREA.SCN", "\x04");
+  fs.AddFile("areas/AREA.SCN", "\x04");
+  fs.AddFolder("out");
+  BatchOutcome out = RunArguments(
+      console, fs, clock, {"-q", "-o", "out/", "--parents", "areas/north/AREA.SCN", "areas/AREA.SCN"});
+  EXPECT_EQ(out.status, 0) << out.errors;
+  EXPECT_EQ(fs.names(), (std::vector<std::string>{
+                            "areas/north/AREA.SCN", "areas/AREA.SCN", "out", "out/areas",
+                            "out/areas/north", "out/areas/north/AREA.cod",
+                            "out/areas/north/AREA.map", "out/areas/AREA.cod", "out/areas/AREA.map"}));
+  EXPECT_NE(fs.Contents("out/areas/north/AREA.cod").find("Decode for out/areas/north/AREA"),
+            std::string::npos);
+}
+
 TEST(BatchTest, FailingFilesInTheMiddleGetOneMessageEachAndTheOthersAreDecoded) {
   MemoryConsole console({});
   MemoryFileSystem fs;

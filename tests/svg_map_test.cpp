@@ -391,7 +391,8 @@ JobOutputs DecodeLake(const std::string& svg_map_name) {
                         .stop = 3072, .svg_map_name = svg_map_name};
   NoProgress progress;
   EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::kOpened);
-  job.CreateOutputs(request);
+  OutputClaims claims;
+  job.CreateOutputs(request, claims);
   job.Decode(request, progress);
   job.Finish();
   return {files.Contents("lake.cod"), files.Contents("lake.map"),

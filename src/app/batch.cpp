@@ -140,6 +140,8 @@ class BatchRun {
         show_bar_(!options.quiet && console.ErrorIsTerminal() &&
                   !(options.listing_to_stdout && console.OutputIsTerminal())) {}
 
+  // Claims every FILE of the batch and the outputs that are there already, each for its FILE.
+  void ClaimTheFiles();
   // Decodes the FILEs one after another, each shown as it ends.
   bool DecodeInTurn();
   // Decodes the FILEs `jobs` at a time, each on a thread of its own, shown in their order.
@@ -149,9 +151,11 @@ class BatchRun {
   class InTurn;
   class AtOnce;
 
-  // Decodes one file; false when it failed (its message is reported). Several run at once only
-  // without --stdout: of the run's state, it changes only what it knows of standard output.
-  bool DecodeFile(const std::string& file, FileShowing& showing);
+  // Decodes one file, the `owner`th of the batch; false when it failed (its message is
+  // reported). Several run at once only without --stdout: of the run's state, it changes only
+  // what it knows of standard output and the claims, which hold their own lock.
+  bool DecodeFile(const std::string& file, OutputClaims::Owner owner, FileShowing& showing);
+  void CreateKeptFolders(const std::string& base_name);
   // With --stdout, a listing that has reached standard output is one the next must follow.
   void NoteListing(const DecodeJob& job) {
     if (options_.listing_to_stdout && job.listing_bytes() > 0) listing_shown_ = true;
@@ -168,9 +172,33 @@ class BatchRun {
   bool listing_shares_the_terminal_;
   bool show_bar_;
   bool listing_shown_ = false;  // a listing before the next one has reached standard output
+  OutputClaims claims_;
 };
 
-bool BatchRun::DecodeFile(const std::string& file, FileShowing& showing) {
+void BatchRun::ClaimTheFiles() {
+  for (std::size_t i = 0; i < options_.files.size(); ++i) {
+    const std::string& file = options_.files[i];
+    auto owner = static_cast<OutputClaims::Owner>(i);
+    claims_.Claim(file_system_.Identify(file), owner, "the scenery file " + file);
+    if (options_.listing_to_stdout) continue;
+    std::string base_name = BatchRequest(options_, file, 0).base_name;
+    for (std::string_view extension : {".cod", ".map"}) {
+      std::string name = base_name + std::string(extension);
+      claims_.Claim(file_system_.Identify(name), owner, name);
+    }
+  }
+}
+
+// With --parents, the folders between the output folder and the outputs.
+void BatchRun::CreateKeptFolders(const std::string& base_name) {
+  std::size_t slash = options_.output_folder.size();
+  while ((slash = base_name.find('/', slash + 1)) != std::string::npos) {
+    file_system_.CreateFolder(base_name.substr(0, slash));
+  }
+}
+
+bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
+                          FileShowing& showing) {
   auto fail = [&](std::string_view message) {
     showing.Report(std::string(kProgram) + file + ": " + WithoutTheFileName(message, file));
   };
@@ -196,7 +224,8 @@ bool BatchRun::DecodeFile(const std::string& file, FileShowing& showing) {
     }
     DecodeRequest request = BatchRequest(options_, file, job.length());
     request.after_another_listing = request.listing_to_stdout && listing_shown_;
-    job.CreateOutputs(request);
+    if (options_.keep_folders) CreateKeptFolders(request.base_name);
+    job.CreateOutputs(request, claims_, owner);
     job.Decode(request, showing.Started(file, job.length(), request.start));
     job.Finish();
     NoteListing(job);
@@ -241,9 +270,11 @@ class BatchRun::InTurn : public FileShowing {
 
 bool BatchRun::DecodeInTurn() {
   bool all_decoded = true;
-  for (const std::string& file : options_.files) {
+  for (std::size_t i = 0; i < options_.files.size(); ++i) {
     InTurn showing(*this);
-    if (!DecodeFile(file, showing)) all_decoded = false;
+    if (!DecodeFile(options_.files[i], static_cast<OutputClaims::Owner>(i), showing)) {
+      all_decoded = false;
+    }
   }
   return all_decoded;
 }
@@ -294,7 +325,9 @@ bool BatchRun::DecodeAtOnce(int jobs) {
   std::size_t shown = 0;
   bool all_decoded = true;
   OrderedJobs batch;
-  batch.run = [&](std::size_t i) { decodes[i].succeeded = DecodeFile(files[i], decodes[i]); };
+  batch.run = [&](std::size_t i) {
+    decodes[i].succeeded = DecodeFile(files[i], static_cast<OutputClaims::Owner>(i), decodes[i]);
+  };
   batch.show = [&](std::size_t i) {
     if (bar) bar->Clear();
     for (const std::string& line : decodes[i].lines()) Show(line);
@@ -358,6 +391,7 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
              const TurnObserver& observe_turn) {
   BatchRun run(options, console, file_system, clock, observe_turn);
+  run.ClaimTheFiles();
   int jobs = BatchJobs(options);
   bool all_decoded = jobs > 1 ? run.DecodeAtOnce(jobs) : run.DecodeInTurn();
   return all_decoded ? kStatusDone : kStatusRunFailure;

@@ -1,5 +1,8 @@
 #include "app/decode_job.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/clock_text.h"
 #include "map/map_drawing.h"
 #include "map/svg_map.h"
@@ -54,7 +57,7 @@ void WriteSeparator(TextChannel& listing) {
   listing.EndLine();
 }
 
-// Two outputs that lead to one regular file would mix their texts in it.
+// Two outputs that lead to one file would mix their texts in it.
 void RefuseSameFile(const OutputFile& output, const OutputFile& other, const std::string& name,
                     std::string_view other_name) {
   std::optional<FileIdentity> file = other.identity();
@@ -86,11 +89,9 @@ struct DecodeJob::SvgOutput {
   std::unique_ptr<OutputFile> file;
   std::string scenery_name;
   MapDrawing drawing;
-  bool emptied = false;  // the decode began: what the file held before is gone
 
-  // A file refused before the decode keeps what it held.
   void WriteAndClose() {
-    if (emptied) WriteSvgMap(drawing, scenery_name, *file);
+    WriteSvgMap(drawing, scenery_name, *file);
     file->Close();
   }
 };
@@ -112,36 +113,55 @@ SceneryFound DecodeJob::OpenScenery(const std::string& scenery_name) {
   return length_ == 0 ? SceneryFound::kEmpty : SceneryFound::kOpened;
 }
 
-void DecodeJob::CreateOutputs(const DecodeRequest& request) {
+void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
+                              OutputClaims::Owner owner) {
+  keep_created_listing_ = request.keep_created_listing;
+  std::vector<std::pair<OutputFile*, std::string>> opened;  // each with its name for messages
   if (!request.svg_map_name.empty()) {
     svg_map_ = std::make_unique<SvgOutput>(
         SvgOutput{file_system_.CreateOutput(request.svg_map_name, scenery_.identity),
                   request.scenery_name, {}});
+    opened.emplace_back(svg_map_->file.get(), request.svg_map_name);
   }
+  std::string_view listing_name = "the listing file";
   if (request.listing_to_stdout) {
     listing_ = std::make_unique<Output>(file_system_.StandardOutput(scenery_.identity));
+    listing_name = kStandardOutputName;
+    opened.emplace_back(listing_->file.get(), kStandardOutputName);
   } else {
-    listing_ = std::make_unique<Output>(
-        file_system_.CreateOutput(request.base_name + ".cod", scenery_.identity));
+    std::string name = request.base_name + ".cod";
+    listing_ = std::make_unique<Output>(file_system_.CreateOutput(name, scenery_.identity));
+    opened.emplace_back(listing_->file.get(), name);
     std::string map_name = request.base_name + ".map";
     map_ = std::make_unique<Output>(file_system_.CreateOutput(map_name, scenery_.identity));
+    opened.emplace_back(map_->file.get(), map_name);
     // Both into one file would mix them.
-    RefuseSameFile(*map_->file, *listing_->file, map_name, "the listing file");
+    RefuseSameFile(*map_->file, *listing_->file, map_name, listing_name);
   }
   if (svg_map_) {
-    RefuseSameFile(*svg_map_->file, *listing_->file, request.svg_map_name, "the listing file");
+    RefuseSameFile(*svg_map_->file, *listing_->file, request.svg_map_name, listing_name);
     if (map_) RefuseSameFile(*svg_map_->file, *map_->file, request.svg_map_name, "the map file");
+  }
+  for (const auto& [file, name] : opened) {
+    if (std::optional<std::string> held = claims.HeldAgainst(file->identity(), owner)) {
+      throw RunFailure("Cannot create " + name + ": it leads to " + *held);
+    }
+  }
+  // Held only once every name is checked: two names of one file would hold it against itself.
+  for (const auto& [file, name] : opened) file->Lock();
+  for (const auto& [file, name] : opened) {
+    if (file != (request.listing_to_stdout ? listing_->file.get() : nullptr)) {
+      claims.Claim(file->identity(), owner, name);
+    }
   }
 }
 
 void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   // Only now is what the outputs held before lost: a dialogue that ends earlier leaves it.
+  emptied_ = true;
   listing_->file->Empty();
   if (map_) map_->file->Empty();
-  if (svg_map_) {
-    svg_map_->file->Empty();
-    svg_map_->emptied = true;
-  }
+  if (svg_map_) svg_map_->file->Empty();
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   // Not counted: the listing's own bytes are those of the summary.
@@ -195,9 +215,11 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
   listing.EndLine();
   WriteSeparator(listing);
 
+  // The map is its header alone: on disk before the decode, whatever ends the decode.
   if (map_) {
     map_->channel.EndLine();
     write_head(map_->channel, "Map for ");
+    map_->channel.Flush();
   }
 }
 
@@ -212,6 +234,22 @@ void DecodeJob::Finish() {
 }
 
 void DecodeJob::KeepWhatWasWritten() {
+  if (!emptied_) {
+    for (Output* output : {listing_.get(), map_.get()}) {
+      if (output == nullptr) continue;
+      if (!keep_created_listing_) {
+        output->file->CloseAndRemoveIfCreated();
+        continue;
+      }
+      try {
+        output->file->Close();
+      } catch (const RunFailure&) {
+        // The run already ends with the first failure's message; nothing was written.
+      }
+    }
+    if (svg_map_) svg_map_->file->CloseAndRemoveIfCreated();
+    return;
+  }
   for (Output* output : {listing_.get(), map_.get()}) {
     if (output == nullptr) continue;
     try {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/output_claims.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
 #include "records/scenery_reader.h"
@@ -32,6 +33,9 @@ struct DecodeRequest {
   bool after_another_listing = false;
   // The file of the SVG map of the decoded stretch; none when empty.
   std::string svg_map_name;
+  // A listing and map this run created stay, empty, when it ends before the decode (as the
+  // dialogue's do); otherwise they are removed again, as an SVG map always is.
+  bool keep_created_listing = false;
 };
 
 // What the console shows of the record loop: told before each record where it starts.
@@ -68,8 +72,11 @@ class DecodeJob {
   std::int64_t length() const { return length_; }
   // Opens the listing, unless the listing goes to standard output the map, and the SVG map when
   // one is asked for, each created when it does not exist; refuses a name that leads to the
-  // scenery file or a map that leads to the listing. None is emptied yet.
-  void CreateOutputs(const DecodeRequest& request);
+  // scenery file, to a file that `claims` holds for another owner than `owner`, or a map that
+  // leads to the listing. Then holds each against other runs and claims it for `owner`. None
+  // is emptied yet.
+  void CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
+                     OutputClaims::Owner owner = 0);
   // Empties the outputs, writes the headers and decodes the records. A start of 0 or below
   // decodes nothing and leaves the listing and map empty. A scenery file found to have shrunk
   // during the decode is walked to its new end, and then RunFailure names its length.
@@ -77,7 +84,9 @@ class DecodeJob {
   // Ends the decode normally: the outputs get everything written and are closed; the SVG map
   // is written now, from what the decode drew.
   void Finish();
-  // After a failure: keeps what was written as far as that can still be done.
+  // After a failure: keeps what was written as far as that can still be done. Before the
+  // decode began, an output this run created is removed again (see keep_created_listing) and
+  // the others keep what they held.
   void KeepWhatWasWritten();
 
   // The records decoded, and the listing's bytes that have reached its file (all of them once
@@ -101,6 +110,8 @@ class DecodeJob {
   std::int64_t length_ = 0;
   std::int64_t records_ = 0;
   bool cut_by_the_end_ = false;
+  bool emptied_ = false;  // the decode began: what the outputs held before is gone
+  bool keep_created_listing_ = false;
   std::unique_ptr<Output> listing_;
   std::unique_ptr<Output> map_;
   std::unique_ptr<SvgOutput> svg_map_;

@@ -136,6 +136,7 @@ void Dialogue::Execute() {
   DecodeRequest request;
   request.kind = type.kind;
   request.base_name = Answer();
+  request.keep_created_listing = true;
   request.scenery_name = request.base_name + std::string(type.extension);
   if (job_.OpenScenery(request.scenery_name) != SceneryFound::kOpened) {
     throw RunFailure(std::string(kNotFound));
@@ -148,7 +149,11 @@ void Dialogue::Execute() {
   screen_.WriteText("Decoded data will be written to - ");
   screen_.WriteText(AsciiUpper(request.base_name + ".cod"));
   screen_.EndLine();
-  job_.CreateOutputs(request);
+  // The screen is standard output: a listing or map that leads there would mix with it.
+  OutputClaims claims;
+  claims.Claim(file_system_.StandardOutputIdentity(), OutputClaims::kWholeRun,
+               std::string(kStandardOutputName));
+  job_.CreateOutputs(request, claims);
 
   screen_.EndLine();
   screen_.WriteText(kStartText);

@@ -25,6 +25,10 @@ std::string OutputIsSceneryFailure(std::string_view name) {
   return "Cannot create " + std::string(name) + ": it leads to the scenery file";
 }
 
+std::string OutputIsLockedFailure(std::string_view name) {
+  return std::string(name) + " is being written by another run";
+}
+
 std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted) {
   const std::string* best = nullptr;
   for (const std::string& name : names) {

@@ -18,7 +18,7 @@ namespace terravex {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 // An opened output file. It is not emptied when it is opened, so that nothing is lost before
@@ -26,8 +26,17 @@ struct FileIdentity {
 // throw RunFailure naming the system's error.
 class OutputFile : public ByteSink {
  public:
-  // The regular file it is (links followed); none for a device or a pipe.
+  // The file it is (links followed), a device or a pipe included where the system tells them
+  // apart; none where it cannot.
   virtual std::optional<FileIdentity> identity() const = 0;
+  // This opening created the file: there was none of that name before.
+  virtual bool created() const = 0;
+  // Holds the file against every other run until it is closed; a file that another run holds
+  // is refused (RunFailure "NAME is being written by another run"). Only regular files are held.
+  virtual void Lock() = 0;
+  // Closes a file this opening created and removes it again (after a failure, before anything
+  // was written); a file that was there before is only closed.
+  virtual void CloseAndRemoveIfCreated() = 0;
   // Empties what a regular file held before; a device or a pipe is left as it is.
   virtual void Empty() = 0;
   virtual void Close() = 0;
@@ -70,6 +79,15 @@ class FileSystem {
   // Standard output as an output file, for a listing sent there; refused (RunFailure) when it
   // leads to the file `keep`. Closing it leaves standard output open for the next listing.
   virtual std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) = 0;
+  // The file standard output leads to; none where it cannot be told.
+  virtual std::optional<FileIdentity> StandardOutputIdentity() = 0;
+
+  // The file a name leads to (links followed), without opening it for writing; none when the
+  // name leads nowhere.
+  virtual std::optional<FileIdentity> Identify(const std::string& name) = 0;
+  // Creates a folder; one that is there already is kept. Throws RunFailure when it cannot be
+  // made (its parent missing, say).
+  virtual void CreateFolder(const std::string& name) = 0;
 };
 
 // "<what> <name>: <reason>", the wording of every failed file operation.
@@ -79,6 +97,8 @@ std::string FileFailure(std::string_view what, std::string_view name, int error_
 
 // The message that refuses an output name leading to the scenery file.
 std::string OutputIsSceneryFailure(std::string_view name);
+// The message that refuses an output another run holds.
+std::string OutputIsLockedFailure(std::string_view name);
 
 // Names that differ only in ASCII letter case lead to one file on this system.
 #ifdef _WIN32

@@ -55,6 +55,9 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                            const FileIdentity& keep) override;
   std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
+  std::optional<FileIdentity> StandardOutputIdentity() override;
+  std::optional<FileIdentity> Identify(const std::string& name) override;
+  void CreateFolder(const std::string& name) override;
 };
 
 class PosixClock : public Clock {

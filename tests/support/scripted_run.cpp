@@ -135,6 +135,15 @@ ScriptedOutcome ScriptedRunTest::RunArguments(const std::vector<std::string>& ar
   return RunWith("", std::move(run));
 }
 
+ScriptedOutcome ScriptedRunTest::RunWithOutputTo(const std::string& answers,
+                                                 const std::vector<std::string>& arguments,
+                                                 const std::string& output_to) {
+  ProgramRun run;
+  run.arguments = arguments;
+  run.output = work_ / fs::u8path(output_to);
+  return RunWith(answers, std::move(run));
+}
+
 ScriptedOutcome ScriptedRunTest::RunArgumentsWithOutputClosedAfterFirstByte(
     const std::vector<std::string>& arguments) {
   ProgramRun run;

@@ -58,6 +58,11 @@ class ScriptedRunTest : public ::testing::Test {
   // and the outcome's console is empty.
   ScriptedOutcome RunArguments(const std::vector<std::string>& arguments,
                                const std::string& output_appended_to = "");
+  // Answers on standard input (empty with arguments), and standard output written to the work
+  // folder's file `output_to`, emptied first as a shell's ">" does; the console is that file.
+  ScriptedOutcome RunWithOutputTo(const std::string& answers,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& output_to);
   // With arguments, and the reader of the tool's output gone after its first byte.
   ScriptedOutcome RunArgumentsWithOutputClosedAfterFirstByte(
       const std::vector<std::string>& arguments);

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@ namespace terravex {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewFolderMode = 0777;
 
 // A descriptor that is closed when its owner goes, on every path.
 class UniqueFd {
@@ -111,7 +113,8 @@ class PosixSceneryFile : public RandomAccessFile {
 // Writes to a descriptor it owns and closes.
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(UniqueFd fd, std::string name) : fd_(std::move(fd)), name_(std::move(name)) {}
+  PosixOutputFile(UniqueFd fd, std::string name, bool created)
+      : fd_(std::move(fd)), name_(std::move(name)), created_(created) {}
 
   // Reads what the descriptor is; throws when it cannot be asked.
   void Examine() {
@@ -119,9 +122,27 @@ class PosixOutputFile : public OutputFile {
     if (::fstat(fd_.get(), &st) != 0) {
       throw RunFailure(FileFailure("Cannot create", name_, errno));
     }
-    if (S_ISREG(st.st_mode)) identity_ = IdentityOf(st);
+    identity_ = IdentityOf(st);
+    regular_ = S_ISREG(st.st_mode);
   }
   std::optional<FileIdentity> identity() const override { return identity_; }
+  bool created() const override { return created_; }
+
+  // A file system without locks (some network ones) leaves the file unheld rather than
+  // refusing to write it.
+  void Lock() override {
+    if (!regular_) return;
+    int locked;
+    do {
+      locked = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK) throw RunFailure(OutputIsLockedFailure(name_));
+  }
+
+  void CloseAndRemoveIfCreated() override {
+    if (created_) ::unlink(name_.c_str());
+    if (fd_) ::close(fd_.release());
+  }
 
   void Empty() override {
     struct stat st;
@@ -152,13 +173,25 @@ class PosixOutputFile : public OutputFile {
  private:
   UniqueFd fd_;
   std::string name_;
+  bool created_;
   std::optional<FileIdentity> identity_;
+  bool regular_ = false;
 };
 
-// Standard output: written to, never emptied or closed.
+// The file standard output leads to, whatever it is; none when it is closed.
+std::optional<FileIdentity> StandardOutputFileIdentity() {
+  struct stat st;
+  if (::fstat(STDOUT_FILENO, &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+// Standard output: written to, never emptied, held or closed.
 class StandardOutputFile : public OutputFile {
  public:
-  std::optional<FileIdentity> identity() const override { return std::nullopt; }
+  std::optional<FileIdentity> identity() const override { return StandardOutputFileIdentity(); }
+  bool created() const override { return false; }
+  void Lock() override {}
+  void CloseAndRemoveIfCreated() override {}
   void Empty() override {}
   void Write(const char* data, std::size_t size) override {
     if (!WriteAll(STDOUT_FILENO, data, size)) {
@@ -249,21 +282,45 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
                                                           const FileIdentity& keep) {
   RefuseZeroByte("Cannot create", name);
   // Opened without truncating, so that a name leading to the scenery file is refused before a
-  // single byte of it is lost.
-  UniqueFd opened = OpenNonBlocking(name, O_WRONLY | O_CREAT);
+  // single byte of it is lost. A new file is told from one that was there, so that a failed run
+  // can remove what it created; a link that leads nowhere yet is followed, as by any program.
+  bool created = true;
+  UniqueFd opened = OpenNonBlocking(name, O_WRONLY | O_CREAT | O_EXCL);
+  if (!opened && errno == EEXIST) {
+    created = false;
+    opened = OpenNonBlocking(name, O_WRONLY | O_CREAT);
+  }
   if (!opened) throw RunFailure(FileFailure("Cannot create", name, errno));
-  auto file = std::make_unique<PosixOutputFile>(std::move(opened), name);
+  auto file = std::make_unique<PosixOutputFile>(std::move(opened), name, created);
   file->Examine();
   if (file->identity() == keep) throw RunFailure(OutputIsSceneryFailure(name));
   return file;
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::StandardOutput(const FileIdentity& keep) {
-  struct stat st;
-  if (::fstat(STDOUT_FILENO, &st) == 0 && IdentityOf(st) == keep) {
+  if (StandardOutputFileIdentity() == keep) {
     throw RunFailure(OutputIsSceneryFailure(kStandardOutputName));
   }
   return std::make_unique<StandardOutputFile>();
+}
+
+std::optional<FileIdentity> PosixFileSystem::StandardOutputIdentity() {
+  return StandardOutputFileIdentity();
+}
+
+std::optional<FileIdentity> PosixFileSystem::Identify(const std::string& name) {
+  struct stat st;
+  if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+void PosixFileSystem::CreateFolder(const std::string& name) {
+  RefuseZeroByte("Cannot create", name);
+  if (::mkdir(name.c_str(), kNewFolderMode) == 0) return;
+  int error = errno;
+  struct stat st;
+  if (error == EEXIST && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  throw RunFailure(FileFailure("Cannot create", name, error));
 }
 
 }  // namespace terravex

@@ -90,10 +90,29 @@ class WindowsSceneryFile : public RandomAccessFile {
 
 class WindowsOutputFile : public OutputFile {
  public:
-  WindowsOutputFile(UniqueHandle file, std::string name, std::optional<FileIdentity> identity)
-      : file_(std::move(file)), name_(std::move(name)), identity_(identity) {}
+  WindowsOutputFile(UniqueHandle file, std::string name, std::optional<FileIdentity> identity,
+                    bool created)
+      : file_(std::move(file)), name_(std::move(name)), identity_(identity), created_(created) {}
 
   std::optional<FileIdentity> identity() const override { return identity_; }
+  bool created() const override { return created_; }
+
+  // The whole file, as far as it may ever grow, is held; a file system without locks leaves it
+  // unheld rather than refusing to write it.
+  void Lock() override {
+    if (!identity_) return;  // a device
+    OVERLAPPED from_the_start{};
+    if (!::LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                      MAXDWORD, MAXDWORD, &from_the_start) &&
+        ::GetLastError() == ERROR_LOCK_VIOLATION) {
+      throw RunFailure(OutputIsLockedFailure(name_));
+    }
+  }
+
+  void CloseAndRemoveIfCreated() override {
+    if (file_) ::CloseHandle(file_.release());
+    if (created_) ::DeleteFileW(WideFromUtf8(name_).c_str());
+  }
 
   void Empty() override {
     if (!identity_) return;  // a device has nothing to cut
@@ -128,12 +147,25 @@ class WindowsOutputFile : public OutputFile {
   UniqueHandle file_;
   std::string name_;
   std::optional<FileIdentity> identity_;
+  bool created_;
 };
+
+// The identity of an open disk file; false for a device or a pipe, which have none.
+bool DiskFileIdentity(HANDLE file, FileIdentity& identity);
+
+std::optional<FileIdentity> StandardOutputFileIdentity() {
+  FileIdentity identity;
+  if (!DiskFileIdentity(::GetStdHandle(STD_OUTPUT_HANDLE), identity)) return std::nullopt;
+  return identity;
+}
 
 // A listing sent to standard output gets its bytes as they are, a console included.
 class StandardOutputFile : public OutputFile {
  public:
-  std::optional<FileIdentity> identity() const override { return std::nullopt; }
+  std::optional<FileIdentity> identity() const override { return StandardOutputFileIdentity(); }
+  bool created() const override { return false; }
+  void Lock() override {}
+  void CloseAndRemoveIfCreated() override {}
   void Empty() override {}
   void Write(const char* data, std::size_t size) override {
     if (!WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size)) {
@@ -143,7 +175,6 @@ class StandardOutputFile : public OutputFile {
   void Close() override {}
 };
 
-// The identity of an open disk file; false for a device or a pipe, which have none.
 bool DiskFileIdentity(HANDLE file, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info)) {
@@ -245,18 +276,47 @@ std::unique_ptr<OutputFile> WindowsFileSystem::CreateOutput(const std::string& n
   if (opened == INVALID_HANDLE_VALUE) {
     throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
   }
+  // OPEN_ALWAYS tells an existing file by this error code on success.
+  bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
   UniqueHandle file(opened);
   std::optional<FileIdentity> identity = OpenedIdentity(opened, "Cannot create", name);
   if (identity == keep) throw RunFailure(OutputIsSceneryFailure(name));  // a device has none
-  return std::make_unique<WindowsOutputFile>(std::move(file), name, identity);
+  return std::make_unique<WindowsOutputFile>(std::move(file), name, identity,
+                                             created && identity.has_value());
 }
 
 std::unique_ptr<OutputFile> WindowsFileSystem::StandardOutput(const FileIdentity& keep) {
-  FileIdentity identity;
-  if (DiskFileIdentity(::GetStdHandle(STD_OUTPUT_HANDLE), identity) && identity == keep) {
+  if (StandardOutputFileIdentity() == keep) {
     throw RunFailure(OutputIsSceneryFailure(kStandardOutputName));
   }
   return std::make_unique<StandardOutputFile>();
+}
+
+std::optional<FileIdentity> WindowsFileSystem::StandardOutputIdentity() {
+  return StandardOutputFileIdentity();
+}
+
+std::optional<FileIdentity> WindowsFileSystem::Identify(const std::string& name) {
+  if (name.find('\0') != std::string::npos) return std::nullopt;
+  std::wstring wide = WideFromUtf8(name);
+  if (IsReservedDeviceName(wide)) return std::nullopt;
+  // No access asked: the file is only asked what it is, even one another program holds.
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE opened = ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+  UniqueHandle file(opened);
+  FileIdentity identity;
+  if (!DiskFileIdentity(opened, identity)) return std::nullopt;
+  return identity;
+}
+
+void WindowsFileSystem::CreateFolder(const std::string& name) {
+  std::wstring wide = SystemName("Cannot create", name);
+  if (::CreateDirectoryW(wide.c_str(), nullptr)) return;
+  DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS && IsFolder(wide)) return;
+  throw RunFailure(FileFailure("Cannot create", name, WindowsErrorText(error)));
 }
 
 }  // namespace terravex

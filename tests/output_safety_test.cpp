@@ -1,0 +1,427 @@
+// The built tool in the runs that could lose or mix a user's files: outputs that lead to another
+// FILE, to another output or to standard output, values out of range, a file too long for a
+// whole decode, a failed run, several listings on standard output and a closed pipe. Each row
+// sets up a folder, runs the tool once and checks the status, the messages and every file byte
+// for byte (listings with their date masked); every scenery file must be left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include "support/run_program.h"
+#include "support/scripted_run.h"
+#include "support/system_texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terravex::testing::EndsWith;
+using terravex::testing::kOnWindows;
+using terravex::testing::ReadWholeFile;
+using terravex::testing::WriteWholeFile;
+using Outcome = terravex::testing::ScriptedOutcome;
+
+const std::string kSamples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
+const std::string kHint = "Try 'terravex --help' for more information.\n";
+const std::string kOldBytes = "what the user kept here\n";
+
+// One step of a row's setup in the work folder.
+struct Step {
+  enum Kind { kSample, kOld, kHardLink, kSymbolicLink, kFolder } kind;
+  std::string name;
+  std::string what;  // kSample: the sample's name; a link: its target
+};
+
+// What a file must hold after the run.
+struct Expect {
+  enum Kind { kAsBefore, kAbsent, kListingOf, kMapOf } kind;
+  std::string name;
+  std::string file;  // kListingOf, kMapOf: the FILE decoded alone gives these bytes
+};
+
+struct Row {
+  std::string what;
+  std::vector<Step> setup;
+  std::vector<std::string> arguments;  // none: the dialogue, answering `answers`
+  std::string answers;
+  std::string output_to;  // not empty: standard output is this work file, emptied first
+  int status;
+  std::string errors;
+  std::vector<Expect> files;
+  // The FILEs whose listings standard output must hold, in turn; none: not checked.
+  std::optional<std::vector<std::string>> listings_on_output;
+  bool posix_only = false;  // symbolic links, device names
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.what;
+}
+
+// The date and time of a header, which differ between two runs.
+std::string DatesMasked(const std::string& text) {
+  static const std::regex date(R"(\d\d-\d\d-\d{4}(\s+)\d\d:\d\d:\d\d)");
+  return std::regex_replace(text, date, "mm-dd-yyyy$1hh:mm:ss");
+}
+
+std::string BaseName(const std::string& file) {
+  return file.substr(0, file.rfind('.'));
+}
+
+class OutputSafetyTest : public terravex::testing::ScriptedRunTest {
+ protected:
+  OutputSafetyTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+
+  void Prepare(const std::vector<Step>& setup) {
+    for (const Step& step : setup) {
+      fs::path path = work_ / step.name;
+      fs::create_directories(path.parent_path());
+      switch (step.kind) {
+        case Step::kSample:
+          AddScenery(step.name, ReadWholeFile(kSamples + step.what));
+          break;
+        case Step::kOld:
+          WriteWholeFile(path, kOldBytes);
+          break;
+        case Step::kHardLink:
+          fs::create_hard_link(work_ / step.what, path);
+          break;
+        case Step::kSymbolicLink:
+          fs::create_symlink(step.what, path);
+          break;
+        case Step::kFolder:
+          fs::create_directories(path);
+          break;
+      }
+    }
+  }
+
+  // The listing or map of `file` (a sample of the row) decoded alone, in a folder of its own.
+  std::string Alone(const std::vector<Step>& setup, const std::string& file,
+                    const std::string& extension) {
+    fs::path folder = root_ / "alone";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const Step& step : setup) {
+      if (step.kind == Step::kSample && step.name == file) {
+        fs::copy_file(kSamples + step.what, folder / file);
+      }
+    }
+    WriteWholeFile(root_ / "alone-input", "");
+    terravex::testing::ProgramRun run;
+    run.program = TERRAVEX_BINARY;
+    run.arguments = {"-q", file};
+    run.folder = folder;
+    run.input = root_ / "alone-input";
+    run.output = root_ / "alone-output";
+    run.errors = root_ / "alone-errors";
+    EXPECT_EQ(terravex::testing::RunProgram(run), 0) << file;
+    return DatesMasked(ReadWholeFile(folder / (BaseName(file) + extension)));
+  }
+
+  void Check(const Row& row) {
+    SCOPED_TRACE(row.what);
+    Prepare(row.setup);
+    Outcome out = row.arguments.empty() && row.output_to.empty()
+                      ? Run(row.answers)
+                      : RunWithOutputTo(row.answers, row.arguments,
+                                        row.output_to.empty() ? "../out" : row.output_to);
+    EXPECT_EQ(out.status, row.status);
+    EXPECT_EQ(out.errors, row.errors);
+    for (const Expect& expect : row.files) {
+      fs::path path = work_ / expect.name;
+      switch (expect.kind) {
+        case Expect::kAsBefore:
+          EXPECT_EQ(ReadWholeFile(path), kOldBytes) << expect.name;
+          break;
+        case Expect::kAbsent:
+          EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << expect.name;
+          break;
+        case Expect::kListingOf:
+          EXPECT_TRUE(DatesMasked(ReadWholeFile(path)) == Alone(row.setup, expect.file, ".cod"))
+              << expect.name;
+          break;
+        case Expect::kMapOf:
+          EXPECT_EQ(DatesMasked(ReadWholeFile(path)), Alone(row.setup, expect.file, ".map"))
+              << expect.name;
+          break;
+      }
+    }
+    if (row.listings_on_output) {
+      std::string listings;
+      for (const std::string& file : *row.listings_on_output) {
+        if (!listings.empty()) listings += "\r\n";
+        listings += Alone(row.setup, file, ".cod");
+      }
+      EXPECT_TRUE(DatesMasked(out.console) == listings) << out.console.substr(0, 400);
+    }
+  }
+};
+
+class OutputSafetyRowTest : public OutputSafetyTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(OutputSafetyRowTest, NoFileIsLostOrMixed) {
+  const Row& row = GetParam();
+  if (row.posix_only && kOnWindows) GTEST_SKIP() << terravex::testing::kNoSymbolicLinks;
+  Check(row);
+}
+
+using S = Step;
+using E = Expect;
+
+// The rows whose fault showed on the command line's own outputs and values.
+const Row kRows[] = {
+    {"a listing hard-linked to another FILE of the batch",
+     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+      {S::kHardLink, "a.cod", "b.scn"}},
+     {"-q", "a.scn", "b.scn"},
+     "",
+     "",
+     1,
+     "terravex: a.scn: Cannot create a.cod: it leads to the scenery file b.scn\n",
+     {{E::kAbsent, "a.map", ""}, {E::kListingOf, "b.cod", "b.scn"}, {E::kMapOf, "b.map", "b.scn"}},
+     std::vector<std::string>{}},
+    {"a map linked by name to another FILE of the batch",
+     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+      {S::kSymbolicLink, "a.map", "b.scn"}},
+     {"-q", "a.scn", "b.scn"},
+     "",
+     "",
+     1,
+     "terravex: a.scn: Cannot create a.map: it leads to the scenery file b.scn\n",
+     {{E::kAbsent, "a.cod", ""}, {E::kListingOf, "b.cod", "b.scn"}},
+     std::vector<std::string>{},
+     true},
+    {"two FILEs of one name under -o",
+     {{S::kSample, "a/area.scn", "lake.scn"}, {S::kSample, "b/area.scn", "lake.scn"},
+      {S::kFolder, "out", ""}},
+     {"-o", "out", "a/area.scn", "b/area.scn"},
+     "",
+     "",
+     2,
+     "terravex: a/area.scn and b/area.scn would both be listed in out/area.cod; --parents keeps "
+     "their folders apart\n" + kHint,
+     {{E::kAbsent, "out/area.cod", ""}, {E::kAbsent, "out/area.map", ""}},
+     std::vector<std::string>{}},
+    {"two FILEs of one base name",
+     {{S::kSample, "x.scn", "lake.scn"}, {S::kSample, "x.sc1", "valley.sc1"},
+      {S::kOld, "x.cod", ""}},
+     {"x.scn", "x.sc1"},
+     "",
+     "",
+     2,
+     "terravex: x.scn and x.sc1 would both be listed in x.cod\n" + kHint,
+     {{E::kAsBefore, "x.cod", ""}, {E::kAbsent, "x.map", ""}},
+     std::vector<std::string>{}},
+    {"a start of 0",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kOld, "lake.cod", ""}, {S::kOld, "lake.map", ""}},
+     {"-s", "0", "lake.scn"},
+     "",
+     "",
+     2,
+     "terravex: --start '0' is out of range (a position from 1 to 2147483647)\n" + kHint,
+     {{E::kAsBefore, "lake.cod", ""}, {E::kAsBefore, "lake.map", ""}},
+     std::vector<std::string>{}},
+    {"a start below 0",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kOld, "lake.cod", ""}},
+     {"-s", "-5", "lake.scn"},
+     "",
+     "",
+     2,
+     "terravex: --start '-5' is out of range (a position from 1 to 2147483647)\n" + kHint,
+     {{E::kAsBefore, "lake.cod", ""}},
+     std::vector<std::string>{}},
+    {"a start beyond the 32-bit positions",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kSample, "valley.sc1", "valley.sc1"},
+      {S::kOld, "lake.cod", ""}, {S::kOld, "valley.cod", ""}},
+     {"-s", "3e9", "lake.scn", "valley.sc1"},
+     "",
+     "",
+     2,
+     "terravex: --start '3e9' is out of range (a position from 1 to 2147483647)\n" + kHint,
+     {{E::kAsBefore, "lake.cod", ""}, {E::kAsBefore, "valley.cod", ""}},
+     std::vector<std::string>{}},
+    {"the listing on standard output and the SVG map into the same file",
+     {{S::kSample, "lake.scn", "lake.scn"}},
+     {"-c", "-q", "--map=x.svg", "lake.scn"},
+     "",
+     "x.svg",
+     1,
+     "terravex: lake.scn: Cannot create x.svg: it leads to standard output\n",
+     {{E::kAbsent, "lake.cod", ""}},
+     std::vector<std::string>{}},
+    {"the SVG map named as standard output",
+     {{S::kSample, "lake.scn", "lake.scn"}},
+     {"-c", "-q", "--map=/dev/stdout", "lake.scn"},
+     "",
+     "",
+     1,
+     "terravex: lake.scn: Cannot create /dev/stdout: it leads to standard output\n",
+     {},
+     std::vector<std::string>{},
+     true},
+    {"the dialogue's screen redirected into its listing",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kOld, "lake.map", ""}},
+     {},
+     "SCN\nlake\n1\n99999\n",
+     "lake.cod",
+     1,
+     "Cannot create lake.cod: it leads to standard output\n",
+     {{E::kAsBefore, "lake.map", ""}},
+     std::nullopt},
+    {"a failed run leaves no SVG map it created",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kFolder, "lake.cod", ""}},
+     {"--map=new.svg", "lake.scn"},
+     "",
+     "",
+     1,
+     "terravex: lake.scn: Cannot create lake.cod: " + terravex::testing::FolderAsFileText() + "\n",
+     {{E::kAbsent, "new.svg", ""}, {E::kAbsent, "lake.map", ""}},
+     std::vector<std::string>{}},
+    {"a failed run keeps an SVG map that was there",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kFolder, "lake.cod", ""}, {S::kOld, "old.svg", ""}},
+     {"--map=old.svg", "lake.scn"},
+     "",
+     "",
+     1,
+     "terravex: lake.scn: Cannot create lake.cod: " + terravex::testing::FolderAsFileText() + "\n",
+     {{E::kAsBefore, "old.svg", ""}},
+     std::vector<std::string>{}},
+    {"several listings on standard output",
+     {{S::kSample, "lake.scn", "lake.scn"}, {S::kSample, "valley.sc1", "valley.sc1"}},
+     {"-qc", "lake.scn", "valley.sc1"},
+     "",
+     "",
+     0,
+     "",
+     {{E::kAbsent, "lake.cod", ""}, {E::kAbsent, "valley.cod", ""}},
+     std::vector<std::string>{"lake.scn", "valley.sc1"}},
+    {"-c with an output folder",
+     {{S::kSample, "lake.scn", "lake.scn"}},
+     {"-c", "-o", "nosuchdir", "lake.scn"},
+     "",
+     "",
+     2,
+     "terravex: --stdout cannot be used with --output: the listing goes to standard output, and "
+     "no map\n" + kHint,
+     {{E::kAbsent, "lake.cod", ""}},
+     std::vector<std::string>{}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutputSafetyRowTest, ::testing::ValuesIn(kRows));
+
+TEST_F(OutputSafetyTest, AFileTooLongForAWholeDecodeIsRefusedBeforeItsOutputsAreTouched) {
+  // Sparse: 5 GiB of holes. Not stamped, as the others are: that would read it whole.
+  fs::path big = work_ / "big.scn";
+  WriteWholeFile(big, "");
+  fs::resize_file(big, std::uintmax_t{5} << 30);
+  WriteWholeFile(work_ / "big.map", kOldBytes);
+  Outcome out = RunArguments({"big.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors,
+            "terravex: big.scn: the file is 5368709120 bytes long, beyond the last position "
+            "2147483647; give a stop with -e to decode a part\n");
+  EXPECT_FALSE(fs::exists(work_ / "big.cod"));
+  EXPECT_EQ(ReadWholeFile(work_ / "big.map"), kOldBytes);
+  EXPECT_EQ(fs::file_size(big), std::uintmax_t{5} << 30);
+}
+
+#ifndef _WIN32
+
+// A run whose standard output is a pipe that the test reads only when it chooses: until then the
+// run waits in a write once the pipe is full, holding its outputs.
+class HeldRun {
+ public:
+  HeldRun(const fs::path& folder, const fs::path& input, const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(ends[1], STDOUT_FILENO);
+      ::close(ends[0]);
+      ::close(ends[1]);
+      int in = ::open(input.c_str(), O_RDONLY);
+      ::dup2(in, STDIN_FILENO);
+      if (::chdir(folder.c_str()) != 0) ::_exit(127);
+      std::vector<char*> argv{const_cast<char*>(TERRAVEX_BINARY)};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TERRAVEX_BINARY, argv.data());
+      ::_exit(127);
+    }
+    ::close(ends[1]);
+    output_ = ends[0];
+  }
+  ~HeldRun() {
+    if (output_ >= 0) ::close(output_);
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Reads what the run shows until `text` has come; false at the end of its output.
+  bool ReadUntil(const std::string& text) {
+    while (shown_.find(text) == std::string::npos) {
+      char buffer[4096];
+      ssize_t got = ::read(output_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+  }
+  void Signal(int number) { ::kill(pid_, number); }
+  // Reads the rest and waits for the end: the raw status of waitpid.
+  int Finish() {
+    char buffer[65536];
+    while (::read(output_, buffer, sizeof buffer) > 0) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string shown_;
+  bool waited_ = false;
+};
+
+// The dialogue's answers for a decode of the whole of c.scn, whose progress lines far outgrow
+// the pipe.
+const std::string kLongDecode = "SCN\nc\n1\n99999999\n";
+
+TEST_F(OutputSafetyTest, ASecondRunRefusesAnOutputTheFirstIsWriting) {
+  AddScenery("c.scn", std::string(300'000, '\x04'));
+  WriteWholeFile(root_ / "answers-held", kLongDecode);
+  HeldRun first(work_, root_ / "answers-held", {});
+  // The first progress line comes after the outputs were opened and held.
+  ASSERT_TRUE(first.ReadUntil("P = "));
+  Outcome second = RunArguments({"-q", "-e", "1000", "c.scn"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.errors, "terravex: c.scn: c.cod is being written by another run\n");
+  int status = first.Finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The first run's listing is whole, as a run alone writes it.
+  std::string listing = DatesMasked(ReadWholeFile(work_ / "c.cod"));
+  ASSERT_EQ(RunArguments({"-q", "c.scn"}).status, 0);
+  EXPECT_TRUE(listing == DatesMasked(ReadWholeFile(work_ / "c.cod")));
+  EXPECT_EQ(listing.find('\0'), std::string::npos);
+}
+
+#endif
+
+}  // namespace
