@@ -202,4 +202,19 @@ void MemoryFileSystem::Remove(const std::string& name) {
   order_.erase(std::find(order_.begin(), order_.end(), name));
 }
 
+SceneryOpening MemoryFileSystem::ReadStandardInput(std::int64_t most_bytes) {
+  if (standard_input_is_terminal_) {
+    throw RunFailure(FileFailure("Cannot read", kStandardInputName, kStandardInputIsATerminal));
+  }
+  if (static_cast<std::int64_t>(standard_input_.size()) > most_bytes) {
+    throw RunFailure(
+        FileFailure("Cannot read", kStandardInputName, StandardInputTooLong(most_bytes)));
+  }
+  SceneryOpening opening;
+  opening.identity = {0, next_inode_++};
+  opening.file = std::make_unique<MemoryFile>(std::move(standard_input_));
+  standard_input_.clear();  // read once, as a pipe is
+  return opening;
+}
+
 }  // namespace terravex

@@ -88,6 +88,12 @@ class MemoryFileSystem : public FileSystem {
 
   // Makes the file a name leads to held by another run, as its lock would be.
   void HoldForAnotherRun(const std::string& name);
+  // Standard input, read whole by the first ReadStandardInput; a terminal is refused there.
+  void set_standard_input(std::string bytes, bool terminal = false) {
+    standard_input_ = std::move(bytes);
+    standard_input_is_terminal_ = terminal;
+  }
+  SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
 
  private:
   class OutputInMemory;
@@ -112,6 +118,8 @@ class MemoryFileSystem : public FileSystem {
   std::string standard_output_;
   std::set<std::uint64_t> held_;  // the inodes of the files held by a lock
   void Remove(const std::string& name);
+  std::string standard_input_;
+  bool standard_input_is_terminal_ = false;
 };
 
 // Always the same date and time; the steady time moves on by a set step at each reading.

@@ -85,7 +85,7 @@ std::string Cores() {
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--help", "--jobs=", "--map=", "--output=", "--parents", "--quiet", "--start=", "--stdout",
+       {"--help", "--jobs=", "--map=", "--name=", "--output=", "--parents", "--quiet", "--start=", "--stdout",
         "--stop=", "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},

@@ -99,6 +99,14 @@ TEST_F(TerminalTest, ABatchDecodedAtOnceHasOneBarForAllItsFiles) {
   EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
 }
 
+TEST_F(TerminalTest, StandardInputOnATerminalIsNoSceneryFile) {
+  TerminalSession session = Start({"-c", "-"}, {true, false, false});
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(ReadWholeFile(root_ / "err"),
+            "terravex: stdin: Cannot read standard input: it is a terminal; pipe the scenery file "
+            "in, as in: cat lake.scn | terravex -\n");
+}
+
 TEST_F(TerminalTest, NothingOfTheBarReachesStandardErrorOffATerminal) {
   AddScenery("strip.scn", std::string(3000, '\x04'));
   // Standard input and output on the terminal, standard error to a file.

@@ -113,6 +113,7 @@ int BatchJobs(const BatchOptions& options) {
 std::int64_t BatchSize(FileSystem& file_system, const std::vector<std::string>& files) {
   std::int64_t bytes = 0;
   for (const std::string& file : files) {
+    if (file == kStandardInputFile) continue;  // not known before it is read
     try {
       SceneryOpening scenery = file_system.OpenScenery(file);
       if (scenery.file) bytes += scenery.file->Size();
@@ -152,13 +153,14 @@ class BatchRun {
   class AtOnce;
 
   // Decodes one file, the `owner`th of the batch; false when it failed (its message is
-  // reported). Several run at once only without --stdout: of the run's state, it changes only
-  // what it knows of standard output and the claims, which hold their own lock.
+  // reported). Several run at once only without --stdout, when standard input's listing alone
+  // can go to standard output: of the run's state, only that one changes what it knows of
+  // standard output, and the claims hold their own lock.
   bool DecodeFile(const std::string& file, OutputClaims::Owner owner, FileShowing& showing);
   void CreateKeptFolders(const std::string& base_name);
-  // With --stdout, a listing that has reached standard output is one the next must follow.
-  void NoteListing(const DecodeJob& job) {
-    if (options_.listing_to_stdout && job.listing_bytes() > 0) listing_shown_ = true;
+  // A listing that has reached standard output is one the next there must follow.
+  void NoteListing(const DecodeJob& job, bool to_stdout) {
+    if (to_stdout && job.listing_bytes() > 0) listing_shown_ = true;
   }
   // A line on standard error; it names files.
   void Show(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
@@ -179,9 +181,12 @@ void BatchRun::ClaimTheFiles() {
   for (std::size_t i = 0; i < options_.files.size(); ++i) {
     const std::string& file = options_.files[i];
     auto owner = static_cast<OutputClaims::Owner>(i);
-    claims_.Claim(file_system_.Identify(file), owner, "the scenery file " + file);
-    if (options_.listing_to_stdout) continue;
-    std::string base_name = BatchRequest(options_, file, 0).base_name;
+    if (file != kStandardInputFile) {
+      claims_.Claim(file_system_.Identify(file), owner, "the scenery file " + file);
+    }
+    DecodeRequest request = BatchRequest(options_, file, 0);
+    if (request.listing_to_stdout) continue;
+    const std::string& base_name = request.base_name;
     for (std::string_view extension : {".cod", ".map"}) {
       std::string name = base_name + std::string(extension);
       claims_.Claim(file_system_.Identify(name), owner, name);
@@ -199,15 +204,18 @@ void BatchRun::CreateKeptFolders(const std::string& base_name) {
 
 bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
                           FileShowing& showing) {
+  const bool from_input = file == kStandardInputFile;
+  const std::string& name = from_input ? options_.input_name : file;  // as the lines name it
   auto fail = [&](std::string_view message) {
-    showing.Report(std::string(kProgram) + file + ": " + WithoutTheFileName(message, file));
+    showing.Report(std::string(kProgram) + name + ": " + WithoutTheFileName(message, name));
   };
   // What the decoders would show on the dialogue's screen goes nowhere in a batch.
   DiscardSink discard;
   TextChannel screen(discard, Console::kWidth, TextChannel::kConsoleLineEnd);
   DecodeJob job(file_system_, clock_, screen, observe_turn_);
+  bool to_stdout = false;
   try {
-    switch (job.OpenScenery(file)) {
+    switch (from_input ? job.ReadStandardInput() : job.OpenScenery(file)) {
       case SceneryFound::kNoFile:
         fail(kNoFile);
         return false;
@@ -223,19 +231,19 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
       return false;
     }
     DecodeRequest request = BatchRequest(options_, file, job.length());
-    request.after_another_listing = request.listing_to_stdout && listing_shown_;
+    to_stdout = request.listing_to_stdout;
+    request.after_another_listing = to_stdout && listing_shown_;
     if (options_.keep_folders) CreateKeptFolders(request.base_name);
     job.CreateOutputs(request, claims_, owner);
-    job.Decode(request, showing.Started(file, job.length(), request.start));
+    job.Decode(request, showing.Started(name, job.length(), request.start));
     job.Finish();
-    NoteListing(job);
+    NoteListing(job, to_stdout);
     showing.Ended();
     if (options_.quiet) return true;
     // The listing's last line is open on the terminal that also shows the summary.
-    if (request.listing_to_stdout && listing_shares_the_terminal_) showing.Report("");
-    std::string summary = request.listing_to_stdout
-                              ? file + " to " + std::string(kStandardOutputName)
-                              : request.base_name + ".cod";
+    if (to_stdout && listing_shares_the_terminal_) showing.Report("");
+    std::string summary = to_stdout ? name + " to " + std::string(kStandardOutputName)
+                                    : request.base_name + ".cod";
     summary += ": " + std::to_string(job.listing_bytes()) + " bytes, " + RecordsText(job.records());
     if (job.cut_by_the_end()) summary += kCutByTheEnd;
     showing.Report(summary);
@@ -243,7 +251,7 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());
     job.KeepWhatWasWritten();
-    NoteListing(job);
+    NoteListing(job, to_stdout);
     showing.Ended();
     if (!message) throw;  // an internal error, for main to report
     fail(*message);
@@ -351,11 +359,14 @@ bool BatchRun::DecodeAtOnce(int jobs) {
 
 DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
                            std::int64_t length) {
+  // Standard input is decoded as a file of its --name.
+  const bool from_input = file == kStandardInputFile;
+  const std::string& name = from_input ? options.input_name : file;
   DecodeRequest request;
   request.kind = options.kind.value_or(
-      EndsWithIgnoringCase(file, kSc1Extension) ? SceneryKind::Sc1 : SceneryKind::Scn);
-  request.scenery_name = file;
-  request.base_name = WithoutExtension(file);
+      EndsWithIgnoringCase(name, kSc1Extension) ? SceneryKind::Sc1 : SceneryKind::Scn);
+  request.scenery_name = name;
+  request.base_name = WithoutExtension(name);
   if (!options.output_folder.empty()) {
     std::string folder = options.output_folder;
     if (!IsFolderSeparator(folder.back())) folder += kFolderSeparator;
@@ -366,7 +377,9 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   }
   request.start = options.start;
   request.stop = options.stop.value_or(static_cast<double>(length));
-  request.listing_to_stdout = options.listing_to_stdout;
+  // Without an output folder, standard input's listing goes where its bytes came from: a pipe.
+  request.listing_to_stdout =
+      options.listing_to_stdout || (from_input && options.output_folder.empty());
   request.svg_map_name = options.svg_map;
   return request;
 }
@@ -375,7 +388,9 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
   if (options.listing_to_stdout) return std::nullopt;  // one listing after another
   std::map<std::string, const std::string*> owners;  // compared base name -> its FILE
   for (const std::string& file : options.files) {
-    std::string base_name = BatchRequest(options, file, 0).base_name;
+    DecodeRequest request = BatchRequest(options, file, 0);
+    if (request.listing_to_stdout) continue;  // standard input's listing to standard output
+    const std::string& base_name = request.base_name;
     auto [owner, added] = owners.emplace(ComparedName(base_name), &file);
     if (added) continue;
     std::string error = *owner->second + " and " + file + " would both be listed in " +

@@ -36,6 +36,8 @@ Options:
       --map=FILE.svg  also draw the decoded records as an SVG map in FILE.svg (one FILE)
   -j, --jobs=N        decode N FILEs at once, each on a thread of its own (default: 1;
                       0: one per core); not with --stdout
+      --name=NAME     decode standard input, the FILE -, as the file NAME (default: stdin);
+                      its listing goes to standard output unless -o names a folder
   -q, --quiet         show nothing on standard error but failures
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -161,6 +163,12 @@ OptionError SetJobs(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
+OptionError SetInputName(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty name for --name";
+  options.input_name = value;
+  return std::nullopt;
+}
+
 OptionError NoSetting(BatchOptions&, std::string_view) {
   return std::nullopt;
 }
@@ -185,6 +193,7 @@ constexpr OptionSpec kOptions[] = {
     {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
     {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
     {'j', "jobs", true, Command::Action::kDecode, SetJobs},
+    {kNoShortName, "name", true, Command::Action::kDecode, SetInputName},
     {'h', "help", false, Command::Action::kHelp, NoSetting},
     {'V', "version", false, Command::Action::kVersion, NoSetting},
 };
@@ -330,6 +339,12 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
   }
   if (options.files.empty()) return UsageError("no FILE given");
   if (OptionError error = BrokenRule(given)) return UsageError(*error);
+  // Standard input can be read once; --name names it and nothing else.
+  auto inputs = std::count(options.files.begin(), options.files.end(), kStandardInputFile);
+  if (inputs > 1) return UsageError("standard input (the FILE -) can be read only once");
+  if (inputs == 0 && given.contains("name")) {
+    return UsageError("--name names standard input, given as the FILE -");
+  }
   if (options.keep_folders) {
     for (const std::string& file : options.files) {
       if (LeavesTheFolder(file)) {

@@ -24,8 +24,12 @@ struct BatchOptions {
   std::string svg_map;  // the file of the SVG map of the one FILE; empty: no SVG map
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
+  std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as
   std::vector<std::string> files;
 };
+
+// The FILE that stands for standard input.
+inline constexpr std::string_view kStandardInputFile = "-";
 
 struct Command {
   enum class Action { kDecode, kHelp, kVersion, kUsageError };

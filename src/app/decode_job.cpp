@@ -113,6 +113,12 @@ SceneryFound DecodeJob::OpenScenery(const std::string& scenery_name) {
   return length_ == 0 ? SceneryFound::kEmpty : SceneryFound::kOpened;
 }
 
+SceneryFound DecodeJob::ReadStandardInput() {
+  scenery_ = file_system_.ReadStandardInput(kLastWholePosition);
+  length_ = scenery_.file->Size();
+  return length_ == 0 ? SceneryFound::kEmpty : SceneryFound::kOpened;
+}
+
 void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
                               OutputClaims::Owner owner) {
   keep_created_listing_ = request.keep_created_listing;

@@ -68,6 +68,9 @@ class DecodeJob {
   // Opens the scenery file; there is nothing to decode when the name leads to no regular file,
   // or to an empty one.
   SceneryFound OpenScenery(const std::string& scenery_name);
+  // Reads standard input whole as the scenery file (see FileSystem::ReadStandardInput), up to
+  // the last position's byte.
+  SceneryFound ReadStandardInput();
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
   // Opens the listing, unless the listing goes to standard output the map, and the SVG map when

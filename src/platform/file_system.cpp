@@ -29,6 +29,10 @@ std::string OutputIsLockedFailure(std::string_view name) {
   return std::string(name) + " is being written by another run";
 }
 
+std::string StandardInputTooLong(std::int64_t most_bytes) {
+  return "it is longer than " + std::to_string(most_bytes) + " bytes, the last position";
+}
+
 std::string FirstNameIgnoringCase(const std::vector<std::string>& names, std::string_view wanted) {
   const std::string* best = nullptr;
   for (const std::string& name : names) {

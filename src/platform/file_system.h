@@ -88,6 +88,13 @@ class FileSystem {
   // Creates a folder; one that is there already is kept. Throws RunFailure when it cannot be
   // made (its parent missing, say).
   virtual void CreateFolder(const std::string& name) = 0;
+
+  // Standard input (a pipe, a socket or a file) read whole into a temporary file that no name
+  // leads to, so that it can be decoded as a scenery file whose length is known. The temporary
+  // file has no name from the moment it is open, so nothing is left whatever ends the run.
+  // Throws RunFailure for a terminal, for input longer than `most_bytes`, and for a failed read
+  // or write.
+  virtual SceneryOpening ReadStandardInput(std::int64_t most_bytes) = 0;
 };
 
 // "<what> <name>: <reason>", the wording of every failed file operation.
@@ -109,6 +116,12 @@ inline constexpr bool kNamesIgnoreCase = false;
 
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
+// The name of standard input in messages.
+inline constexpr std::string_view kStandardInputName = "standard input";
+// The reasons a read of standard input as a scenery file is refused.
+inline constexpr std::string_view kStandardInputIsATerminal =
+    "it is a terminal; pipe the scenery file in, as in: cat lake.scn | terravex -";
+std::string StandardInputTooLong(std::int64_t most_bytes);
 // The name of the current directory in messages.
 inline constexpr std::string_view kCurrentFolderName = "the current folder";
 

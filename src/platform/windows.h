@@ -57,6 +57,7 @@ class WindowsFileSystem : public FileSystem {
   std::optional<FileIdentity> StandardOutputIdentity() override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
+  SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
 };
 
 class WindowsClock : public Clock {

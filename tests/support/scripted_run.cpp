@@ -144,6 +144,15 @@ ScriptedOutcome ScriptedRunTest::RunWithOutputTo(const std::string& answers,
   return RunWith(answers, std::move(run));
 }
 
+ScriptedOutcome ScriptedRunTest::RunArgumentsWithInput(const std::vector<std::string>& arguments,
+                                                       const std::string& input,
+                                                       const std::string& setup) {
+  ProgramRun run;
+  run.arguments = arguments;
+  run.shell_setup = setup;
+  return RunWith(input, std::move(run));
+}
+
 ScriptedOutcome ScriptedRunTest::RunArgumentsWithOutputClosedAfterFirstByte(
     const std::vector<std::string>& arguments) {
   ProgramRun run;

@@ -63,6 +63,10 @@ class ScriptedRunTest : public ::testing::Test {
   ScriptedOutcome RunWithOutputTo(const std::string& answers,
                                   const std::vector<std::string>& arguments,
                                   const std::string& output_to);
+  // Runs the tool in the work folder with these arguments and `input` on standard input (a file
+  // that holds it). `setup` as for Run.
+  ScriptedOutcome RunArgumentsWithInput(const std::vector<std::string>& arguments,
+                                        const std::string& input, const std::string& setup = "");
   // With arguments, and the reader of the tool's output gone after its first byte.
   ScriptedOutcome RunArgumentsWithOutputClosedAfterFirstByte(
       const std::vector<std::string>& arguments);

@@ -1,12 +1,45 @@
-// Reading and writing descriptors whole, through signals and non-blocking descriptors; shared
-// by the console and the file system.
+// Descriptors as the POSIX parts share them: owned descriptors, reading and writing them whole
+// through signals and non-blocking descriptors, and scenery files on them.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/random_access_file.h"
 
 namespace terravex {
+
+// A descriptor that is closed when its owner goes, on every path.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    UniqueFd(std::move(other)).swap(*this);
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void swap(UniqueFd& other) noexcept { std::swap(fd_, other.fd_); }
+
+ private:
+  int fd_;
+};
 
 // Writes all bytes to a descriptor, retrying after signals and waiting while a non-blocking
 // descriptor is full; false with errno set on failure.
@@ -16,5 +49,11 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // non-blocking descriptor has nothing yet; 0 at the end of the input, -1 with errno set on
 // failure.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size);
+
+// The identity of the file a stat describes.
+FileIdentity IdentityOf(const struct stat& st);
+
+// A scenery file read with pread from an open descriptor; `name` is the name its failures show.
+std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueFd fd, std::string name);
 
 }  // namespace terravex

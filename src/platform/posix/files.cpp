@@ -22,31 +22,6 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewFolderMode = 0777;
 
-// A descriptor that is closed when its owner goes, on every path.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    UniqueFd(std::move(other)).swap(*this);
-    return *this;
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void swap(UniqueFd& other) noexcept { std::swap(fd_, other.fd_); }
-
- private:
-  int fd_;
-};
-
 // A folder opened for reading its names, closed when its owner goes.
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
@@ -58,9 +33,6 @@ void RefuseZeroByte(std::string_view what, const std::string& name) {
   if (name.find('\0') != std::string::npos) throw RunFailure(FileFailure(what, name, EINVAL));
 }
 
-FileIdentity IdentityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
 
 // Opens without blocking (a FIFO would otherwise wait for a writer or reader), then goes back
 // to blocking reads and writes. An empty descriptor with errno set on failure.
@@ -221,6 +193,14 @@ std::vector<std::string> FolderNames(const std::string& folder, std::string_view
 }
 
 }  // namespace
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueFd fd, std::string name) {
+  return std::make_unique<PosixSceneryFile>(std::move(fd), std::move(name));
+}
 
 std::string PosixFileSystem::CurrentDirectory() {
   std::string path(256, '\0');

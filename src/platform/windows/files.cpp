@@ -44,12 +44,6 @@ bool IsFolder(const std::wstring& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The volume and the file's index on it: the same for every name of the file (hard links,
-// symbolic links).
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
 
 class WindowsSceneryFile : public RandomAccessFile {
  public:
@@ -197,6 +191,15 @@ std::optional<FileIdentity> OpenedIdentity(HANDLE file, std::string_view what,
 }
 
 }  // namespace
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueHandle file, std::string name) {
+  return std::make_unique<WindowsSceneryFile>(std::move(file), std::move(name));
+}
 
 std::string WindowsFileSystem::CurrentDirectory() {
   std::wstring path;

@@ -36,4 +36,12 @@ std::string LastErrorText();
 // Writes all bytes to a handle; false with the error in GetLastError on failure.
 bool WriteAll(HANDLE handle, const char* data, std::size_t size);
 
+// The volume and the file's index on it: the same for every name of the file (hard links,
+// symbolic links).
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
+
+// A scenery file read with positioned reads from an open handle; `name` is the name its failures
+// show.
+std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueHandle file, std::string name);
+
 }  // namespace terravex
