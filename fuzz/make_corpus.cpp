@@ -42,9 +42,12 @@ std::string RecordOf(std::uint8_t code) {
   return fixture.file.bytes().substr(0, static_cast<std::size_t>(fixture.ctx.position - 1));
 }
 
-std::string FamilyWalk(std::span<const terravex::DecoderEntry> family) {
+// One record of each type of the family, in code order.
+std::string FamilyWalk(std::string_view family) {
   std::string walk;
-  for (const terravex::DecoderEntry& entry : family) walk += RecordOf(entry.code);
+  for (const terravex::RecordType& type : terravex::RecordTypes()) {
+    if (type.family == family) walk += RecordOf(type.code);
+  }
   return walk;
 }
 
@@ -66,12 +69,11 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> seeds;
 
   std::string every_record;
-  for (const terravex::RecordFamily& family : terravex::RecordFamilies()) {
-    std::string walk = FamilyWalk(family.entries);
+  for (std::string_view family : terravex::RecordFamilyNames()) {
+    std::string walk = FamilyWalk(family);
     every_record += walk;
-    seeds.emplace_back("walk-" + std::string(family.name),
-                       HarnessInput("SCN", "1", kWholeFile, walk));
-    seeds.emplace_back("map-walk-" + std::string(family.name),
+    seeds.emplace_back("walk-" + std::string(family), HarnessInput("SCN", "1", kWholeFile, walk));
+    seeds.emplace_back("map-walk-" + std::string(family),
                        HarnessInput(kScnWithMap, "1", kWholeFile, walk));
   }
   std::string some = every_record.substr(0, 200);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "records/registry.h"
+
 namespace terravex::bench {
 namespace {
 
@@ -261,8 +263,8 @@ void Colour(Record& r, Rng& rng, std::uint8_t, int) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The known types. Variable lengths are 0; the relative, block and terminated records are
-// written by the group writers below, never as single records.
+// The part each known type plays in a stream; its length comes from the registry. The relative,
+// block and terminated records are written by the group writers below, never as single records.
 
 enum class Role : std::uint8_t {
   Single,       // written alone
@@ -275,106 +277,113 @@ enum class Role : std::uint8_t {
   EndOfData,
 };
 
-struct TypeRow {
+struct TypeRole {
   std::uint8_t code;
-  std::uint16_t length;
   Role role;
   ContentWriter content;
 };
 
-constexpr TypeRow kTypes[] = {
-    {0x00, 6, Role::Single, AreaRange},
-    {0x01, 7, Role::Single, SignedTriple},
-    {0x02, 7, Role::Single, SignedTriple},
-    {0x03, 6, Role::Single, Runway},
-    {0x05, 11, Role::Single, Beacon},
-    {0x06, 4, Role::Single, RandomContent},
-    {0x0B, 3, Role::Single, NightOrDusk},
-    {0x0C, 6, Role::Single, RandomContent},
-    {0x0E, 0, Role::Counted, nullptr},
-    {0x0F, 6, Role::Single, RandomContent},
-    {0x10, 5, Role::Single, RandomContent},
-    {0x12, 2, Role::Single, LineColour},
-    {0x13, 13, Role::Single, RandomContent},
-    {0x14, 10, Role::Single, RandomContent},
-    {0x16, 9, Role::Single, RandomContent},
-    {0x18, 3, Role::Single, RandomContent},
-    {0x19, 1, Role::Single, nullptr},
-    {0x1A, 5, Role::Single, Colour},
-    {0x1B, 1, Role::BlockOpen, nullptr},
-    {0x1C, 1, Role::BlockClose, nullptr},
-    {0x1D, 11, Role::Single, Station},
-    {0x1E, 6, Role::Single, RandomContent},
-    {0x1F, 3, Role::Single, RandomContent},
-    {0x20, 3, Role::Single, RandomContent},
-    {0x21, 3, Role::Single, RandomContent},
-    {0x22, 3, Role::Single, RandomContent},
-    {0x23, 7, Role::Single, SectionNightOrDusk},
-    {0x24, 14, Role::PointSetter, Point},
-    {0x25, 5, Role::Single, ApproachItem},
-    {0x26, 11, Role::Single, RandomContent},
-    {0x27, 8, Role::Single, RandomContent},
-    {0x28, 8, Role::Single, RandomContent},
-    {0x29, 1, Role::BlockClose, nullptr},
-    {0x2A, 14, Role::Relative, Line},
-    {0x2B, 14, Role::Single, RandomContent},
-    {0x2E, 3, Role::Single, RandomContent},
-    {0x2F, 1, Role::BlockOpen, nullptr},
-    {0x31, 8, Role::Relative, OffsetPoint},
-    {0x32, 2, Role::Single, RandomContent},
-    {0x33, 2, Role::Single, RandomContent},
-    {0x35, 2, Role::Single, RandomContent},
-    {0x3B, 5, Role::Single, RandomContent},
-    {0x3D, 19, Role::Single, RandomContent},
-    {0x3E, 9, Role::PointSetter, Location},
-    {0x40, 5, Role::Relative, PlainOffset},
-    {0x41, 5, Role::Relative, PlainOffset},
-    {0x42, 11, Role::Single, RandomContent},
-    {0x43, 29, Role::Single, RandomContent},
-    {0x47, 8, Role::Single, RandomContent},
-    {0x49, 32, Role::Single, RandomContent},
-    {0x4B, 4, Role::Single, RandomContent},
-    {0x4F, 15, Role::Single, Ils},
-    {0x50, 35, Role::Single, RandomContent},
-    {0x51, 1, Role::Single, nullptr},
-    {0x53, 0, Role::Terminated, nullptr},
-    {0x5A, 10, Role::Single, RandomContent},
-    {0x5B, 6, Role::Single, RandomContent},
-    {0x64, 4, Role::Single, RandomContent},
-    {0x75, 6, Role::Single, RandomContent},
-    {0x79, 1, Role::Single, nullptr},
-    {0x82, 4, Role::Single, RandomContent},
-    {0x84, 4, Role::Single, RandomContent},
-    {0x86, 4, Role::Single, RandomContent},
-    {0x8C, 4, Role::Single, RandomContent},
-    {0x8E, 0, Role::Counted, nullptr},
-    {0x91, 6, Role::Single, SubTypedRange},
-    {0x92, 6, Role::Single, SubTypedRange},
-    {0x95, 6, Role::Single, SubTypedRange},
-    {0x96, 6, Role::Single, SubTypedRange},
-    {0x99, 6, Role::Single, SubTypedRange},
-    {0x9A, 6, Role::Single, SubTypedRange},
-    {0x9C, 6, Role::Single, SubTypedRange},
-    {0x9E, 6, Role::Single, SubTypedRange},
-    {0xA0, 6, Role::Single, SubTypedRange},
-    {0xAC, 4, Role::Single, RandomContent},
-    {0xC0, 5, Role::Single, RandomContent},
-    {0xC4, 12, Role::Single, RandomContent},
-    {0xD0, 35, Role::Single, RandomContent},
-    {0xD6, 12, Role::Single, RandomContent},
-    {0xF4, 6, Role::Single, RandomContent},
-    {0xFF, 1, Role::EndOfData, nullptr},
+constexpr TypeRole kRoles[] = {
+    {0x00, Role::Single, AreaRange},
+    {0x01, Role::Single, SignedTriple},
+    {0x02, Role::Single, SignedTriple},
+    {0x03, Role::Single, Runway},
+    {0x05, Role::Single, Beacon},
+    {0x06, Role::Single, RandomContent},
+    {0x0B, Role::Single, NightOrDusk},
+    {0x0C, Role::Single, RandomContent},
+    {0x0E, Role::Counted, nullptr},
+    {0x0F, Role::Single, RandomContent},
+    {0x10, Role::Single, RandomContent},
+    {0x12, Role::Single, LineColour},
+    {0x13, Role::Single, RandomContent},
+    {0x14, Role::Single, RandomContent},
+    {0x16, Role::Single, RandomContent},
+    {0x18, Role::Single, RandomContent},
+    {0x19, Role::Single, nullptr},
+    {0x1A, Role::Single, Colour},
+    {0x1B, Role::BlockOpen, nullptr},
+    {0x1C, Role::BlockClose, nullptr},
+    {0x1D, Role::Single, Station},
+    {0x1E, Role::Single, RandomContent},
+    {0x1F, Role::Single, RandomContent},
+    {0x20, Role::Single, RandomContent},
+    {0x21, Role::Single, RandomContent},
+    {0x22, Role::Single, RandomContent},
+    {0x23, Role::Single, SectionNightOrDusk},
+    {0x24, Role::PointSetter, Point},
+    {0x25, Role::Single, ApproachItem},
+    {0x26, Role::Single, RandomContent},
+    {0x27, Role::Single, RandomContent},
+    {0x28, Role::Single, RandomContent},
+    {0x29, Role::BlockClose, nullptr},
+    {0x2A, Role::Relative, Line},
+    {0x2B, Role::Single, RandomContent},
+    {0x2E, Role::Single, RandomContent},
+    {0x2F, Role::BlockOpen, nullptr},
+    {0x31, Role::Relative, OffsetPoint},
+    {0x32, Role::Single, RandomContent},
+    {0x33, Role::Single, RandomContent},
+    {0x35, Role::Single, RandomContent},
+    {0x3B, Role::Single, RandomContent},
+    {0x3D, Role::Single, RandomContent},
+    {0x3E, Role::PointSetter, Location},
+    {0x40, Role::Relative, PlainOffset},
+    {0x41, Role::Relative, PlainOffset},
+    {0x42, Role::Single, RandomContent},
+    {0x43, Role::Single, RandomContent},
+    {0x47, Role::Single, RandomContent},
+    {0x49, Role::Single, RandomContent},
+    {0x4B, Role::Single, RandomContent},
+    {0x4F, Role::Single, Ils},
+    {0x50, Role::Single, RandomContent},
+    {0x51, Role::Single, nullptr},
+    {0x53, Role::Terminated, nullptr},
+    {0x5A, Role::Single, RandomContent},
+    {0x5B, Role::Single, RandomContent},
+    {0x64, Role::Single, RandomContent},
+    {0x75, Role::Single, RandomContent},
+    {0x79, Role::Single, nullptr},
+    {0x82, Role::Single, RandomContent},
+    {0x84, Role::Single, RandomContent},
+    {0x86, Role::Single, RandomContent},
+    {0x8C, Role::Single, RandomContent},
+    {0x8E, Role::Counted, nullptr},
+    {0x91, Role::Single, SubTypedRange},
+    {0x92, Role::Single, SubTypedRange},
+    {0x95, Role::Single, SubTypedRange},
+    {0x96, Role::Single, SubTypedRange},
+    {0x99, Role::Single, SubTypedRange},
+    {0x9A, Role::Single, SubTypedRange},
+    {0x9C, Role::Single, SubTypedRange},
+    {0x9E, Role::Single, SubTypedRange},
+    {0xA0, Role::Single, SubTypedRange},
+    {0xAC, Role::Single, RandomContent},
+    {0xC0, Role::Single, RandomContent},
+    {0xC4, Role::Single, RandomContent},
+    {0xD0, Role::Single, RandomContent},
+    {0xD6, Role::Single, RandomContent},
+    {0xF4, Role::Single, RandomContent},
+    {0xFF, Role::EndOfData, nullptr},
 };
-constexpr std::size_t kKnownTypeCount = 81;
-static_assert(std::size(kTypes) == kKnownTypeCount);
 
 constexpr std::uint8_t kTerminator = 0x19;
 constexpr int kMaxTerminatedLength = 59;  // the 0x19 must lie among the record's first 60 bytes
 constexpr int kMinCount = 2, kMaxCount = 255;  // a count covers the type and count bytes
 constexpr int kMaxBlockDepth = 3;
 
-// The rows of one role, and the codes no decoder knows, gathered once.
+// A known type as the generator writes it: the registry's code and fixed length with its role.
+struct TypeRow {
+  std::uint8_t code;
+  int length;  // fixed lengths only; counted and terminated records choose theirs
+  Role role;
+  ContentWriter content;
+};
+
+// The rows of one role, and the codes no decoder knows, gathered once. Every type of the
+// registry needs a role here, and every role a type there.
 struct TypeIndex {
+  std::vector<TypeRow> rows;
   std::vector<const TypeRow*> single, setters, relatives, openers, closers, counted;
   const TypeRow* terminated = nullptr;
   const TypeRow* end_of_data = nullptr;
@@ -382,8 +391,20 @@ struct TypeIndex {
   std::array<bool, 256> known{};
 
   TypeIndex() {
-    for (const TypeRow& row : kTypes) {
-      known[row.code] = true;
+    for (const RecordType& type : RecordTypes()) {
+      const TypeRole* role = std::find_if(std::begin(kRoles), std::end(kRoles),
+                                          [&](const TypeRole& r) { return r.code == type.code; });
+      if (role == std::end(kRoles)) {
+        throw std::logic_error("the scenery generator has no role for type " +
+                               std::string(type.name));
+      }
+      rows.push_back({type.code, type.length.length, role->role, role->content});
+      known[type.code] = true;
+    }
+    for (const TypeRole& role : kRoles) {
+      if (!known[role.code]) throw std::logic_error("the scenery generator has a role for no type");
+    }
+    for (const TypeRow& row : rows) {
       switch (row.role) {
         case Role::Single:
           single.push_back(&row);
@@ -585,19 +606,6 @@ void AppendSc1Header(std::string& out, std::size_t size, Rng& rng) {
 }
 
 }  // namespace
-
-std::span<const RecordShape> KnownRecordShapes() {
-  static const auto shapes = [] {
-    std::array<RecordShape, kKnownTypeCount> rows{};
-    for (std::size_t i = 0; i < kKnownTypeCount; ++i) rows[i] = {kTypes[i].code, kTypes[i].length};
-    return rows;
-  }();
-  return shapes;
-}
-
-bool IsKnownRecordType(std::uint8_t code) {
-  return Types().known[code];
-}
 
 std::string GenerateScenery(const SceneryOptions& options, std::vector<PlannedRecord>* plan) {
   Rng rng(options.seed);

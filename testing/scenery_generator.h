@@ -33,17 +33,6 @@ struct PlannedRecord {
   bool unknown;  // a planted byte of a type no decoder knows
 };
 
-// The shape of a known record type: its code and its length, 0 when the record gives its
-// length itself (a count byte, or a terminator byte 0x19).
-struct RecordShape {
-  std::uint8_t code;
-  std::uint16_t length;
-};
-
-// Every known type, 81 rows in code order.
-std::span<const RecordShape> KnownRecordShapes();
-bool IsKnownRecordType(std::uint8_t code);
-
 // The file described by the options. For SC1 the size must be at least kSc1HeaderBytes. When
 // plan is given it receives every record of the stream, in file order (the SC1 header excluded;
 // a random file has none).

@@ -1,22 +1,10 @@
-// Record framing: the dispatch table of all families, unrecognised bytes, the end-of-data
-// record and the shape of record lines.
+// Record framing: unrecognised bytes, the end-of-data record and the shape of record lines.
 #include "records/record_framing.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 #include <string>
-#include <vector>
 
-#include "records/decoders/counted.h"
-#include "records/decoders/end_of_data.h"
-#include "records/decoders/geometry.h"
-#include "records/decoders/navigation_aids.h"
-#include "records/decoders/plain_tagged.h"
-#include "records/decoders/range_area.h"
-#include "records/decoders/runway_section.h"
-#include "records/registry.h"
 #include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 
@@ -29,80 +17,6 @@ using testing::PadTo;
 using testing::Repeat;
 
 using testing::kPrefix1;
-
-struct FamilyCodes {
-  const char* family;
-  std::span<const DecoderEntry> entries;
-  std::set<int> codes;
-};
-
-std::vector<FamilyCodes> KnownFamilies() {
-  return {
-      {"plain tagged",
-       plain_tagged::kEntries,
-       {0x0F, 0x10, 0x13, 0x16, 0x18, 0x1B, 0x1C, 0x1E, 0x1F, 0x26, 0x27, 0x28,
-        0x29, 0x2B, 0x2E, 0x2F, 0x32, 0x33, 0x3B, 0x3D, 0x42, 0x43, 0x50, 0x51,
-        0x5A, 0x75, 0x82, 0x84, 0x86, 0x8C, 0xAC, 0xC0, 0xC4, 0xD0, 0xD6, 0xF4}},
-      {"counted",
-       counted::kEntries,
-       {0x06, 0x0C, 0x0E, 0x14, 0x35, 0x47, 0x49, 0x4B, 0x53, 0x5B, 0x64, 0x79, 0x8E}},
-      {"range and area",
-       range_area::kEntries,
-       {0x00, 0x01, 0x02, 0x91, 0x92, 0x95, 0x96, 0x99, 0x9A, 0x9C, 0x9E, 0xA0}},
-      {"navigation aids", navigation_aids::kEntries, {0x05, 0x1D, 0x25, 0x3E, 0x4F}},
-      {"runway and section",
-       runway_section::kEntries,
-       {0x03, 0x0B, 0x12, 0x19, 0x1A, 0x20, 0x21, 0x22, 0x23}},
-      {"geometry", geometry::kEntries, {0x24, 0x2A, 0x31, 0x40, 0x41}},
-      {"end of data", end_of_data::kEntries, {0xFF}},
-  };
-}
-
-TEST(DispatchTable, EachFamilyHoldsExactlyItsCodes) {
-  for (const FamilyCodes& f : KnownFamilies()) {
-    SCOPED_TRACE(f.family);
-    std::set<int> codes;
-    for (const DecoderEntry& e : f.entries) {
-      EXPECT_TRUE(codes.insert(e.code).second) << "code " << int(e.code) << " twice";
-      EXPECT_NE(e.decode, nullptr) << "code " << int(e.code);
-    }
-    EXPECT_EQ(codes, f.codes);
-  }
-}
-
-TEST(DispatchTable, KnownCodesMapToOneDecoderAndTheRestToNone) {
-  EXPECT_EQ(CodeClaimedTwice(RecordFamilies()), -1);
-  const DispatchTable& table = RecordDispatchTable();
-
-  std::set<int> known;
-  for (const FamilyCodes& f : KnownFamilies()) {
-    for (const DecoderEntry& e : f.entries) {
-      EXPECT_EQ(table[e.code], e.decode) << "code " << int(e.code);
-    }
-    known.insert(f.codes.begin(), f.codes.end());
-  }
-  EXPECT_EQ(known.size(), 81u);  // 80 record types and the end of data
-  for (int code = 0; code < 256; ++code) {
-    if (known.contains(code)) {
-      EXPECT_NE(table[code], nullptr) << "code " << code;
-    } else {
-      EXPECT_EQ(table[code], nullptr) << "code " << code;
-    }
-  }
-}
-
-// The check the build makes of the registry's families (a static_assert on CodeClaimedTwice).
-TEST(DispatchTable, ACodeClaimedByTwoFamiliesIsFound) {
-  static constexpr DecoderEntry first[] = {{0x0F, plain_tagged::Decode}, {0x20, plain_tagged::Decode}};
-  static constexpr DecoderEntry second[] = {{0x10, end_of_data::Decode}, {0x20, end_of_data::Decode}};
-  static constexpr RecordFamily families[] = {{"first", first}, {"second", second}};
-  static_assert(CodeClaimedTwice(families) == 0x20);
-  static constexpr RecordFamily apart[] = {{"first", std::span(first, 1)}, {"second", second}};
-  static_assert(CodeClaimedTwice(apart) == -1);
-  EXPECT_EQ(BuildDispatchTable(apart)[0x0F], plain_tagged::Decode);
-  EXPECT_EQ(BuildDispatchTable(apart)[0x20], end_of_data::Decode);
-  EXPECT_EQ(BuildDispatchTable(apart)[0x11], nullptr);
-}
 
 TEST(RecordLine, UnrecognisedBytesFollowThePrefixBare) {
   DecodeFixture fixture(HexBytes("04 07 08"));

@@ -85,44 +85,34 @@ TEST(SceneryGenerator, WritesExactlyTheSizeAskedFor) {
   EXPECT_THROW(GenerateScenery(Options(SceneryFileKind::Sc1, 72, 1)), std::invalid_argument);
 }
 
-// The generator's table of types is the decoders' table: the same 81 codes.
-TEST(SceneryGenerator, KnownTypesAreTheDecodersTypes) {
-  std::array<bool, 256> in_shapes{};
-  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) in_shapes[shape.code] = true;
-  EXPECT_EQ(bench::KnownRecordShapes().size(), 81u);
-  for (int code = 0; code < 256; ++code) {
-    SCOPED_TRACE(code);
-    bool decoded = RecordDispatchTable()[static_cast<std::size_t>(code)] != nullptr;
-    EXPECT_EQ(in_shapes[static_cast<std::size_t>(code)], decoded);
-    EXPECT_EQ(bench::IsKnownRecordType(static_cast<std::uint8_t>(code)), decoded);
-  }
-}
-
 // Each planned record has the length its type gives: the fixed length, the count byte, or the
 // bytes up to the 0x19 that follows.
 TEST(SceneryGenerator, PlannedLengthsAreTheLengthsTheRecordsGive) {
-  std::array<int, 256> fixed{};
-  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) {
-    fixed[shape.code] = shape.length;
-  }
   std::vector<PlannedRecord> plan;
   std::string bytes = GenerateScenery(Options(SceneryFileKind::Valid, 1 << 18, 3), &plan);
   for (const PlannedRecord& record : plan) {
     auto code = static_cast<std::uint8_t>(bytes[record.offset]);
     SCOPED_TRACE("record at offset " + std::to_string(record.offset));
+    const RecordType* type = FindRecordType(code);
     if (record.unknown) {
-      EXPECT_FALSE(bench::IsKnownRecordType(code));
+      EXPECT_EQ(type, nullptr);
       EXPECT_EQ(record.length, 1);
-    } else if (code == 0x0E || code == 0x8E) {
-      EXPECT_EQ(record.length, static_cast<std::uint8_t>(bytes[record.offset + 1]));
-      EXPECT_GE(record.length, 2);
-    } else if (code == 0x53) {
-      EXPECT_EQ(static_cast<std::uint8_t>(bytes[record.offset + record.length]), 0x19);
-      EXPECT_EQ(bytes.substr(record.offset, record.length).find('\x19'), std::string::npos);
-      EXPECT_LE(record.length, 59);
-    } else {
-      ASSERT_TRUE(bench::IsKnownRecordType(code));
-      EXPECT_EQ(record.length, fixed[code]);
+      continue;
+    }
+    ASSERT_NE(type, nullptr);
+    switch (type->length.kind) {
+      case LengthKind::CountByte:
+        EXPECT_EQ(record.length, static_cast<std::uint8_t>(bytes[record.offset + 1]));
+        EXPECT_GE(record.length, 2);
+        break;
+      case LengthKind::Terminated:
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[record.offset + record.length]), 0x19);
+        EXPECT_EQ(bytes.substr(record.offset, record.length).find('\x19'), std::string::npos);
+        EXPECT_LE(record.length, 59);
+        break;
+      case LengthKind::Fixed:
+        EXPECT_EQ(record.length, type->length.length);
+        break;
     }
   }
 }
@@ -172,8 +162,8 @@ TEST(SceneryGenerator, ValidStreamHoldsEveryTypeInPlausibleOrder) {
       }
     }
   }
-  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) {
-    EXPECT_GT(seen[shape.code], 0) << "type " << int(shape.code) << " never written";
+  for (const RecordType& type : RecordTypes()) {
+    EXPECT_GT(seen[type.code], 0) << "type " << type.name << " never written";
   }
   EXPECT_EQ(depth, 0);
   EXPECT_GE(deepest, 2);

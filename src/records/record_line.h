@@ -47,14 +47,19 @@ class RecordLine {
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
 
-  // Reads the record's n bytes from its position into record bytes 1..n; the record spans n
-  // bytes (none for n below 1).
-  void Read(int n) {
+  // For the walks (records and SC1 header items), never for a decoder: reads the n bytes at the
+  // position into record bytes 1..n; the record spans n bytes (none for n below 1), of which its
+  // line shows `shown`.
+  void Read(int n, int shown) {
     ReadRecordTail(ctx_, n);
     length_ = n < 0 ? 0 : n;
+    shown_length_ = shown;
     read_ = true;
   }
+  void Read(int n) { Read(n, n); }
   int length() const { return length_; }
+  // How many of the record's bytes its line shows: all of them but for record 49.
+  int shown_length() const { return shown_length_; }
 
   // The record is passed over: nothing of it is written and the open line stays open.
   void PassOver() { listed_ = false; }
@@ -180,6 +185,7 @@ class RecordLine {
   TextChannel& out_;
   FieldSink* fields_;
   int length_ = 0;
+  int shown_length_ = 0;
   int shown_ = 0;
   bool listed_ = true;
   bool started_ = false;
@@ -191,11 +197,5 @@ class RecordLine {
 // Decodes the record at ctx.position: reads its bytes through the context and writes its line
 // through the writer.
 using RecordDecoder = void (*)(DecodeContext& ctx, RecordLine& line);
-
-// One row of a family's table: the type byte and the decoder for it.
-struct DecoderEntry {
-  std::uint8_t code;
-  RecordDecoder decode;
-};
 
 }  // namespace terravex

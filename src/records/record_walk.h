@@ -19,6 +19,11 @@ class WalkObserver {
   virtual void AfterRecord(const DecodeContext& ctx, double from, RecordOutcome outcome) = 0;
 };
 
+// Decodes the record at ctx.position: reads its bytes by its type's length rule, lets its decoder
+// write its part of the listing and advances the position past it (by one byte at least, so that
+// every walk ends).
+RecordOutcome DispatchRecord(DecodeContext& ctx);
+
 // Writes the prefix of the line at ctx.position, then decodes one record per turn until the
 // position passes ctx.stop_position or the end of the file as the reader knows it (a file that
 // grows during the walk is read on; one that shrinks ends where it now ends). Returns the number

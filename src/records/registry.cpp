@@ -1,5 +1,8 @@
 #include "records/registry.h"
 
+#include <array>
+#include <cstddef>
+
 #include "records/decoders/counted.h"
 #include "records/decoders/end_of_data.h"
 #include "records/decoders/geometry.h"
@@ -11,39 +14,148 @@
 namespace terravex {
 namespace {
 
-constexpr RecordFamily kFamilies[] = {
-    {"plain-tagged", plain_tagged::kEntries},     {"counted", counted::kEntries},
-    {"range-area", range_area::kEntries},         {"navigation-aids", navigation_aids::kEntries},
-    {"runway-section", runway_section::kEntries}, {"geometry", geometry::kEntries},
-    {"end-of-data", end_of_data::kEntries},
+namespace nav = navigation_aids;
+
+constexpr std::string_view kPlainTagged = "plain-tagged";
+constexpr std::string_view kCounted = "counted";
+constexpr std::string_view kRangeArea = "range-area";
+constexpr std::string_view kNavigationAids = "navigation-aids";
+constexpr std::string_view kRunwaySection = "runway-section";
+constexpr std::string_view kGeometry = "geometry";
+constexpr std::string_view kEndOfData = "end-of-data";
+
+constexpr std::string_view kFamilyNames[] = {kPlainTagged,   kCounted,  kRangeArea, kNavigationAids,
+                                             kRunwaySection, kGeometry, kEndOfData};
+
+constexpr RecordType kRecordTypes[] = {
+    {0x00, "area-range", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x01, "triple-01", kRangeArea, FixedLength(7), range_area::Decode},
+    {0x02, "triple-02", kRangeArea, FixedLength(7), range_area::Decode},
+    {0x03, "runway", kRunwaySection, FixedLength(6), runway_section::Decode},
+    {0x05, "ndb", kNavigationAids, FixedLength(11), nav::DecodeBeacon},
+    {0x06, "tag-06", kCounted, FixedLength(4), counted::Decode},
+    {0x0B, "time-of-day", kRunwaySection, FixedLength(3), runway_section::Decode},
+    {0x0C, "tag-0c", kCounted, FixedLength(6), counted::Decode},
+    {0x0E, "variable-0e", kCounted, kCountByteLength, counted::Decode},
+    {0x0F, "tag-0f", kPlainTagged, FixedLength(6), plain_tagged::Decode},
+    {0x10, "tag-10", kPlainTagged, FixedLength(5), plain_tagged::Decode},
+    {0x12, "line-colour", kRunwaySection, FixedLength(2), runway_section::Decode},
+    {0x13, "tag-13", kPlainTagged, FixedLength(13), plain_tagged::Decode},
+    {0x14, "tag-14", kCounted, FixedLength(10), counted::Decode},
+    {0x16, "tag-16", kPlainTagged, FixedLength(9), plain_tagged::Decode},
+    {0x18, "tag-18", kPlainTagged, FixedLength(3), plain_tagged::Decode},
+    {0x19, "section-19", kRunwaySection, FixedLength(1), runway_section::Decode},
+    {0x1A, "colour", kRunwaySection, FixedLength(5), runway_section::Decode},
+    {0x1B, "block-1b", kPlainTagged, FixedLength(1), plain_tagged::Decode},
+    {0x1C, "block-end-1c", kPlainTagged, FixedLength(1), plain_tagged::Decode},
+    {0x1D, "vor-ils", kNavigationAids, FixedLength(11), nav::DecodeStation},
+    {0x1E, "frequency", kPlainTagged, FixedLength(6), plain_tagged::Decode},
+    {0x1F, "tag-1f", kPlainTagged, FixedLength(3), plain_tagged::Decode},
+    {0x20, "section-20", kRunwaySection, FixedLength(3), runway_section::Decode},
+    {0x21, "section-21", kRunwaySection, FixedLength(3), runway_section::Decode},
+    {0x22, "section-22", kRunwaySection, FixedLength(3), runway_section::Decode},
+    {0x23, "section-23", kRunwaySection, FixedLength(7), runway_section::Decode},
+    {0x24, "point", kGeometry, FixedLength(14), geometry::DecodePoint},
+    {0x25, "approach-item", kNavigationAids, FixedLength(5), nav::DecodeApproachItem},
+    {0x26, "tag-26", kPlainTagged, FixedLength(11), plain_tagged::Decode},
+    {0x27, "tag-27", kPlainTagged, FixedLength(8), plain_tagged::Decode},
+    {0x28, "tag-28", kPlainTagged, FixedLength(8), plain_tagged::Decode},
+    {0x29, "block-end-29", kPlainTagged, FixedLength(1), plain_tagged::Decode},
+    {0x2A, "line", kGeometry, FixedLength(14), geometry::DecodeLine},
+    {0x2B, "tag-2b", kPlainTagged, FixedLength(14), plain_tagged::Decode},
+    {0x2E, "tag-2e", kPlainTagged, FixedLength(3), plain_tagged::Decode},
+    {0x2F, "block-2f", kPlainTagged, FixedLength(1), plain_tagged::Decode},
+    {0x31, "offset-point", kGeometry, FixedLength(8), geometry::DecodeOffsetPoint},
+    {0x32, "tag-32", kPlainTagged, FixedLength(2), plain_tagged::Decode},
+    {0x33, "tag-33", kPlainTagged, FixedLength(2), plain_tagged::Decode},
+    {0x35, "tag-35", kCounted, FixedLength(2), counted::Decode},
+    {0x3B, "tag-3b", kPlainTagged, FixedLength(5), plain_tagged::Decode},
+    {0x3D, "tag-3d", kPlainTagged, FixedLength(19), plain_tagged::Decode},
+    {0x3E, "location", kNavigationAids, FixedLength(9), nav::DecodeLocation},
+    {0x40, "short-point-40", kGeometry, FixedLength(5), geometry::DecodeShortPoint},
+    {0x41, "short-point-41", kGeometry, FixedLength(5), geometry::DecodeShortPoint},
+    {0x42, "tag-42", kPlainTagged, FixedLength(11), plain_tagged::Decode},
+    {0x43, "tag-43", kPlainTagged, FixedLength(29), plain_tagged::Decode},
+    {0x47, "tag-47", kCounted, FixedLength(8), counted::Decode},
+    {0x49, "tag-49", kCounted, FixedLengthShowing(32, 20), counted::Decode},
+    {0x4B, "tag-4b", kCounted, FixedLength(4), counted::Decode},
+    {0x4F, "ils", kNavigationAids, FixedLength(15), nav::DecodeIls},
+    {0x50, "runway-50", kPlainTagged, FixedLength(35), plain_tagged::Decode},
+    {0x51, "tag-51", kPlainTagged, FixedLength(1), plain_tagged::Decode},
+    {0x53, "variable-53", kCounted, kTerminatedLength, counted::Decode},
+    {0x5A, "tag-5a", kPlainTagged, FixedLength(10), plain_tagged::Decode},
+    {0x5B, "tag-5b", kCounted, FixedLength(6), counted::Decode},
+    {0x64, "tag-64", kCounted, FixedLength(4), counted::Decode},
+    {0x75, "tag-75", kPlainTagged, FixedLength(6), plain_tagged::Decode},
+    {0x79, "frame", kCounted, FixedLength(1), counted::Decode},
+    {0x82, "tag-82", kPlainTagged, FixedLength(4), plain_tagged::Decode},
+    {0x84, "tag-84", kPlainTagged, FixedLength(4), plain_tagged::Decode},
+    {0x86, "tag-86", kPlainTagged, FixedLength(4), plain_tagged::Decode},
+    {0x8C, "tag-8c", kPlainTagged, FixedLength(4), plain_tagged::Decode},
+    {0x8E, "variable-8e", kCounted, kCountByteLength, counted::Decode},
+    {0x91, "range-91", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x92, "east-range", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x95, "range-95", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x96, "range-96", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x99, "range-99", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x9A, "north-range", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x9C, "range-9c", kRangeArea, FixedLength(6), range_area::Decode},
+    {0x9E, "range-9e", kRangeArea, FixedLength(6), range_area::Decode},
+    {0xA0, "range-a0", kRangeArea, FixedLength(6), range_area::Decode},
+    {0xAC, "tag-ac", kPlainTagged, FixedLength(4), plain_tagged::Decode},
+    {0xC0, "tag-c0", kPlainTagged, FixedLength(5), plain_tagged::Decode},
+    {0xC4, "tag-c4", kPlainTagged, FixedLength(12), plain_tagged::Decode},
+    {0xD0, "runway-d0", kPlainTagged, FixedLength(35), plain_tagged::Decode},
+    {0xD6, "tag-d6", kPlainTagged, FixedLength(12), plain_tagged::Decode},
+    {0xF4, "tag-f4", kPlainTagged, FixedLength(6), plain_tagged::Decode},
+    {0xFF, "end-of-data", kEndOfData, FixedLength(1), end_of_data::Decode},
 };
 
-static_assert(CodeClaimedTwice(kFamilies) < 0, "two record families claim the same type byte");
+// Strictly ascending codes: no type byte has two rows.
+constexpr bool CodesAscend() {
+  for (std::size_t i = 1; i < std::size(kRecordTypes); ++i) {
+    if (kRecordTypes[i - 1].code >= kRecordTypes[i].code) return false;
+  }
+  return true;
+}
+static_assert(CodesAscend(), "the registry's rows must be in strictly ascending code order");
 
-constexpr DispatchTable kDispatchTable = BuildDispatchTable(kFamilies);
+constexpr std::array<const RecordType*, 256> IndexTypesByCode() {
+  std::array<const RecordType*, 256> index{};
+  for (const RecordType& type : kRecordTypes) index[type.code] = &type;
+  return index;
+}
+constexpr std::array<const RecordType*, 256> kTypeByCode = IndexTypesByCode();
+
+// A family that finds its row of details by code has one for exactly the types it decodes.
+template <typename Row, std::size_t N>
+constexpr bool DetailsMatchTypes(const Row (&details)[N], RecordDecoder decode) {
+  std::size_t types = 0;
+  for (const RecordType& type : kRecordTypes) types += type.decode == decode ? 1 : 0;
+  if (types != N) return false;
+  for (const Row& row : details) {
+    const RecordType* type = kTypeByCode[row.code];
+    if (type == nullptr || type->decode != decode) return false;
+  }
+  return true;
+}
+static_assert(DetailsMatchTypes(plain_tagged::kPlainRecords, plain_tagged::Decode));
+static_assert(DetailsMatchTypes(counted::kCountedRecords, counted::Decode));
+static_assert(DetailsMatchTypes(range_area::kRangeRecords, range_area::Decode));
+static_assert(DetailsMatchTypes(runway_section::kRecords, runway_section::Decode));
 
 }  // namespace
 
-std::span<const RecordFamily> RecordFamilies() {
-  return kFamilies;
+std::span<const RecordType> RecordTypes() {
+  return kRecordTypes;
 }
 
-const DispatchTable& RecordDispatchTable() {
-  return kDispatchTable;
+const RecordType* FindRecordType(std::uint8_t code) {
+  return kTypeByCode[code];
 }
 
-RecordOutcome DispatchRecord(DecodeContext& ctx) {
-  ReadRecordByte(ctx, ctx.position, 1);
-  RecordLine line(ctx);
-  RecordDecoder decode = kDispatchTable[ctx.byte(1)];
-  if (decode != nullptr) {
-    decode(ctx, line);
-  } else {
-    line.UnknownByte();
-  }
-  RecordOutcome outcome = line.outcome();
-  line.Finish();
-  return outcome;
+std::span<const std::string_view> RecordFamilyNames() {
+  return kFamilyNames;
 }
 
 }  // namespace terravex

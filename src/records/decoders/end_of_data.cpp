@@ -10,7 +10,6 @@ constexpr std::string_view kLabel = " ?FF?  ************ End of Data ***********
 }  // namespace
 
 void Decode(DecodeContext&, RecordLine& line) {
-  line.Read(1);
   line.Bytes(1, 1);
   line.TabToDescription();
   line.listing().WriteText(kLabel);

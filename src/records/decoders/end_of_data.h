@@ -7,6 +7,4 @@ namespace terravex::end_of_data {
 
 void Decode(DecodeContext& ctx, RecordLine& line);
 
-inline constexpr DecoderEntry kEntries[] = {{0xFF, Decode}};
-
 }  // namespace terravex::end_of_data

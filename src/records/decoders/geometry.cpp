@@ -9,11 +9,6 @@
 namespace terravex::geometry {
 namespace {
 
-constexpr int kPointLength = 14;
-constexpr int kLineLength = 14;
-constexpr int kOffsetPointLength = 8;  // record 31
-constexpr int kShortPointLength = 5;   // records 40 and 41
-
 // Offset words are in sixteenths of a unit in SCN files and in 256ths in SC1 files.
 constexpr float kScnOffsetDivisor = 16;
 constexpr float kSc1OffsetDivisor = 256;
@@ -60,7 +55,6 @@ float OffsetCoordinate(float origin, float offset) {
 }  // namespace
 
 void DecodePoint(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kPointLength);
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
   std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
@@ -102,7 +96,6 @@ void WriteLineEnd(RecordLine& line, const PrintTemplate& tpl, const LineEnd& end
 // A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
 // its own at the description column.
 void DecodeLine(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kLineLength);
   // Without a current point the line has no place: all its values are written as 0.
   LineEnd first, second;
   if (ctx.current_point.north != 0 || ctx.current_point.east != 0) {
@@ -122,7 +115,6 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line) {
 }
 
 void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kOffsetPointLength);
   float value = ctx.byte(2);
   float east_offset = ScaledOffset(ctx, 4, 3);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
@@ -138,7 +130,6 @@ void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
 
 // Records 40 and 41 write no "| ": their description begins where the separator would stand.
 void DecodeShortPoint(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kShortPointLength);
   float east_offset = ScaledOffset(ctx, 3, 2);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   float north_offset = ScaledOffset(ctx, 5, 4);

@@ -11,9 +11,4 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line);
 void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line);
 void DecodeShortPoint(DecodeContext& ctx, RecordLine& line);
 
-inline constexpr DecoderEntry kEntries[] = {
-    {0x24, DecodePoint},      {0x2A, DecodeLine},       {0x31, DecodeOffsetPoint},
-    {0x40, DecodeShortPoint}, {0x41, DecodeShortPoint},
-};
-
 }  // namespace terravex::geometry

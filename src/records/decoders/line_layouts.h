@@ -9,13 +9,13 @@ namespace terravex {
 
 enum class LineLayout : std::uint8_t {
   Standard,    // all the record's bytes, "| " at the description column, then the description
-  TextFirst,   // the description, then bytes 1..shown at the description column, without "| "
-  BytesFirst,  // bytes 1..shown, then the description at the description column, without "| "
+  TextFirst,   // the description, then the bytes shown at the description column, without "| "
+  BytesFirst,  // the bytes shown, then the description at the description column, without "| "
 };
 
 // Writes the record's line in the layout; describe() writes the description.
 template <typename Describe>
-void WriteInLayout(RecordLine& line, LineLayout layout, int shown, Describe&& describe) {
+void WriteInLayout(RecordLine& line, LineLayout layout, Describe&& describe) {
   switch (layout) {
     case LineLayout::Standard:
       line.BytesAndSeparator();
@@ -24,10 +24,10 @@ void WriteInLayout(RecordLine& line, LineLayout layout, int shown, Describe&& de
     case LineLayout::TextFirst:
       describe();
       line.TabToDescription();
-      line.Bytes(1, shown);
+      line.Bytes(1, line.shown_length());
       break;
     case LineLayout::BytesFirst:
-      line.Bytes(1, shown);
+      line.Bytes(1, line.shown_length());
       line.TabToDescription();
       describe();
       break;

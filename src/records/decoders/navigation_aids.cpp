@@ -12,12 +12,6 @@
 namespace terravex::navigation_aids {
 namespace {
 
-constexpr int kBeaconLength = 11;
-constexpr int kStationLength = 11;
-constexpr int kApproachItemLength = 5;
-constexpr int kLocationLength = 9;
-constexpr int kIlsLength = 15;
-
 // Coordinate fractions are sixteen-bit words over 65535, so FF FF is a whole unit.
 constexpr double kFractionDivisor = 65535;
 // Metres to feet, as the scenery's own single-precision constant.
@@ -89,7 +83,6 @@ void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type,
 }  // namespace
 
 void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kBeaconLength);
   // A frequency that is not four decimal digits is not a beacon: it is passed over unwritten.
   if (!IsDecimalDigits(ctx.byte(2)) || !IsDecimalDigits(ctx.byte(3))) {
     line.PassOver();
@@ -113,7 +106,6 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
 }
 
 void DecodeStation(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kStationLength);
   // Only an ILS fills both fraction words of its position.
   bool ils = ctx.byte(4) != 0 && ctx.byte(5) != 0 && ctx.byte(8) != 0 && ctx.byte(9) != 0;
   line.BytesAndSeparator();
@@ -155,7 +147,6 @@ const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
 }  // namespace
 
 void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kApproachItemLength);
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
   double value = ctx.byte(4) + 256.0 * ctx.byte(5);
   if (item.marker) {
@@ -191,7 +182,6 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
 }
 
 void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kLocationLength);
   std::int32_t north = WordFromBytes(ctx.byte(4), ctx.byte(5));
   std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
   std::int32_t range = UnsignedWord(ctx, 9, 8);
@@ -209,7 +199,6 @@ void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
 // An ILS over three lines: the station with this record's position, then the approach course
 // and the glide slope each on a line of its own at the description column.
 void DecodeIls(DecodeContext& ctx, RecordLine& line) {
-  line.Read(kIlsLength);
   auto course = static_cast<float>(UnsignedWord(ctx, 13, 12) / kCourseUnits);
   auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
   line.BytesAndSeparator();

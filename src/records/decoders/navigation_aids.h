@@ -13,9 +13,4 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line);
 void DecodeLocation(DecodeContext& ctx, RecordLine& line);
 void DecodeIls(DecodeContext& ctx, RecordLine& line);
 
-inline constexpr DecoderEntry kEntries[] = {
-    {0x05, DecodeBeacon},   {0x1D, DecodeStation}, {0x25, DecodeApproachItem},
-    {0x3E, DecodeLocation}, {0x4F, DecodeIls},
-};
-
 }  // namespace terravex::navigation_aids

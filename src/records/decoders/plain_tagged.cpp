@@ -16,7 +16,6 @@ constexpr RowIndex<PlainRecord> kRowByCode = IndexRowsByCode(kPlainRecords);
 
 void Decode(DecodeContext& ctx, RecordLine& line) {
   const PlainRecord& row = *kRowByCode[ctx.byte(1)];
-  line.Read(row.length);
   if (row.effect == Effect::ClosesBlock) {
     ctx.description_column =
         std::max(ctx.description_column - kBlockIndent, DecodeContext::kDefaultDescriptionColumn);

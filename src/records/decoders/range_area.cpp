@@ -57,13 +57,12 @@ void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& r
 
 void Decode(DecodeContext& ctx, RecordLine& line) {
   const RangeRecord& row = *kRowByCode[ctx.byte(1)];
-  line.Read(row.length);
   if (row.checks_sub_type && ctx.byte(2) != kRangeSubType) {
     // Another sub-type is passed over silently and counts as not listed.
     line.PassOver();
     return;
   }
-  WriteInLayout(line, row.layout, line.length(), [&] { WriteDescription(ctx, line, row); });
+  WriteInLayout(line, row.layout, [&] { WriteDescription(ctx, line, row); });
 }
 
 }  // namespace terravex::range_area

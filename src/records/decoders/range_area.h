@@ -23,7 +23,6 @@ enum class Content : std::uint8_t {
 
 struct RangeRecord {
   std::uint8_t code;
-  int length;
   bool checks_sub_type;  // only a record whose byte 2 is the range sub-type is listed
   LineLayout layout;
   Content content;
@@ -32,8 +31,6 @@ struct RangeRecord {
   std::optional<MarkKind> band{};  // the band of an east or north range on the map
 };
 
-constexpr int kRangeLength = 6;
-constexpr int kTripleLength = 7;
 inline const PrintTemplate kRange("Range = ##### to ##### ", {"from", "to"});
 inline const PrintTemplate kTriple(" ###### ###### ###### ", {"first", "second", "third"});
 inline const PrintTemplate kRange91("  ?91?  = #####   to #####  ", {"from", "to"});
@@ -48,24 +45,21 @@ inline const PrintTemplate kNorthRange("Range = ##### N to ##### N  Delta = ####
                                        {"from", "to", "delta", "miles"});
 
 inline constexpr RangeRecord kRangeRecords[] = {
-    {0x00, kRangeLength, false, LineLayout::Standard, Content::FromTo, "", &kRange},
-    {0x01, kTripleLength, false, LineLayout::Standard, Content::SignedTriple, " ?01?", &kTriple},
-    {0x02, kTripleLength, false, LineLayout::Standard, Content::SignedTriple, " ?02?", &kTriple},
-    {0x91, kRangeLength, true, LineLayout::TextFirst, Content::FromTo, "", &kRange91},
-    {0x92, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kEastRange,
-     MarkKind::EastRange},
-    {0x95, kRangeLength, true, LineLayout::BytesFirst, Content::Label, "  ?95?", nullptr},
-    {0x96, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange96},
-    {0x99, kRangeLength, true, LineLayout::TextFirst, Content::FromTo, "", &kRange99},
-    {0x9A, kRangeLength, true, LineLayout::Standard, Content::FromToDelta, "", &kNorthRange,
+    {0x00, false, LineLayout::Standard, Content::FromTo, "", &kRange},
+    {0x01, false, LineLayout::Standard, Content::SignedTriple, " ?01?", &kTriple},
+    {0x02, false, LineLayout::Standard, Content::SignedTriple, " ?02?", &kTriple},
+    {0x91, true, LineLayout::TextFirst, Content::FromTo, "", &kRange91},
+    {0x92, true, LineLayout::Standard, Content::FromToDelta, "", &kEastRange, MarkKind::EastRange},
+    {0x95, true, LineLayout::BytesFirst, Content::Label, "  ?95?", nullptr},
+    {0x96, true, LineLayout::Standard, Content::FromTo, "", &kRange96},
+    {0x99, true, LineLayout::TextFirst, Content::FromTo, "", &kRange99},
+    {0x9A, true, LineLayout::Standard, Content::FromToDelta, "", &kNorthRange,
      MarkKind::NorthRange},
-    {0x9C, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange9C},
-    {0x9E, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRange9E},
-    {0xA0, kRangeLength, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},
+    {0x9C, true, LineLayout::Standard, Content::FromTo, "", &kRange9C},
+    {0x9E, true, LineLayout::Standard, Content::FromTo, "", &kRange9E},
+    {0xA0, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},
 };
 
 void Decode(DecodeContext& ctx, RecordLine& line);
-
-inline constexpr auto kEntries = EntriesForRows(kRangeRecords, Decode);
 
 }  // namespace terravex::range_area

@@ -124,7 +124,6 @@ constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
 
 void Decode(DecodeContext& ctx, RecordLine& line) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
-  line.Read(row.length);
   if (row.section_marker) {
     ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
     ReportSectionTime(ctx, SectionTime::Day);

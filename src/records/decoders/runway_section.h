@@ -23,7 +23,6 @@ void WriteSeparatorLine(DecodeContext& ctx, RecordLine& line);
 
 struct RunwaySectionRecord {
   std::uint8_t code;
-  int length;
   bool section_marker;  // puts the description column back to the default
   void (*before_bytes)(DecodeContext&, RecordLine&);
   std::string_view label;  // written after "| "
@@ -31,22 +30,19 @@ struct RunwaySectionRecord {
 };
 
 inline constexpr RunwaySectionRecord kRecords[] = {
-    {0x03, 6, false, nullptr, "Runway", DescribeRunway},
-    {0x12, 2, false, nullptr, "L I N E  Color = ", DescribeLineColour},
-    {0x1A, 5, false, nullptr, "", DescribeColour},
-    {0x0B, 3, false, nullptr, " ?0B?", DescribeTimeOfDay0B},
-    {0x19, 1, true, nullptr,
+    {0x03, false, nullptr, "Runway", DescribeRunway},
+    {0x12, false, nullptr, "L I N E  Color = ", DescribeLineColour},
+    {0x1A, false, nullptr, "", DescribeColour},
+    {0x0B, false, nullptr, " ?0B?", DescribeTimeOfDay0B},
+    {0x19, true, nullptr,
      " ?19? ====================================================== ", WriteMarkerPosition},
-    {0x20, 3, true, nullptr, " ?20? -------------------------------------------------------",
-     nullptr},
-    {0x21, 3, true, nullptr, " ?21? ***************************************************", nullptr},
-    {0x22, 3, true, WriteSeparatorLine, " ?22?", nullptr},
-    {0x23, 7, true, nullptr, " ?23? -----------------------------------------------------",
+    {0x20, true, nullptr, " ?20? -------------------------------------------------------", nullptr},
+    {0x21, true, nullptr, " ?21? ***************************************************", nullptr},
+    {0x22, true, WriteSeparatorLine, " ?22?", nullptr},
+    {0x23, true, nullptr, " ?23? -----------------------------------------------------",
      DescribeTimeOfDay23},
 };
 
 void Decode(DecodeContext& ctx, RecordLine& line);
-
-inline constexpr auto kEntries = EntriesForRows(kRecords, Decode);
 
 }  // namespace terravex::runway_section
