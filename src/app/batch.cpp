@@ -147,6 +147,8 @@ class BatchRun {
   bool DecodeInTurn();
   // Decodes the FILEs `jobs` at a time, each on a thread of its own, shown in their order.
   bool DecodeAtOnce(int jobs);
+  // After the batch: the summaries' total over its files, when several were summed up.
+  void ShowTotal();
 
  private:
   class InTurn;
@@ -165,6 +167,18 @@ class BatchRun {
   // A line on standard error; it names files.
   void Show(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
 
+  // The summary of a FILE, kept by its decode for its turn to be shown.
+  struct FileSummary {
+    std::string name;
+    RecordSummary summary;
+    bool to_error;  // the listing went to standard output
+  };
+  // Shows the FILE's summary, when it has one: to standard error when the listing went to
+  // standard output, as tab-separated lines when it is all that is written and not for a
+  // terminal. Asked for, so shown even with -q.
+  void ShowSummary(std::size_t file);
+  void ShowSummaryText(const std::string& label, const RecordSummary& summary, bool to_error);
+
   const BatchOptions& options_;
   Console& console_;
   FileSystem& file_system_;
@@ -175,7 +189,48 @@ class BatchRun {
   bool show_bar_;
   bool listing_shown_ = false;  // a listing before the next one has reached standard output
   OutputClaims claims_;
+  std::vector<std::optional<FileSummary>> summaries_ =
+      std::vector<std::optional<FileSummary>>(options_.files.size());
+  RecordSummary total_;
+  int summed_ = 0;
+  bool total_to_error_ = false;
+  bool tab_heading_shown_ = false;
 };
+
+void BatchRun::ShowSummaryText(const std::string& label, const RecordSummary& summary,
+                               bool to_error) {
+  std::string shown = Shown(label, name_bytes_);
+  std::string text;
+  if (options_.no_listing && !console_.OutputIsTerminal()) {
+    if (!tab_heading_shown_) text = RecordSummary::TabSeparatedHeader();
+    tab_heading_shown_ = true;
+    text += summary.TabSeparated(shown);
+  } else {
+    text = summary.Table(shown + ": " + RecordsText(summary.records()));
+  }
+  if (!to_error) {
+    console_.Write(text.data(), text.size());
+    return;
+  }
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    console_.WriteError(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void BatchRun::ShowSummary(std::size_t file) {
+  const std::optional<FileSummary>& kept = summaries_[file];
+  if (!kept) return;
+  ShowSummaryText(kept->name, kept->summary, kept->to_error);
+  total_.Add(kept->summary);
+  total_to_error_ = total_to_error_ || kept->to_error;
+  ++summed_;
+}
+
+void BatchRun::ShowTotal() {
+  if (summed_ > 1) ShowSummaryText("total", total_, total_to_error_);
+}
 
 void BatchRun::ClaimTheFiles() {
   for (std::size_t i = 0; i < options_.files.size(); ++i) {
@@ -185,9 +240,9 @@ void BatchRun::ClaimTheFiles() {
       claims_.Claim(file_system_.Identify(file), owner, "the scenery file " + file);
     }
     DecodeRequest request = BatchRequest(options_, file, 0);
-    if (request.listing_to_stdout) continue;
+    if (request.listing_to_stdout || request.no_listing) continue;
     const std::string& base_name = request.base_name;
-    for (std::string_view extension : {".cod", ".map"}) {
+    for (std::string_view extension : {ListingExtension(request.form), std::string_view(".map")}) {
       std::string name = base_name + std::string(extension);
       claims_.Claim(file_system_.Identify(name), owner, name);
     }
@@ -239,18 +294,21 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
     job.Finish();
     NoteListing(job, to_stdout);
     showing.Ended();
-    if (options_.quiet) return true;
+    if (options_.summary && job.summary()) {
+      summaries_[owner].emplace(FileSummary{name, *job.summary(), to_stdout});
+    }
+    if (options_.quiet || options_.no_listing) return true;
     // The listing's last line is open on the terminal that also shows the summary.
     if (to_stdout && listing_shares_the_terminal_) showing.Report("");
     std::string summary = to_stdout ? name + " to " + std::string(kStandardOutputName)
-                                    : request.base_name + ".cod";
+                                    : request.base_name + std::string(ListingExtension(request.form));
     summary += ": " + std::to_string(job.listing_bytes()) + " bytes, " + RecordsText(job.records());
     if (job.cut_by_the_end()) summary += kCutByTheEnd;
     showing.Report(summary);
     return true;
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());
-    job.KeepWhatWasWritten();
+    job.KeepWhatWasWritten(message.value_or(""));
     NoteListing(job, to_stdout);
     showing.Ended();
     if (!message) throw;  // an internal error, for main to report
@@ -283,6 +341,7 @@ bool BatchRun::DecodeInTurn() {
     if (!DecodeFile(options_.files[i], static_cast<OutputClaims::Owner>(i), showing)) {
       all_decoded = false;
     }
+    ShowSummary(i);
   }
   return all_decoded;
 }
@@ -339,6 +398,7 @@ bool BatchRun::DecodeAtOnce(int jobs) {
   batch.show = [&](std::size_t i) {
     if (bar) bar->Clear();
     for (const std::string& line : decodes[i].lines()) Show(line);
+    ShowSummary(i);
     if (!decodes[i].succeeded) all_decoded = false;
     ++shown;
   };
@@ -378,14 +438,23 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   request.start = options.start;
   request.stop = options.stop.value_or(static_cast<double>(length));
   // Without an output folder, standard input's listing goes where its bytes came from: a pipe.
+  // A listing of some types never replaces the full one.
   request.listing_to_stdout =
-      options.listing_to_stdout || (from_input && options.output_folder.empty());
+      !options.no_listing && (options.listing_to_stdout || options.only.has_value() ||
+                              (from_input && options.output_folder.empty()));
+  request.form = options.form;
+  request.no_listing = options.no_listing;
+  request.summary = options.summary;
+  request.only = options.only ? &*options.only : nullptr;
+  request.tool = VersionText();
+  while (request.tool.ends_with('\n')) request.tool.pop_back();
   request.svg_map_name = options.svg_map;
   return request;
 }
 
 std::optional<std::string> SharedOutputError(const BatchOptions& options) {
-  if (options.listing_to_stdout) return std::nullopt;  // one listing after another
+  // One listing after another on standard output, or none at all.
+  if (options.listing_to_stdout || options.only || options.no_listing) return std::nullopt;
   std::map<std::string, const std::string*> owners;  // compared base name -> its FILE
   for (const std::string& file : options.files) {
     DecodeRequest request = BatchRequest(options, file, 0);
@@ -394,7 +463,7 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
     auto [owner, added] = owners.emplace(ComparedName(base_name), &file);
     if (added) continue;
     std::string error = *owner->second + " and " + file + " would both be listed in " +
-                        base_name + ".cod";
+                        base_name + std::string(ListingExtension(options.form));
     if (!options.output_folder.empty() && !options.keep_folders) {
       error += "; --parents keeps their folders apart";
     }
@@ -409,6 +478,7 @@ int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_sys
   run.ClaimTheFiles();
   int jobs = BatchJobs(options);
   bool all_decoded = jobs > 1 ? run.DecodeAtOnce(jobs) : run.DecodeInTurn();
+  run.ShowTotal();
   return all_decoded ? kStatusDone : kStatusRunFailure;
 }
 

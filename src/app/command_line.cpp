@@ -9,6 +9,7 @@
 #include "app/position_text.h"
 #include "app/run_outcome.h"
 #include "platform/path_parts.h"
+#include "output/type_list.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "text/ascii.h"
@@ -38,6 +39,15 @@ Options:
                       0: one per core); not with --stdout
       --name=NAME     decode standard input, the FILE -, as the file NAME (default: stdin);
                       its listing goes to standard output unless -o names a folder
+      --format=text|jsonl  the listing as text (NAME.cod, the default) or as JSON Lines,
+                      one object per record with typed fields (NAME.jsonl)
+      --only=LIST     list only the record types of LIST, to standard output: codes (05,1D),
+                      ranges (24-2A) and family names as --list-types shows them
+      --summary       after each FILE, a table of the record types met (to standard error
+                      when the listing goes to standard output), and a total over several
+      --no-listing    with --summary: write nothing but the table, in tab-separated lines
+                      when standard output is not a terminal
+      --list-types    show the record types (code, name, family) and exit
   -q, --quiet         show nothing on standard error but failures
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -169,6 +179,39 @@ OptionError SetInputName(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
+OptionError SetFormat(BatchOptions& options, std::string_view value) {
+  if (value == "text") {
+    options.form = ListingForm::kText;
+  } else if (value == "jsonl") {
+    options.form = ListingForm::kJsonLines;
+  } else {
+    return "bad format '" + std::string(value) + "' for --format (text or jsonl)";
+  }
+  return std::nullopt;
+}
+
+OptionError SetOnly(BatchOptions& options, std::string_view value) {
+  std::string bad_item;
+  std::optional<TypeSelection> types = ParseTypeList(value, bad_item);
+  if (!types) {
+    return "bad item '" + bad_item +
+           "' for --only (a type code such as 1D, a range such as 24-2A, or a family name "
+           "of --list-types)";
+  }
+  options.only = *types;
+  return std::nullopt;
+}
+
+OptionError SetSummary(BatchOptions& options, std::string_view) {
+  options.summary = true;
+  return std::nullopt;
+}
+
+OptionError SetNoListing(BatchOptions& options, std::string_view) {
+  options.no_listing = true;
+  return std::nullopt;
+}
+
 OptionError NoSetting(BatchOptions&, std::string_view) {
   return std::nullopt;
 }
@@ -191,6 +234,11 @@ constexpr OptionSpec kOptions[] = {
     {kNoShortName, "parents", false, Command::Action::kDecode, SetParents},
     {'c', "stdout", false, Command::Action::kDecode, SetStdout},
     {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
+    {kNoShortName, "format", true, Command::Action::kDecode, SetFormat},
+    {kNoShortName, "only", true, Command::Action::kDecode, SetOnly},
+    {kNoShortName, "summary", false, Command::Action::kDecode, SetSummary},
+    {kNoShortName, "no-listing", false, Command::Action::kDecode, SetNoListing},
+    {kNoShortName, "list-types", false, Command::Action::kListTypes, NoSetting},
     {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
     {'j', "jobs", true, Command::Action::kDecode, SetJobs},
     {kNoShortName, "name", true, Command::Action::kDecode, SetInputName},
@@ -214,6 +262,12 @@ constexpr OptionRule kOptionRules[] = {
     {"parents", Pairing::kNeeds, "output", "it keeps the folders of the FILEs under that folder"},
     {"jobs", Pairing::kExcludes, "stdout",
      "the listings would have to wait in memory for their turn"},
+    {"only", Pairing::kExcludes, "output", "a listing of some types goes to standard output"},
+    {"only", Pairing::kExcludes, "jobs", "a listing of some types goes to standard output"},
+    {"no-listing", Pairing::kNeeds, "summary", "it leaves nothing but the summary"},
+    {"no-listing", Pairing::kExcludes, "stdout", "no listing is written"},
+    {"no-listing", Pairing::kExcludes, "output", "no listing is written"},
+    {"no-listing", Pairing::kExcludes, "format", "no listing is written"},
 };
 
 OptionError BrokenRule(const std::set<std::string_view>& given) {
@@ -374,8 +428,11 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
   Command command = ParseCommandLine(arguments);
   switch (command.action) {
     case Command::Action::kHelp:
-    case Command::Action::kVersion: {
-      std::string_view text = command.action == Command::Action::kHelp ? kHelp : kVersion;
+    case Command::Action::kVersion:
+    case Command::Action::kListTypes: {
+      std::string text = command.action == Command::Action::kListTypes ? TypeListing()
+                         : command.action == Command::Action::kHelp      ? std::string(kHelp)
+                                                                         : std::string(kVersion);
       try {
         console.Write(text.data(), text.size());
       } catch (const RunFailure& failure) {

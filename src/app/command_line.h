@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/decode_job.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
 
@@ -25,6 +26,10 @@ struct BatchOptions {
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
   std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as
+  ListingForm form = ListingForm::kText;
+  std::optional<TypeSelection> only;  // none: every record type is listed
+  bool summary = false;               // a table of the record types met after each FILE
+  bool no_listing = false;            // the summary alone
   std::vector<std::string> files;
 };
 
@@ -32,7 +37,7 @@ struct BatchOptions {
 inline constexpr std::string_view kStandardInputFile = "-";
 
 struct Command {
-  enum class Action { kDecode, kHelp, kVersion, kUsageError };
+  enum class Action { kDecode, kHelp, kVersion, kListTypes, kUsageError };
   Action action = Action::kDecode;
   BatchOptions options;
   std::string error;  // for a usage error: what was wrong

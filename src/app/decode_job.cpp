@@ -6,6 +6,8 @@
 #include "app/clock_text.h"
 #include "map/map_drawing.h"
 #include "map/svg_map.h"
+#include "output/json_lines.h"
+#include "output/sha256.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
@@ -17,6 +19,14 @@ namespace {
 constexpr int kFileWidth = 200;
 constexpr int kSeparatorLength = 105;
 constexpr char kSeparatorByte = static_cast<char>(219);  // a solid block in code page 437
+
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const char*, std::size_t) override {}
+};
+
+// The scenery file is read for its digest in blocks of this size.
+constexpr std::size_t kDigestBlock = 64 * 1024;
 
 // Passes the bytes on and counts them.
 class CountingSink : public ByteSink {
@@ -96,6 +106,26 @@ struct DecodeJob::SvgOutput {
   }
 };
 
+// What the walk writes beside the text listing or in its place: the text of a listing that is
+// not kept and that of the records not listed (both to nowhere), the JSON Lines, the summary.
+struct DecodeJob::Records {
+  DiscardSink discard;
+  TextChannel unkept{discard, kFileWidth, TextChannel::kFileLineEnd};
+  TextChannel muted{discard, kFileWidth, TextChannel::kFileLineEnd};
+  std::optional<JsonLines> json;
+  std::optional<RecordSummary> summary;
+  bool json_begun = false;  // the file object is written: the last object must follow
+
+  FieldSink* sink() {
+    if (json) return &*json;
+    return summary ? &*summary : nullptr;
+  }
+};
+
+std::string_view ListingExtension(ListingForm form) {
+  return form == ListingForm::kJsonLines ? ".jsonl" : ".cod";
+}
+
 DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
                      const TurnObserver& observe_turn, std::size_t read_block_size)
     : file_system_(file_system),
@@ -130,12 +160,18 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
     opened.emplace_back(svg_map_->file.get(), request.svg_map_name);
   }
   std::string_view listing_name = "the listing file";
-  if (request.listing_to_stdout) {
+  bool json = request.form == ListingForm::kJsonLines;
+  if (json || request.no_listing || request.summary || request.only) {
+    records_out_ = std::make_unique<Records>();
+  }
+  if (request.no_listing) {
+    // Nothing but the summary.
+  } else if (request.listing_to_stdout) {
     listing_ = std::make_unique<Output>(file_system_.StandardOutput(scenery_.identity));
     listing_name = kStandardOutputName;
     opened.emplace_back(listing_->file.get(), kStandardOutputName);
   } else {
-    std::string name = request.base_name + ".cod";
+    std::string name = request.base_name + std::string(ListingExtension(request.form));
     listing_ = std::make_unique<Output>(file_system_.CreateOutput(name, scenery_.identity));
     opened.emplace_back(listing_->file.get(), name);
     std::string map_name = request.base_name + ".map";
@@ -144,7 +180,14 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
     // Both into one file would mix them.
     RefuseSameFile(*map_->file, *listing_->file, map_name, listing_name);
   }
-  if (svg_map_) {
+  if (json) {
+    records_out_->json.emplace(
+        listing_ ? static_cast<ByteSink&>(listing_->counter) : records_out_->discard, length_);
+  }
+  if (records_out_ && !json && (request.summary || request.no_listing)) {
+    records_out_->summary.emplace(length_);
+  }
+  if (svg_map_ && listing_) {
     RefuseSameFile(*svg_map_->file, *listing_->file, request.svg_map_name, listing_name);
     if (map_) RefuseSameFile(*svg_map_->file, *map_->file, request.svg_map_name, "the map file");
   }
@@ -156,7 +199,7 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
   // Held only once every name is checked: two names of one file would hold it against itself.
   for (const auto& [file, name] : opened) file->Lock();
   for (const auto& [file, name] : opened) {
-    if (file != (request.listing_to_stdout ? listing_->file.get() : nullptr)) {
+    if (file != (request.listing_to_stdout && listing_ ? listing_->file.get() : nullptr)) {
       claims.Claim(file->identity(), owner, name);
     }
   }
@@ -165,25 +208,33 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
 void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   // Only now is what the outputs held before lost: a dialogue that ends earlier leaves it.
   emptied_ = true;
-  listing_->file->Empty();
+  if (listing_) listing_->file->Empty();
   if (map_) map_->file->Empty();
   if (svg_map_) svg_map_->file->Empty();
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
+  Records* records = records_out_.get();
+  JsonLines* json = records && records->json ? &*records->json : nullptr;
   // Not counted: the listing's own bytes are those of the summary.
-  if (request.after_another_listing) {
+  if (request.after_another_listing && listing_ && !json) {
     listing_->file->Write(TextChannel::kFileLineEnd.data(), TextChannel::kFileLineEnd.size());
   }
   WriteHeaders(request);
   SceneryReader reader(*scenery_.file, length_, read_block_size_);
-  DecodeContext ctx(reader, listing_->channel, console_, request.kind);
+  // The text of JSON Lines and of a summary alone is made as the listing's, and not kept.
+  TextChannel& listing = json || !listing_ ? records->unkept : listing_->channel;
+  DecodeContext ctx(reader, listing, console_, request.kind);
   ctx.position = request.start;
   ctx.stop_position = request.stop;
+  if (records) {
+    ctx.fields = records->sink();
+    ctx.only = request.only;
+    ctx.muted = &records->muted;
+  }
   if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx);
   ctx.previous_record_listed = true;
   if (svg_map_) ctx.map = &svg_map_->drawing;
 
-  TextChannel& listing = listing_->channel;
   listing.EndLine();
   listing.EndLine();
   WriteSeparator(listing);
@@ -213,13 +264,21 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
     channel.EndLine();
   };
 
-  TextChannel& listing = listing_->channel;
-  write_head(listing, "Decode for ");
-  listing.WriteText("Starting @ ");
-  listing.WriteNumber(PositionNumber(request.start));
-  listing.EndLine();
-  listing.EndLine();
-  WriteSeparator(listing);
+  Records* records = records_out_.get();
+  if (records && records->json) {
+    std::string name = request.scenery_name;
+    records->json->WriteFileObject({name, request.kind, length_, ScenerySha256(), request.start,
+                                    request.stop, request.tool, date, time});
+    records->json_begun = true;
+  } else if (listing_) {
+    TextChannel& listing = listing_->channel;
+    write_head(listing, "Decode for ");
+    listing.WriteText("Starting @ ");
+    listing.WriteNumber(PositionNumber(request.start));
+    listing.EndLine();
+    listing.EndLine();
+    WriteSeparator(listing);
+  }
 
   // The map is its header alone: on disk before the decode, whatever ends the decode.
   if (map_) {
@@ -233,13 +292,34 @@ std::int64_t DecodeJob::listing_bytes() const {
   return listing_ ? listing_->counter.bytes() : 0;
 }
 
+std::string DecodeJob::ScenerySha256() {
+  Sha256 digest;
+  std::vector<char> block(kDigestBlock);
+  for (std::int64_t offset = 0; offset < length_;) {
+    std::size_t read = scenery_.file->ReadAt(offset, block.data(), block.size());
+    if (read == 0) break;  // the file shrank: the walk will tell
+    digest.Add(block.data(), read);
+    offset += static_cast<std::int64_t>(read);
+  }
+  return digest.HexDigest();
+}
+
+const RecordSummary* DecodeJob::summary() const {
+  if (!records_out_) return nullptr;
+  if (records_out_->json) return &records_out_->json->summary();
+  return records_out_->summary ? &*records_out_->summary : nullptr;
+}
+
 void DecodeJob::Finish() {
+  if (records_out_ && records_out_->json_begun) {
+    records_out_->json->WriteEndObject(true, {}, records_);
+  }
   if (listing_) listing_->FlushAndClose();
   if (map_) map_->FlushAndClose();
   if (svg_map_) svg_map_->WriteAndClose();
 }
 
-void DecodeJob::KeepWhatWasWritten() {
+void DecodeJob::KeepWhatWasWritten(std::string_view message) {
   if (!emptied_) {
     for (Output* output : {listing_.get(), map_.get()}) {
       if (output == nullptr) continue;
@@ -255,6 +335,13 @@ void DecodeJob::KeepWhatWasWritten() {
     }
     if (svg_map_) svg_map_->file->CloseAndRemoveIfCreated();
     return;
+  }
+  if (records_out_ && records_out_->json_begun) {
+    try {
+      records_out_->json->WriteEndObject(false, message, records_);
+    } catch (const RunFailure&) {
+      // The listing cannot be written: the failure's message is already known.
+    }
   }
   for (Output* output : {listing_.get(), map_.get()}) {
     if (output == nullptr) continue;

@@ -10,12 +10,20 @@
 #include <string>
 
 #include "app/output_claims.h"
+#include "output/record_summary.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
 #include "records/scenery_reader.h"
 #include "text/text_channel.h"
 
 namespace terravex {
+
+// What the listing file holds: the text listing (NAME.cod), or the records for programs as
+// JSON Lines (NAME.jsonl).
+enum class ListingForm : std::uint8_t { kText, kJsonLines };
+
+// The extension of a listing of the form.
+std::string_view ListingExtension(ListingForm form);
 
 // What one decode of an opened scenery file is asked to do: the dialogue's answers, or the
 // command line's options for one file.
@@ -36,6 +44,15 @@ struct DecodeRequest {
   // A listing and map this run created stay, empty, when it ends before the decode (as the
   // dialogue's do); otherwise they are removed again, as an SVG map always is.
   bool keep_created_listing = false;
+  ListingForm form = ListingForm::kText;
+  // No listing and no map at all: the walk is made for its summary alone.
+  bool no_listing = false;
+  // Count the records met for a summary (summary()).
+  bool summary = false;
+  // The record types listed, or null for all.
+  const TypeSelection* only = nullptr;
+  // The tool and its version, as the JSON Lines' file object names them.
+  std::string tool = {};
 };
 
 // What the console shows of the record loop: told before each record where it starts.
@@ -89,8 +106,8 @@ class DecodeJob {
   void Finish();
   // After a failure: keeps what was written as far as that can still be done. Before the
   // decode began, an output this run created is removed again (see keep_created_listing) and
-  // the others keep what they held.
-  void KeepWhatWasWritten();
+  // the others keep what they held. JSON Lines end with an object that gives the message.
+  void KeepWhatWasWritten(std::string_view message = {});
 
   // The records decoded, and the listing's bytes that have reached its file (all of them once
   // Finish has been called).
@@ -98,11 +115,15 @@ class DecodeJob {
   std::int64_t listing_bytes() const;
   // The file ended within the last record: a byte beyond its end was read (as 0).
   bool cut_by_the_end() const { return cut_by_the_end_; }
+  // The records met by type, when the request asked for a summary or for JSON Lines.
+  const RecordSummary* summary() const;
 
  private:
   struct Output;
   struct SvgOutput;
+  struct Records;
   void WriteHeaders(const DecodeRequest& request);
+  std::string ScenerySha256();
 
   FileSystem& file_system_;
   Clock& clock_;
@@ -118,6 +139,7 @@ class DecodeJob {
   std::unique_ptr<Output> listing_;
   std::unique_ptr<Output> map_;
   std::unique_ptr<SvgOutput> svg_map_;
+  std::unique_ptr<Records> records_out_;
 };
 
 }  // namespace terravex

@@ -63,8 +63,12 @@ class RecordLine {
 
   // The record is passed over: nothing of it is written and the open line stays open.
   void PassOver() { listed_ = false; }
-  // The record spans n bytes that are neither read nor listed.
-  void SkipUnread(int n) { length_ = n; }
+  // The record spans n bytes that are not listed; they are read only for a field sink, whose
+  // record end carries every byte.
+  void SkipUnread(int n) {
+    length_ = n;
+    if (fields_) ReadRecordTail(ctx_, n);
+  }
 
   // The listing, with the record's line started, for the decoder's texts, numbers and templates.
   TextChannel& listing() {

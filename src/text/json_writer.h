@@ -41,6 +41,8 @@ class JsonWriter {
   void Value(Number number);
   void Bool(bool value);
   void Null();
+  // A value already written as JSON by another writer.
+  void Raw(std::string_view json);
 
   // Shorthands for a member.
   void Member(std::string_view key, std::string_view utf8) {

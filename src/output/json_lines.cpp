@@ -1,0 +1,136 @@
+#include "output/json_lines.h"
+
+#include <algorithm>
+
+#include "output/record_types.h"
+#include "records/record_framing.h"
+
+namespace terravex {
+namespace {
+
+// The lines go to the sink in large writes.
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+std::string_view KindName(SpanKind kind) {
+  switch (kind) {
+    case SpanKind::Record:
+      return "record";
+    case SpanKind::HeaderItem:
+      return "header";
+    case SpanKind::Gap:
+      return "gap";
+  }
+  return "record";
+}
+
+}  // namespace
+
+JsonLines::JsonLines(ByteSink& out, std::int64_t file_length)
+    : out_(out), file_length_(file_length), summary_(file_length) {
+  fields_.BeginObject();
+}
+
+void JsonLines::EndLine() {
+  buffer_ += record_.text();
+  buffer_ += '\n';
+  record_.Clear();
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void JsonLines::Flush() {
+  if (buffer_.empty()) return;
+  out_.Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void JsonLines::WriteFileObject(const JsonFileFacts& facts) {
+  JsonWriter& json = record_;
+  json.BeginObject();
+  json.Member("kind", "file");
+  json.Member("file", facts.file);
+  if (!IsUtf8(facts.file)) {
+    // The name's own bytes, beside the text that shows them with U+FFFD.
+    json.Key("file_bytes");
+    json.HexString(reinterpret_cast<const std::uint8_t*>(facts.file.data()), facts.file.size());
+  }
+  json.Member("type", facts.kind == SceneryKind::Sc1 ? "sc1" : "scn");
+  json.Member("length", facts.length);
+  json.Member("sha256", facts.sha256);
+  json.Key("start");
+  json.Value(Number::real(facts.start));
+  json.Key("stop");
+  json.Value(Number::real(facts.stop));
+  json.Member("date", facts.date);
+  json.Member("time", facts.time);
+  json.Member("tool", facts.tool);
+  json.Member("schema", kRecordsSchemaVersion);
+  json.EndObject();
+  EndLine();
+}
+
+void JsonLines::AddField(const RecordField& field) {
+  fields_.Key(field.name);
+  if (field.value.is_text()) {
+    fields_.Cp437String(field.value.text());
+  } else {
+    fields_.Value(field.value.number());
+  }
+}
+
+void JsonLines::EndSpan(const SpanEnd& end) {
+  summary_.EndSpan(end);
+  RecordFacts facts = FactsOf(end, file_length_);
+  JsonWriter& json = record_;
+  json.BeginObject();
+  json.Member("kind", KindName(end.kind));
+  json.Key("pos");
+  json.Value(Number::real(end.position));
+  json.Member("hex", PositionHex(end.position).text());
+  if (end.kind == SpanKind::Record) {
+    char code[2];
+    HexByteDigits(end.bytes[1], code);
+    json.Member("type", std::string_view(code, 2));
+    json.Member("name", RecordTypeName(end.bytes[1]));
+  }
+  json.Member("length", facts.consumed);
+  json.Key("bytes");
+  json.HexString(end.bytes + 1, static_cast<std::size_t>(facts.consumed));
+  json.Key("listed");
+  json.Bool(facts.listed);
+  if (facts.cut) {
+    json.Key("cut");
+    json.Bool(true);
+  }
+  if (end.kind != SpanKind::Gap) {
+    json.Key("text");
+    json.Cp437String(end.text);
+    fields_.EndObject();
+    json.Key("fields");
+    json.Raw(fields_.text());
+  }
+  json.EndObject();
+  EndLine();
+  fields_.Clear();
+  fields_.BeginObject();
+}
+
+void JsonLines::WriteEndObject(bool done, std::string_view message, std::int64_t records) {
+  JsonWriter& json = record_;
+  json.BeginObject();
+  json.Member("kind", "end");
+  json.Member("status", done ? "done" : "failed");
+  json.Key("message");
+  if (done) {
+    json.Null();
+  } else {
+    json.String(message);
+  }
+  json.Member("records", records);
+  json.Key("types");
+  summary_.WriteJson(json);
+  json.EndObject();
+  EndLine();
+  Flush();
+}
+
+}  // namespace terravex

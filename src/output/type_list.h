@@ -1,0 +1,21 @@
+// The record types a listing is limited to, as a user writes them: type codes ("05,1D,4F"),
+// ranges of codes ("24-2A") and family names as the registry shows them ("geometry"), separated
+// by commas.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/decode_context.h"
+
+namespace terravex {
+
+// The types of the list, or none with the item that is not a code, a range or a family in
+// `bad_item`.
+std::optional<TypeSelection> ParseTypeList(std::string_view list, std::string& bad_item);
+
+// The registry's rows as --list-types shows them: a heading, then one line per known type.
+std::string TypeListing();
+
+}  // namespace terravex
