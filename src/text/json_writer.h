@@ -55,7 +55,7 @@ class JsonWriter {
   }
 
  private:
-  static constexpr int kMaxDepth = 8;
+  static constexpr int kMaxDepth = 16;
   void Open(char c);
   void Close(char c);
   void BeforeValue();
