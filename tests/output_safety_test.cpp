@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,10 +67,26 @@ void PrintTo(const Row& row, std::ostream* out) {
   *out << row.what;
 }
 
-// The date and time of a header, which differ between two runs.
-std::string DatesMasked(const std::string& text) {
-  static const std::regex date(R"(\d\d-\d\d-\d{4}(\s+)\d\d:\d\d:\d\d)");
-  return std::regex_replace(text, date, "mm-dd-yyyy$1hh:mm:ss");
+// The date and time of a header, which differ between two runs: "dd-dd-dddd", blanks, then
+// "dd:dd:dd", each digit masked. (No std::regex: GCC 12 warns inside it under the sanitizers.)
+std::string DatesMasked(std::string text) {
+  const auto fits = [&](std::size_t at, const char* shape) {
+    for (std::size_t k = 0; shape[k] != '\0'; ++k) {
+      const char c = at + k < text.size() ? text[at + k] : '\0';
+      if (shape[k] == 'd' ? (c < '0' || c > '9') : c != shape[k]) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at + 10 < text.size(); ++at) {
+    if (!fits(at, "dd-dd-dddd")) continue;
+    std::size_t time = at + 10;
+    while (time < text.size() && (text[time] == ' ' || text[time] == '\t')) ++time;
+    if (time == at + 10 || !fits(time, "dd:dd:dd")) continue;
+    text.replace(time, 8, "hh:mm:ss");
+    text.replace(at, 10, "mm-dd-yyyy");
+    at = time + 7;
+  }
+  return text;
 }
 
 std::string BaseName(const std::string& file) {
