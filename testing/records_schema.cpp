@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "output/json_lines.h"
-#include "output/record_types.h"
+#include "output/record_summary.h"
+#include "records/registry.h"
 #include "records/field_sink.h"
 #include "records/sc1_header.h"
 #include "testing/decode_fixture.h"
@@ -47,12 +48,8 @@ const std::string kPoint = {0x24, 0, 0, 0, static_cast<char>(0xE8), static_cast<
                             0,    0, 0, 0, 0,                         1,                         0};
 
 void CollectFields(FieldCollector& collector) {
-  std::map<int, int> lengths;
-  for (const bench::RecordShape& shape : bench::KnownRecordShapes()) {
-    lengths[shape.code] = shape.length == 0 ? kLongestRecord : shape.length;
-  }
   for (const RecordType& type : RecordTypes()) {
-    int length = lengths.contains(type.code) ? lengths[type.code] : kLongestRecord;
+    int length = type.length.kind == LengthKind::Fixed ? type.length.length : kLongestRecord;
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
       bench::SplitMix64 random(seed * 256 + type.code);
       std::string base(static_cast<std::size_t>(length), '\0');

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "output/record_types.h"
+#include "records/registry.h"
 #include "records/record_framing.h"
 
 namespace terravex {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "output/record_types.h"
+#include "records/registry.h"
 
 namespace terravex {
 namespace {
@@ -34,6 +34,11 @@ constexpr Column kColumns[] = {
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
 }  // namespace
+
+std::string_view RecordTypeName(std::uint8_t code) {
+  const RecordType* type = FindRecordType(code);
+  return type ? type->name : "unknown";
+}
 
 RecordFacts FactsOf(const SpanEnd& end, std::int64_t file_length) {
   int consumed = std::max(end.length, 1);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "output/record_types.h"
+#include "records/registry.h"
 #include "text/ascii.h"
 
 namespace terravex {
