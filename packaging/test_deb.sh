@@ -12,6 +12,7 @@ reference=$(realpath "${2:-build/terravex}")
 deb=$package_build/terravex_1.0-1_amd64.deb
 
 source packaging/checks.sh
+TERRAVEX_NO_INSTALL=1 tools/install-packages package || fail "lintian and the package tools are needed"
 
 [ -f "$deb" ] || fail "$deb is missing (make package builds it)"
 [ -x "$reference" ] || fail "the reference program $reference is missing (make build builds it)"
@@ -36,7 +37,6 @@ dpkg_locked() {
 }
 
 step "lintian"
-TERRAVEX_NO_INSTALL=1 tools/install-packages package || fail "lintian and the package tools are needed"
 lintian_status=0
 lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) || lintian_status=$?
 lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)

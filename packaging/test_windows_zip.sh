@@ -12,6 +12,7 @@ folder=terravex-1.0-windows-x64
 zip=$windows_build/$folder.zip
 
 source packaging/checks.sh
+TERRAVEX_NO_INSTALL=1 tools/install-packages windows package || fail "unzip and wine are needed"
 
 [ -f "$zip" ] || fail "$zip is missing (make package-windows builds it)"
 [ -x "$reference" ] || fail "the reference program $reference is missing (make build builds it)"
