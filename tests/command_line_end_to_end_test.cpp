@@ -159,20 +159,6 @@ TEST_F(CommandLineEndToEndTest, ListingOnStandardOutputLeadingToTheSceneryIsRefu
             "terravex: keep.scn: Cannot create standard output: it leads to the scenery file\n");
 }
 
-TEST_F(CommandLineEndToEndTest, ListingPipedIntoAReaderThatStopsEarly) {
-  AddScenery("long.scn", std::string(200'000, '\x04'));
-  Outcome out = RunArgumentsWithOutputClosedAfterFirstByte({"-c", "long.scn", "long.scn"});
-  EXPECT_EQ(out.status, 1);
-  // One message for each file: the next file is still tried. (The system's text may differ
-  // between the first failed write and the later ones.)
-  const std::string message = "terravex: long.scn: Cannot write standard output: ";
-  std::size_t second = out.errors.find('\n') + 1;
-  EXPECT_EQ(out.errors.rfind(message, 0), 0u) << out.errors;
-  EXPECT_EQ(out.errors.find(message, second), second) << out.errors;
-  EXPECT_EQ(std::count(out.errors.begin(), out.errors.end(), '\n'), 2) << out.errors;
-  EXPECT_EQ(FolderNames(), Names{"long.scn"});
-}
-
 TEST_F(CommandLineEndToEndTest, HelpVersionAndUsageErrors) {
   Outcome help = RunArguments({"--help"});
   EXPECT_EQ(help.status, 0);

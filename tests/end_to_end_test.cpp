@@ -226,13 +226,13 @@ TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
       EndsWith(ReadWholeFile(work_ / "big.cod"), "\r\n%16,777,214  $FFFFFE | 04 04 04 04 04 "));
 }
 
-TEST_F(EndToEndTest, ClosedConsoleEndsWithTheMessageOnStandardError) {
+TEST_F(EndToEndTest, ClosedConsoleEndsTheRunQuietly) {
   AddScenery("strip.scn", std::string(20000, '\x04'));
-  // The reader of the tool's output goes away after its first byte.
+  // The reader of the tool's output goes away after its first byte: the run ends as any
+  // program writing into that pipe does, by SIGPIPE (a shell shows 128 + 13).
   Outcome out = RunWithOutputClosedAfterFirstByte("SCN\nstrip\n1\n20000\n");
-  EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.errors,
-            "Cannot write to the console: " + terravex::testing::ClosedPipeText() + "\n");
+  EXPECT_EQ(out.status, terravex::testing::kOnWindows ? 1 : 141);
+  EXPECT_EQ(out.errors, "");
 }
 
 }  // namespace

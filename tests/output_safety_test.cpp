@@ -67,6 +67,22 @@ void PrintTo(const Row& row, std::ostream* out) {
   *out << row.what;
 }
 
+// The refusal of an output that standard output already holds. Windows refuses the second
+// opening of a file held open for writing before its identity can be read; either way nothing
+// is emptied.
+std::string HeldByStandardOutput(const std::string& name) {
+#ifdef _WIN32
+  return "Cannot create " + name + ": " + terravex::WindowsErrorText(ERROR_SHARING_VIOLATION);
+#else
+  return "Cannot create " + name + ": it leads to standard output";
+#endif
+}
+
+// An output name as the tool joins it to the -o folder.
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder + (kOnWindows ? "\\" : "/") + name;
+}
+
 // The date and time of a header, which differ between two runs: "dd-dd-dddd", blanks, then
 // "dd:dd:dd", each digit masked. (No std::regex: GCC 12 warns inside it under the sanitizers.)
 std::string DatesMasked(std::string text) {
@@ -224,8 +240,8 @@ const Row kRows[] = {
      "",
      "",
      2,
-     "terravex: a/area.scn and b/area.scn would both be listed in out/area.cod; --parents keeps "
-     "their folders apart\n" + kHint,
+     "terravex: a/area.scn and b/area.scn would both be listed in " + InFolder("out", "area.cod") +
+         "; --parents keeps their folders apart\n" + kHint,
      {{E::kAbsent, "out/area.cod", ""}, {E::kAbsent, "out/area.map", ""}},
      std::vector<std::string>{}},
     {"two FILEs of one base name",
@@ -272,7 +288,7 @@ const Row kRows[] = {
      "",
      "x.svg",
      1,
-     "terravex: lake.scn: Cannot create x.svg: it leads to standard output\n",
+     "terravex: lake.scn: " + HeldByStandardOutput("x.svg") + "\n",
      {{E::kAbsent, "lake.cod", ""}},
      std::vector<std::string>{}},
     {"the SVG map named as standard output",
@@ -291,7 +307,7 @@ const Row kRows[] = {
      "SCN\nlake\n1\n99999\n",
      "lake.cod",
      1,
-     "Cannot create lake.cod: it leads to standard output\n",
+     HeldByStandardOutput("lake.cod") + "\n",
      {{E::kAsBefore, "lake.map", ""}},
      std::nullopt},
     {"a failed run leaves no SVG map it created",
@@ -349,6 +365,15 @@ TEST_F(OutputSafetyTest, AFileTooLongForAWholeDecodeIsRefusedBeforeItsOutputsAre
   EXPECT_FALSE(fs::exists(work_ / "big.cod"));
   EXPECT_EQ(ReadWholeFile(work_ / "big.map"), kOldBytes);
   EXPECT_EQ(fs::file_size(big), std::uintmax_t{5} << 30);
+}
+
+TEST_F(OutputSafetyTest, AReaderThatClosesThePipeEndsTheRunQuietly) {
+  AddScenery("long.scn", std::string(200'000, '\x04'));
+  Outcome out = RunArgumentsWithOutputClosedAfterFirstByte({"-c", "long.scn", "long.scn"});
+  // A shell shows a run ended by SIGPIPE as 128 + 13, as it does for cat.
+  EXPECT_EQ(out.status, kOnWindows ? 1 : 141);
+  EXPECT_EQ(out.errors, "");
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"long.scn"});
 }
 
 #ifndef _WIN32
@@ -435,6 +460,32 @@ TEST_F(OutputSafetyTest, ASecondRunRefusesAnOutputTheFirstIsWriting) {
   ASSERT_EQ(RunArguments({"-q", "c.scn"}).status, 0);
   EXPECT_TRUE(listing == DatesMasked(ReadWholeFile(work_ / "c.cod")));
   EXPECT_EQ(listing.find('\0'), std::string::npos);
+}
+
+TEST_F(OutputSafetyTest, ASignalEndsTheDecodeAtARecordWithBothHeadersOnDisk) {
+  AddScenery("c.scn", std::string(300'000, '\x04'));
+  ASSERT_EQ(RunArguments({"-q", "c.scn"}).status, 0);
+  const std::string whole = DatesMasked(ReadWholeFile(work_ / "c.cod"));
+  WriteWholeFile(root_ / "answers-held", kLongDecode);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    HeldRun run(work_, root_ / "answers-held", {});
+    ASSERT_TRUE(run.ReadUntil("P = "));
+    run.Signal(number);
+    int status = run.Finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), number);
+    std::string map = ReadWholeFile(work_ / "c.map");
+    EXPECT_NE(map.find("Map for c"), std::string::npos) << map;
+    EXPECT_TRUE(EndsWith(map, "Length of File  300000 \r\n"));
+    // The listing is the whole one cut after a record (each 04 is one, listed as "04 "): its
+    // buffer reached the file.
+    std::string listing = DatesMasked(ReadWholeFile(work_ / "c.cod"));
+    ASSERT_GT(listing.size(), 1000u);
+    ASSERT_LT(listing.size(), whole.size());
+    EXPECT_EQ(whole.compare(0, listing.size(), listing), 0);
+    EXPECT_TRUE(EndsWith(listing, "04 "));
+  }
 }
 
 #endif

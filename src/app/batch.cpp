@@ -252,7 +252,7 @@ void BatchRun::ClaimTheFiles() {
 // With --parents, the folders between the output folder and the outputs.
 void BatchRun::CreateKeptFolders(const std::string& base_name) {
   std::size_t slash = options_.output_folder.size();
-  while ((slash = base_name.find('/', slash + 1)) != std::string::npos) {
+  while ((slash = base_name.find_first_of(kFolderSeparators, slash + 1)) != std::string::npos) {
     file_system_.CreateFolder(base_name.substr(0, slash));
   }
 }

@@ -8,6 +8,7 @@
 #include "map/svg_map.h"
 #include "output/json_lines.h"
 #include "output/sha256.h"
+#include "platform/interruption.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
@@ -49,7 +50,11 @@ class TurnsSeen : public WalkObserver {
  public:
   TurnsSeen(DecodeProgress& progress, const TurnObserver& observe_turn, std::int64_t& records)
       : progress_(progress), observe_turn_(observe_turn), records_(records) {}
-  void BeforeRecord(const DecodeContext& ctx) override { progress_.BeforeRecord(ctx.position); }
+  // A stop signal ends the walk here, between two records.
+  void BeforeRecord(const DecodeContext& ctx) override {
+    StopIfAsked();
+    progress_.BeforeRecord(ctx.position);
+  }
   void AfterRecord(const DecodeContext& ctx, double from, RecordOutcome) override {
     ++records_;
     if (observe_turn_) observe_turn_(from, ctx.position);
@@ -206,6 +211,10 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
 }
 
 void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
+  // From here on a stop signal ends the decode at a record, with the outputs complete; one that
+  // came earlier ends the run before anything is emptied.
+  CatchStopSignals();
+  StopIfAsked();
   // Only now is what the outputs held before lost: a dialogue that ends earlier leaves it.
   emptied_ = true;
   if (listing_) listing_->file->Empty();
@@ -349,6 +358,8 @@ void DecodeJob::KeepWhatWasWritten(std::string_view message) {
       output->FlushAndClose();
     } catch (const RunFailure&) {
       // The decode already ends with the first failure's message.
+    } catch (const Interruption&) {
+      // Standard output's reader has gone, or a second signal came: the others still close.
     }
   }
   if (svg_map_) {
@@ -356,6 +367,8 @@ void DecodeJob::KeepWhatWasWritten(std::string_view message) {
       svg_map_->WriteAndClose();
     } catch (const RunFailure&) {
       // As above: the first failure's message is the one shown.
+    } catch (const Interruption&) {
+      // As above.
     }
   }
 }

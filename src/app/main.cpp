@@ -30,7 +30,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
-  // A closed output pipe is then a failed write with its own message, not a silent end.
+  // A closed output pipe is then a failed write: the run closes its files and ends quietly by
+  // SIGPIPE itself, as any program writing into the pipe does (see EndBy).
   std::signal(SIGPIPE, SIG_IGN);
 #endif
 #ifdef SIGXFSZ

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/interruption.h"
+
 namespace terravex {
 
 constexpr int kStatusDone = 0;
@@ -26,11 +28,14 @@ std::optional<std::string> RunFailureMessage(std::exception_ptr failure);
 std::string InternalErrorLine(std::exception_ptr failure);
 
 // Runs the tool's body and gives its status; an exception that escapes the body is reported on
-// standard error as an internal error, with status 3.
+// standard error as an internal error, with status 3. A run stopped from outside ends quietly,
+// as the system ends a program for that cause.
 template <typename Body>
 int ReportingInternalErrors(Body&& body) {
   try {
     return body();
+  } catch (const Interruption& interruption) {
+    EndBy(interruption.cause());
   } catch (...) {
     std::fputs(InternalErrorLine(std::current_exception()).c_str(), stderr);
     return kStatusInternalError;

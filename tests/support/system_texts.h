@@ -24,7 +24,6 @@ inline constexpr const char* kNoSymbolicLinks =
 // clang-format off
 inline std::string NoSuchFolderText() { return WindowsErrorText(ERROR_PATH_NOT_FOUND); }
 inline std::string FolderAsFileText() { return WindowsErrorText(ERROR_ACCESS_DENIED); }
-inline std::string ClosedPipeText() { return WindowsErrorText(ERROR_NO_DATA); }
 inline std::string InvalidNameText() { return WindowsErrorText(ERROR_INVALID_NAME); }
 // clang-format on
 #else
@@ -33,7 +32,6 @@ inline constexpr const char* kNoSymbolicLinks = "";
 // clang-format off
 inline std::string NoSuchFolderText() { return std::strerror(ENOENT); }
 inline std::string FolderAsFileText() { return std::strerror(EISDIR); }
-inline std::string ClosedPipeText() { return std::strerror(EPIPE); }
 inline std::string InvalidNameText() { return std::strerror(EINVAL); }
 // clang-format on
 #endif

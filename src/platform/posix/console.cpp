@@ -30,13 +30,13 @@ PosixConsole::PosixConsole()
 PosixConsole::~PosixConsole() {
   try {
     ShowPrompt();
-  } catch (const RunFailure&) {
-    // The run has ended; nothing more can be shown.
+  } catch (...) {
+    // The run has ended; nothing more can be shown, not even to a reader that has gone.
   }
 }
 
 void PosixConsole::WriteOut(const char* data, std::size_t size) {
-  if (!WriteAll(STDOUT_FILENO, data, size)) {
+  if (!WriteStandardOutput(data, size)) {
     throw RunFailure(std::string(kConsoleWriteFailure) + std::strerror(errno));
   }
 }

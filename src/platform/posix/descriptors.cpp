@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/interruption.h"
+
 namespace terravex {
 namespace {
 
@@ -16,6 +18,7 @@ bool WaitUntilReady(int fd, short events) {
   for (;;) {
     if (::poll(&wanted, 1, -1) >= 0) return true;
     if (errno != EINTR) return false;
+    StopIfAsked();
   }
 }
 
@@ -29,14 +32,25 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = ::write(fd, data, size);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        StopIfAsked();
+        continue;
+      }
       if (WouldBlock(errno) && WaitUntilReady(fd, POLLOUT)) continue;
       return false;
     }
     data += written;
     size -= static_cast<std::size_t>(written);
+    // A signal may have cut the write short: a run asked to stop writes no more.
+    if (size > 0) StopIfAsked();
   }
   return true;
+}
+
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  if (WriteAll(STDOUT_FILENO, data, size)) return true;
+  if (errno == EPIPE) throw Interruption(StopCause::kClosedPipe);
+  return false;
 }
 
 ssize_t ReadSome(int fd, char* buffer, std::size_t size) {

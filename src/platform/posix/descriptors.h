@@ -42,8 +42,13 @@ class UniqueFd {
 };
 
 // Writes all bytes to a descriptor, retrying after signals and waiting while a non-blocking
-// descriptor is full; false with errno set on failure.
+// descriptor is full; false with errno set on failure. A signal that asks the run to stop ends
+// the write with Interruption.
 bool WriteAll(int fd, const char* data, std::size_t size);
+
+// WriteAll to standard output, where a reader that has gone (EPIPE) ends the run quietly, as
+// for any program that writes into a pipe: Interruption with StopCause::kClosedPipe.
+bool WriteStandardOutput(const char* data, std::size_t size);
 
 // Reads what a descriptor has, up to size bytes, retrying after signals and waiting while a
 // non-blocking descriptor has nothing yet; 0 at the end of the input, -1 with errno set on

@@ -166,7 +166,7 @@ class StandardOutputFile : public OutputFile {
   void CloseAndRemoveIfCreated() override {}
   void Empty() override {}
   void Write(const char* data, std::size_t size) override {
-    if (!WriteAll(STDOUT_FILENO, data, size)) {
+    if (!WriteStandardOutput(data, size)) {
       throw RunFailure(FileFailure("Cannot write", kStandardOutputName, errno));
     }
   }

@@ -73,7 +73,7 @@ void WindowsConsole::Write(const char* data, std::size_t size) {
         WriteAllToConsole(output_, WideFromUtf8(std::string_view(unfinished_).substr(0, complete)));
     unfinished_.erase(0, complete);
   } else {
-    written = WriteAll(output_, data, size);
+    written = WriteStandardOutput(output_, data, size);
   }
   if (!written) throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
 }

@@ -162,7 +162,7 @@ class StandardOutputFile : public OutputFile {
   void CloseAndRemoveIfCreated() override {}
   void Empty() override {}
   void Write(const char* data, std::size_t size) override {
-    if (!WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), data, size)) {
+    if (!WriteStandardOutput(::GetStdHandle(STD_OUTPUT_HANDLE), data, size)) {
       throw RunFailure(FileFailure("Cannot write", kStandardOutputName, LastErrorText()));
     }
   }

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/interruption.h"
+
 namespace terravex {
 
 std::string LastErrorText() {
@@ -16,6 +18,15 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
     size -= written;
   }
   return true;
+}
+
+bool WriteStandardOutput(HANDLE output, const char* data, std::size_t size) {
+  if (WriteAll(output, data, size)) return true;
+  DWORD error = ::GetLastError();
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
+    throw Interruption(StopCause::kClosedPipe);
+  }
+  return false;
 }
 
 std::string WindowsErrorText(unsigned long error_code) {

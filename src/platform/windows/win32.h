@@ -44,4 +44,8 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
 // show.
 std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueHandle file, std::string name);
 
+// WriteAll to standard output, where a pipe whose reader has gone ends the run quietly:
+// Interruption with StopCause::kClosedPipe.
+bool WriteStandardOutput(HANDLE output, const char* data, std::size_t size);
+
 }  // namespace terravex

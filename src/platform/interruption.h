@@ -1,0 +1,38 @@
+// A run ended from outside rather than by a failure of its own: a signal that asks it to stop,
+// or the reader of standard output gone. The run keeps what it wrote, shows no message and ends
+// the way the system ends any program for that cause (by the signal itself on POSIX systems).
+#pragma once
+
+#include <exception>
+
+namespace terravex {
+
+enum class StopCause {
+  kInterrupt,   // SIGINT, Ctrl-C
+  kTerminate,   // SIGTERM
+  kHangUp,      // SIGHUP
+  kClosedPipe,  // standard output's reader has gone
+};
+
+class Interruption : public std::exception {
+ public:
+  explicit Interruption(StopCause cause) : cause_(cause) {}
+  StopCause cause() const { return cause_; }
+  const char* what() const noexcept override { return "the run was stopped"; }
+
+ private:
+  StopCause cause_;
+};
+
+// From now on a stop signal (Ctrl-C on Windows) only marks the run, so that the decode can end
+// at its next record with its outputs complete. Before this call such a signal ends the process
+// at once. Calling it again changes nothing.
+void CatchStopSignals();
+
+// Throws Interruption when a stop signal has marked the run.
+void StopIfAsked();
+
+// Ends the process as the system ends a program for the cause.
+[[noreturn]] void EndBy(StopCause cause);
+
+}  // namespace terravex
