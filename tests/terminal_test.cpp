@@ -79,6 +79,26 @@ TEST_F(TerminalTest, ProgressBarAppearsOnATerminalAndIsClearedBeforeTheSummary) 
   EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
 }
 
+TEST_F(TerminalTest, ListingsAndSummariesOnOneTerminalEachStartALine) {
+  // Each listing ends within its last line; "| 04" closes both records' lines.
+  AddScenery("a.scn", std::string(3, '\x04'));
+  AddScenery("b.scn", std::string(2, '\x04'));
+  TerminalSession session = Start({"-c", "a.scn", "b.scn"}, {false, true, true});
+  ASSERT_EQ(session.Finish(), 0) << session.shown();
+  const std::string& shown = session.shown();
+  // The terminal shows each LF as CR LF, so the listing's own CR LF arrives as CR CR LF. The
+  // summary starts a line after its listing's open one; the line end between the listings
+  // then stands alone, and the next header starts a line.
+  EXPECT_NE(shown.find("| 04 04 04 \r\na.scn to standard output: "), std::string::npos) << shown;
+  const std::string between = " 3 records\r\n\r\r\n";
+  std::size_t after = shown.find(between);
+  ASSERT_NE(after, std::string::npos) << shown;
+  std::string header = shown.substr(after + between.size(), shown.find("Decode for b") - after);
+  EXPECT_EQ(header.find('\n'), std::string::npos) << header;
+  EXPECT_TRUE(terravex::testing::EndsWith(shown, "| 04 04 \r\nb.scn to standard output: 327 "
+                                                 "bytes, 2 records\r\n"));
+}
+
 TEST_F(TerminalTest, ABatchDecodedAtOnceHasOneBarForAllItsFiles) {
   // Two files of zeros, five million records of six bytes each; the listings go to a folder
   // (a listing may not go to standard output with --jobs).
