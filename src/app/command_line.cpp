@@ -47,7 +47,7 @@ Options:
                       when the listing goes to standard output), and a total over several
       --no-listing    with --summary: write nothing but the table, in tab-separated lines
                       when standard output is not a terminal
-      --list-types    show the record types (code, name, family) and exit
+      --list-types    show the record types (code, name, family, length) and exit
   -q, --quiet         show nothing on standard error but failures
   -h, --help          show this help and exit
   -V, --version       show the version and exit

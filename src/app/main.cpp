@@ -1,6 +1,8 @@
 // The terravex console tool over the real console, file system and clock of the system it was
 // built for: the dialogue with no arguments, the command line with some.
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/dialogue.h"
 #include "app/run_outcome.h"
+#include "app/source_date_clock.h"
 
 // The platform of the system built for, and the program's arguments after its name in UTF-8.
 #ifdef _WIN32
@@ -43,7 +46,17 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> arguments(argument_texts.begin(), argument_texts.end());
     SystemConsole console;
     SystemFileSystem file_system;
-    SystemClock clock;
+    SystemClock system_clock;
+    std::optional<terravex::ClockReading> source_date;
+    if (const char* value = std::getenv(terravex::kSourceDateVariable.data())) {
+      source_date = terravex::SourceDateReading(value);
+      if (!source_date) {
+        console.WriteError("terravex: SOURCE_DATE_EPOCH '" + std::string(value) +
+                           "' is not a whole number of seconds since 1970 (up to the year 9999)");
+        return terravex::kStatusUsageError;
+      }
+    }
+    terravex::SourceDateClock clock(system_clock, source_date);
     if (arguments.empty()) return terravex::RunDialogue(console, file_system, clock);
     return terravex::RunCommandLine(arguments, console, file_system, clock);
   });

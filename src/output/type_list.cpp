@@ -70,19 +70,46 @@ std::optional<TypeSelection> ParseTypeList(std::string_view list, std::string& b
   }
 }
 
+namespace {
+
+// A length rule as --list-types shows it.
+std::string LengthText(const LengthRule& rule) {
+  switch (rule.kind) {
+    case LengthKind::Fixed:
+      if (rule.shown < rule.length) {
+        return std::to_string(rule.length) + " (" + std::to_string(rule.shown) + " shown)";
+      }
+      return std::to_string(rule.length);
+    case LengthKind::CountByte:
+      return "count byte";
+    case LengthKind::Terminated:
+      return "up to 19";
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string TypeListing() {
   std::size_t name_width = 4;
-  for (const RecordType& type : RecordTypes()) name_width = std::max(name_width, type.name.size());
-  auto row = [&](std::string_view code, std::string_view name, std::string_view family) {
+  std::size_t family_width = 6;
+  for (const RecordType& type : RecordTypes()) {
+    name_width = std::max(name_width, type.name.size());
+    family_width = std::max(family_width, type.family.size());
+  }
+  auto row = [&](std::string_view code, std::string_view name, std::string_view family,
+                 std::string_view length) {
     std::string line = std::string(code) + "  " + std::string(name);
     line.append(name_width - name.size() + 2, ' ');
-    return line + std::string(family) + "\n";
+    line += family;
+    line.append(family_width - family.size() + 2, ' ');
+    return line + std::string(length) + "\n";
   };
-  std::string listing = row("code", "name", "family");
+  std::string listing = row("code", "name", "family", "length");
   for (const RecordType& type : RecordTypes()) {
     char code[5];
     std::snprintf(code, sizeof code, "%02X  ", type.code);  // under the heading "code"
-    listing += row(code, type.name, type.family);
+    listing += row(code, type.name, type.family, LengthText(type.length));
   }
   return listing;
 }

@@ -15,7 +15,8 @@ namespace terravex {
 // `bad_item`.
 std::optional<TypeSelection> ParseTypeList(std::string_view list, std::string& bad_item);
 
-// The registry's rows as --list-types shows them: a heading, then one line per known type.
+// The registry's rows as --list-types shows them: a heading, then one line per known type with
+// its code, name, family and length rule.
 std::string TypeListing();
 
 }  // namespace terravex
