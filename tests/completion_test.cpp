@@ -50,7 +50,10 @@ class CompletionTest : public ::testing::Test {
   }
 
   std::vector<std::string> Complete(const std::string& line) {
-    std::string command = "cd '" + folder_.string() + "' && bash driver.sh '" +
+    // The built tool first on the path, for the record families it lists.
+    std::string tool_folder = fs::path(TERRAVEX_BINARY).parent_path().string();
+    std::string command = "cd '" + folder_.string() + "' && PATH='" + tool_folder +
+                          "':\"$PATH\" bash driver.sh '" +
                           kCompletionLibrary.string() + "' '" + kCompletionFile.string() +
                           "' '" + line + "'";
     std::vector<std::string> candidates;
@@ -85,14 +88,18 @@ std::string Cores() {
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--help", "--jobs=", "--map=", "--name=", "--output=", "--parents", "--quiet", "--start=", "--stdout",
-        "--stop=", "--type=", "--version"}},
+       {"--format=", "--help", "--jobs=", "--list-types", "--map=", "--name=", "--no-listing",
+        "--only=", "--output=", "--parents", "--quiet", "--start=", "--stdout", "--stop=",
+        "--summary", "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},
       {"terravex --type=", {"sc1", "scn"}},
       {"terravex --type=sc", {"sc1", "scn"}},
       {"terravex -s ", {}},
       {"terravex --jobs=", {"0", Cores()}},
+      {"terravex --format=", {"jsonl", "text"}},
+      {"terravex --only=geo", {"geometry"}},
+      {"terravex --only=05,navigation", {"05,navigation-aids"}},
       {"terravex --stop=", {}},
       {"terravex -o ", {"out"}},
       {"terravex --output=", {"out"}},
