@@ -42,7 +42,7 @@ class TextChannel {
   void WriteText(std::string_view text) {
     // The usual item: a short printable text that fits in the rest of the line.
     const std::size_t n = text.size();
-    if (n <= kShortItem && std::int64_t{column_} + static_cast<std::int64_t>(n) <= width_ &&
+    if (n < kShortItem && std::int64_t{column_} + static_cast<std::int64_t>(n) <= width_ &&
         !HasControlCode(text)) {
       CopyShort(Room(n), text.data(), n);
       column_ += static_cast<int>(n);
@@ -130,8 +130,8 @@ class TextChannel {
   }
 
  private:
-  // Texts up to this long take the inline path of WriteText.
-  static constexpr std::size_t kShortItem = 32;
+  // Texts shorter than this take the inline path of WriteText, copied by moves of at most 8.
+  static constexpr std::size_t kShortItem = 16;
   // The longest run of blanks a tab lays down in one move.
   static constexpr std::size_t kBlankRun = 64;
   static constexpr std::array<char, kBlankRun> kBlanks = [] {
