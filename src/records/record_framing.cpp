@@ -32,7 +32,7 @@ PositionHex::PositionHex(double position, int min_digits) {
   size_ = min_digits > 1 ? RoundedHexText(whole, digits_) : HexText(whole, digits_);
 }
 
-void ReadRecordByte(DecodeContext& ctx, double position, int k) {
+void ReadRecordByteSlow(DecodeContext& ctx, double position, int k) {
   std::int64_t whole = WholePosition(position);
   if (whole < 1) throw RunFailure("Bad record number");
   ctx.record_bytes[static_cast<std::size_t>(k)] = ctx.scenery.ReadByte(whole);

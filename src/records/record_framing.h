@@ -28,7 +28,18 @@ std::int64_t WholePosition(double position);
 
 // Reads the byte that a position addresses into record byte k. Throws RunFailure "Bad record
 // number" for a position below 1 and "Overflow" beyond the 32-bit positions.
-void ReadRecordByte(DecodeContext& ctx, double position, int k);
+void ReadRecordByteSlow(DecodeContext& ctx, double position, int k);
+inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
+  // The usual position, a whole one within the 32-bit positions, needs no rounding or checks.
+  if (position >= 1 && position <= static_cast<double>(kLastWholePosition)) {
+    auto whole = static_cast<std::int64_t>(position);
+    if (static_cast<double>(whole) == position) {
+      ctx.record_bytes[static_cast<std::size_t>(k)] = ctx.scenery.ReadByte(whole);
+      return;
+    }
+  }
+  ReadRecordByteSlow(ctx, position, k);
+}
 
 // Reads the n bytes at position, position + 1, ... into record bytes 1..n. A byte beyond the
 // end of the file reads as 0.

@@ -8,8 +8,7 @@ SceneryReader::SceneryReader(RandomAccessFile& file, std::int64_t known_length,
                              std::size_t block_size)
     : file_(file), block_(block_size > 0 ? block_size : 1), known_length_(known_length) {}
 
-bool SceneryReader::PassedTheEnd(double position) {
-  if (position <= static_cast<double>(known_length_)) return false;
+bool SceneryReader::PassedTheKnownEnd(double position) {
   if (!shrunk_to_) known_length_ = file_.Size();  // it may have grown meanwhile
   return position > static_cast<double>(known_length_);
 }

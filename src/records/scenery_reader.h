@@ -49,7 +49,9 @@ class SceneryReader {
   // True when the position lies beyond the end of the file. The length is asked afresh only
   // when the position passes the length last known, so a file that has grown is read on; after
   // a shrink the end stays where the reads found it.
-  bool PassedTheEnd(double position);
+  bool PassedTheEnd(double position) {
+    return position > static_cast<double>(known_length_) && PassedTheKnownEnd(position);
+  }
 
   // True once a byte beyond the end of the file was asked for: a record was cut by the end.
   bool read_past_end() const { return read_past_end_; }
@@ -58,6 +60,8 @@ class SceneryReader {
 
  private:
   std::uint8_t ReadByteSlow(std::int64_t offset);
+  // PassedTheEnd for a position beyond the length last known.
+  bool PassedTheKnownEnd(double position);
 
   RandomAccessFile& file_;
   std::vector<char> block_;  // of the block size, never empty
