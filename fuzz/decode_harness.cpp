@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "app/batch.h"
 #include "app/number_answer.h"
@@ -29,9 +31,25 @@ constexpr std::size_t kStartAnswer = 2;
 constexpr std::size_t kStopAnswer = 3;
 constexpr ClockReading kFixedReading{2026, 12, 22, 12, 30, 45, 67};
 
-// Thrown by the turn observer to stop a run at the first turn that breaks a rule; no
+// Thrown by the turn checks to stop a run at the first turn that breaks a rule; no
 // std::exception, so that the run's own failure handling lets it through.
 struct RunawayStopped {};
+
+// Checks every turn of a walk against the rules; `after_turn`, when given, runs after each turn
+// that keeps them.
+class TurnChecks : public RecordObserver {
+ public:
+  explicit TurnChecks(TurnRules& rules, std::function<void()> after_turn = nullptr)
+      : rules_(rules), after_turn_(std::move(after_turn)) {}
+  void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome) override {
+    if (!rules_.Check(from, ctx.position)) throw RunawayStopped{};
+    if (after_turn_) after_turn_();
+  }
+
+ private:
+  TurnRules& rules_;
+  std::function<void()> after_turn_;
+};
 
 // The most turns a run with these answers may take over a file of this length: none when an
 // answer is missing or no number (the run then ends at the end of the input) or the start is 0
@@ -141,15 +159,14 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
 
   auto fault = [&](std::string text) { outcome.faults.push_back(std::move(text)); };
   TurnRules rules(outcome.turn_limit);
-  TurnObserver observe = [&](double from, double to) {
-    if (!rules.Check(from, to)) throw RunawayStopped{};
+  TurnChecks checks(rules, [&] {
     if (cut && rules.turns() == cut->turn) {
       for (const char* name : kSceneryNames) run.fs.CutShort(name, cut->length);
       scenery_after.resize(cut->length);
     }
-  };
+  });
   try {
-    outcome.status = run.Go(observe, outcome.read_block_size);
+    outcome.status = run.Go(&checks, outcome.read_block_size);
   } catch (const RunawayStopped&) {
     outcome.status = -1;
   }
@@ -208,11 +225,9 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   FixedClock clock(kFixedReading);
   fs.AddFile(scenery_name, decode_case.scenery);
   TurnRules rules(outcome.turn_limit);
-  TurnObserver observe = [&](double from, double to) {
-    if (!rules.Check(from, to)) throw RunawayStopped{};
-  };
+  TurnChecks checks(rules);
   try {
-    outcome.map_status = RunBatch(options, console, fs, clock, observe);
+    outcome.map_status = RunBatch(options, console, fs, clock, &checks);
   } catch (const RunawayStopped&) {
     outcome.map_status = -1;
   }

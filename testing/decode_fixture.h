@@ -32,10 +32,10 @@ class DecodeFixture {
   // Walks the records from `start` as the decode run does (the prefix of the start position,
   // then one record per turn until the position passes `stop` or the end of the bytes). Returns
   // the listing written so far.
-  std::string Walk(double start = 1, double stop = 1e9, WalkObserver* observer = nullptr) {
+  std::string Walk(double start = 1, double stop = 1e9, RecordObserver* observer = nullptr) {
     ctx.position = start;
     ctx.stop_position = stop;
-    WalkRecords(ctx, observer);
+    WalkRecords(ctx, {observer});
     return Listing();
   }
 

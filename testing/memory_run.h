@@ -23,9 +23,9 @@ struct MemoryRun {
       : fs(std::move(folder), free_bytes), console(std::move(answers)) {}
 
   // The dialogue over the console, the files and the clock; its exit status.
-  int Go(const TurnObserver& observe_turn = nullptr,
+  int Go(RecordObserver* observer = nullptr,
          std::size_t read_block_size = SceneryReader::kBlockSize) {
-    return RunDialogue(console, fs, clock, observe_turn, read_block_size);
+    return RunDialogue(console, fs, clock, observer, read_block_size);
   }
   const std::string& transcript() const { return console.transcript(); }
 

@@ -540,11 +540,15 @@ TEST(DecodeRunTest, FileCutShortDuringTheDecodeIsWalkedToItsNewEndAndNamed) {
   bytes[99'998] = '\x0F';
   MemoryRun run({"SCN", "cut", "1", "1E9"});
   run.fs.AddFile("cut.scn", std::move(bytes));
-  int turns = 0;
-  TurnObserver cut_at_turn_ten = [&](double, double) {
-    if (++turns == 10) run.fs.CutShort("cut.scn", 100'001);
-  };
-  EXPECT_EQ(RunDialogue(run.console, run.fs, run.clock, cut_at_turn_ten), 1);
+  struct CutAtTurnTen : RecordObserver {
+    explicit CutAtTurnTen(MemoryFileSystem& fs) : fs(fs) {}
+    void RecordEnds(const DecodeContext&, double, RecordOutcome) override {
+      if (++turns == 10) fs.CutShort("cut.scn", 100'001);
+    }
+    MemoryFileSystem& fs;
+    int turns = 0;
+  } cut_at_turn_ten(run.fs);
+  EXPECT_EQ(RunDialogue(run.console, run.fs, run.clock, &cut_at_turn_ten), 1);
   EXPECT_TRUE(EndsWith(run.transcript(), "P =  99998    $1869E\nP =  99999    $1869F\n"
                                          "The file shrank to 100001 bytes during the decode\n"));
   // The bytes past the new end are listed as 00.

@@ -171,16 +171,16 @@ TEST(SceneryGenerator, ValidStreamHoldsEveryTypeInPlausibleOrder) {
 }
 
 // Compares every turn of a walk with the plan; the first turn that differs stops the walk.
-class PlanFollower : public WalkObserver {
+class PlanFollower : public RecordObserver {
  public:
   explicit PlanFollower(const std::vector<PlannedRecord>& plan) : plan_(plan) {}
   struct Stopped {};
 
-  void BeforeRecord(const DecodeContext& ctx) override {
+  void RecordStarts(const DecodeContext& ctx) override {
     if (turns >= plan_.size()) Stop("more records walked than planned");
     if (ctx.position != plan_[turns].offset + 1.0) Stop("starts elsewhere than planned");
   }
-  void AfterRecord(const DecodeContext&, double, RecordOutcome outcome) override {
+  void RecordEnds(const DecodeContext&, double, RecordOutcome outcome) override {
     const PlannedRecord& record = plan_[turns];
     if (outcome.listed == record.unknown) Stop("listed against the plan");
     if (outcome.length != record.length) Stop("has another length than planned");

@@ -369,10 +369,7 @@ TEST(SvgMap, AListingFailingInsideAMarkedRecordLeavesEveryDrawnMarkItsOwnTitle) 
   EXPECT_TRUE(XmllintAccepts(svg.bytes));
 }
 
-class NoProgress : public DecodeProgress {
- public:
-  void BeforeRecord(double) override {}
-};
+class NoProgress : public RecordObserver {};
 
 // The listing, the map and the SVG map a decode job writes for the lake sample.
 struct JobOutputs {

@@ -34,10 +34,7 @@ class DiscardSink : public ByteSink {
   void Write(const char*, std::size_t) override {}
 };
 
-class NoProgress : public DecodeProgress {
- public:
-  void BeforeRecord(double) override {}
-};
+class NoProgress : public RecordObserver {};
 
 // A FILE's path below the output folder: an absolute one is kept whole beneath it, without its
 // drive.
@@ -93,7 +90,7 @@ class FileShowing {
  public:
   virtual ~FileShowing() = default;
   // The file is open and about to be decoded from `start`.
-  virtual DecodeProgress& Started(const std::string& file, std::int64_t length, double start) = 0;
+  virtual RecordObserver& Started(const std::string& file, std::int64_t length, double start) = 0;
   // The decode has ended, well or not, before its lines are reported.
   virtual void Ended() = 0;
   // A line on standard error (that names files).
@@ -127,12 +124,12 @@ std::int64_t BatchSize(FileSystem& file_system, const std::vector<std::string>& 
 class BatchRun {
  public:
   BatchRun(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
-           const TurnObserver& observe_turn)
+           RecordObserver* observer)
       : options_(options),
         console_(console),
         file_system_(file_system),
         clock_(clock),
-        observe_turn_(observe_turn),
+        observer_(observer),
         // Names come from the command line, often from a wildcard over downloaded files.
         name_bytes_(NameBytesFor(console.ErrorIsTerminal())),
         listing_shares_the_terminal_(options.listing_to_stdout && console.OutputIsTerminal() &&
@@ -183,7 +180,7 @@ class BatchRun {
   Console& console_;
   FileSystem& file_system_;
   Clock& clock_;
-  const TurnObserver& observe_turn_;
+  RecordObserver* observer_;
   NameBytes name_bytes_;
   bool listing_shares_the_terminal_;
   bool show_bar_;
@@ -267,7 +264,7 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
   // What the decoders would show on the dialogue's screen goes nowhere in a batch.
   DiscardSink discard;
   TextChannel screen(discard, Console::kWidth, TextChannel::kConsoleLineEnd);
-  DecodeJob job(file_system_, clock_, screen, observe_turn_);
+  DecodeJob job(file_system_, clock_, screen, observer_);
   bool to_stdout = false;
   try {
     switch (from_input ? job.ReadStandardInput() : job.OpenScenery(file)) {
@@ -321,7 +318,7 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
 class BatchRun::InTurn : public FileShowing {
  public:
   explicit InTurn(BatchRun& run) : run_(run) {}
-  DecodeProgress& Started(const std::string& file, std::int64_t length, double start) override {
+  RecordObserver& Started(const std::string& file, std::int64_t length, double start) override {
     if (!run_.show_bar_) return no_progress_;
     return bar_.emplace(run_.console_, run_.clock_, Shown(file, run_.name_bytes_), length, start);
   }
@@ -348,16 +345,14 @@ bool BatchRun::DecodeInTurn() {
 
 // One file of several decoded at once: its progress where the batch's bar reads it, its lines
 // kept for their turn.
-class BatchRun::AtOnce : public FileShowing, public DecodeProgress {
+class BatchRun::AtOnce : public FileShowing, public RecordObserver {
  public:
-  DecodeProgress& Started(const std::string&, std::int64_t length, double start) override {
+  RecordObserver& Started(const std::string&, std::int64_t length, double start) override {
     length_ = length;
     start_ = start;
     return *this;
   }
-  void BeforeRecord(double position) override {
-    Store(position);
-  }
+  void RecordStarts(const DecodeContext& ctx) override { Store(ctx.position); }
   void Ended() override { Store(static_cast<double>(length_) + 1); }
   void Report(std::string line) override { lines_.push_back(std::move(line)); }
 
@@ -473,8 +468,8 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
 }
 
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
-             const TurnObserver& observe_turn) {
-  BatchRun run(options, console, file_system, clock, observe_turn);
+             RecordObserver* observer) {
+  BatchRun run(options, console, file_system, clock, observer);
   run.ClaimTheFiles();
   int jobs = BatchJobs(options);
   bool all_decoded = jobs > 1 ? run.DecodeAtOnce(jobs) : run.DecodeInTurn();

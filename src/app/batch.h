@@ -13,7 +13,7 @@ namespace terravex {
 
 // Decodes every file of the options; returns 0 when every file was decoded, 1 when any failed.
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
-             const TurnObserver& observe_turn = nullptr);
+             RecordObserver* observer = nullptr);
 
 // The request for one FILE: its type from the options or its extension, its base name (FILE
 // without its extension, in the output folder when there is one), the start, and the stop the

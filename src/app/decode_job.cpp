@@ -44,25 +44,15 @@ class CountingSink : public ByteSink {
   std::int64_t bytes_ = 0;
 };
 
-// The walk's turns as the console's progress and the turn observer see them, counted as they
-// end (so the count stands when a failure ends the walk).
-class TurnsSeen : public WalkObserver {
+// What the job itself sees of each record: a stop signal ends the walk before a record, and
+// the records are counted as they end (so the count stands when a failure ends the walk).
+class JobObserver : public RecordObserver {
  public:
-  TurnsSeen(DecodeProgress& progress, const TurnObserver& observe_turn, std::int64_t& records)
-      : progress_(progress), observe_turn_(observe_turn), records_(records) {}
-  // A stop signal ends the walk here, between two records.
-  void BeforeRecord(const DecodeContext& ctx) override {
-    StopIfAsked();
-    progress_.BeforeRecord(ctx.position);
-  }
-  void AfterRecord(const DecodeContext& ctx, double from, RecordOutcome) override {
-    ++records_;
-    if (observe_turn_) observe_turn_(from, ctx.position);
-  }
+  explicit JobObserver(std::int64_t& records) : records_(records) {}
+  void RecordStarts(const DecodeContext&) override { StopIfAsked(); }
+  void RecordEnds(const DecodeContext&, double, RecordOutcome) override { ++records_; }
 
  private:
-  DecodeProgress& progress_;
-  const TurnObserver& observe_turn_;
   std::int64_t& records_;
 };
 
@@ -132,11 +122,11 @@ std::string_view ListingExtension(ListingForm form) {
 }
 
 DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
-                     const TurnObserver& observe_turn, std::size_t read_block_size)
+                     RecordObserver* observer, std::size_t read_block_size)
     : file_system_(file_system),
       clock_(clock),
       console_(console),
-      observe_turn_(observe_turn),
+      observer_(observer),
       read_block_size_(read_block_size) {}
 
 DecodeJob::~DecodeJob() = default;
@@ -210,7 +200,7 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
   }
 }
 
-void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
+void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
   // From here on a stop signal ends the decode at a record, with the outputs complete; one that
   // came earlier ends the run before anything is emptied.
   CatchStopSignals();
@@ -247,8 +237,8 @@ void DecodeJob::Decode(const DecodeRequest& request, DecodeProgress& progress) {
   listing.EndLine();
   listing.EndLine();
   WriteSeparator(listing);
-  TurnsSeen turns(progress, observe_turn_, records_);
-  WalkRecords(ctx, &turns);
+  JobObserver job_observer(records_);
+  WalkRecords(ctx, {&job_observer, &progress, observer_});
   cut_by_the_end_ = reader.read_past_end();
   // The listing stops at the file's new end, but it is not the listing of the file as opened.
   if (std::optional<std::int64_t> length = reader.shrunk_to()) {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "output/record_summary.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
+#include "records/record_walk.h"
 #include "records/scenery_reader.h"
 #include "text/text_channel.h"
 
@@ -55,18 +55,6 @@ struct DecodeRequest {
   std::string tool = {};
 };
 
-// What the console shows of the record loop: told before each record where it starts.
-class DecodeProgress {
- public:
-  virtual ~DecodeProgress() = default;
-  virtual void BeforeRecord(double position) = 0;
-};
-
-// Sees every turn of the record loop from outside: the position the record was decoded from and
-// the position the loop goes on from. The fuzzer uses it to check that every run ends and only
-// moves forward.
-using TurnObserver = std::function<void(double from, double to)>;
-
 // What opening the scenery file found.
 enum class SceneryFound { kOpened, kNoFile, kEmpty };
 
@@ -75,10 +63,11 @@ enum class SceneryFound { kOpened, kNoFile, kEmpty };
 class DecodeJob {
  public:
   // console: the channel the decoders may write to (the dialogue's screen, or one that shows
-  // nothing). read_block_size: the bytes the scenery file is read in at a time (the fuzzer
-  // chooses small ones, so that records cross the blocks' edges).
+  // nothing). observer: sees every record beside the progress (the fuzzer's turn checks).
+  // read_block_size: the bytes the scenery file is read in at a time (the fuzzer chooses small
+  // ones, so that records cross the blocks' edges).
   DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
-            const TurnObserver& observe_turn = nullptr,
+            RecordObserver* observer = nullptr,
             std::size_t read_block_size = SceneryReader::kBlockSize);
   ~DecodeJob();
 
@@ -100,7 +89,7 @@ class DecodeJob {
   // Empties the outputs, writes the headers and decodes the records. A start of 0 or below
   // decodes nothing and leaves the listing and map empty. A scenery file found to have shrunk
   // during the decode is walked to its new end, and then RunFailure names its length.
-  void Decode(const DecodeRequest& request, DecodeProgress& progress);
+  void Decode(const DecodeRequest& request, RecordObserver& progress);
   // Ends the decode normally: the outputs get everything written and are closed; the SVG map
   // is written now, from what the decode drew.
   void Finish();
@@ -128,7 +117,7 @@ class DecodeJob {
   FileSystem& file_system_;
   Clock& clock_;
   TextChannel& console_;
-  TurnObserver observe_turn_;  // a copy: the default argument is a temporary
+  RecordObserver* observer_;  // null: none
   std::size_t read_block_size_;
   SceneryOpening scenery_;
   std::int64_t length_ = 0;

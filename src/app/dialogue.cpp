@@ -49,10 +49,10 @@ constexpr SceneryType kScn{SceneryKind::Scn, kScnHead, ".scn", ".SCN"};
 constexpr SceneryType kSc1{SceneryKind::Sc1, kSc1Head, ".sc1", ".SC1"};
 
 // The progress line before every record.
-class ProgressLines : public DecodeProgress {
+class ProgressLines : public RecordObserver {
  public:
   explicit ProgressLines(TextChannel& screen) : screen_(screen) {}
-  void BeforeRecord(double position) override { WriteProgressLine(screen_, position); }
+  void RecordStarts(const DecodeContext& ctx) override { WriteProgressLine(screen_, ctx.position); }
 
  private:
   TextChannel& screen_;
@@ -61,11 +61,11 @@ class ProgressLines : public DecodeProgress {
 class Dialogue {
  public:
   Dialogue(Console& console, FileSystem& file_system, Clock& clock,
-           const TurnObserver& observe_turn, std::size_t read_block_size)
+           RecordObserver* observer, std::size_t read_block_size)
       : console_(console),
         file_system_(file_system),
         screen_(console, Console::kWidth, TextChannel::kConsoleLineEnd),
-        job_(file_system, clock, screen_, observe_turn, read_block_size) {}
+        job_(file_system, clock, screen_, observer, read_block_size) {}
 
   // The whole run; every early end that is not a normal one throws RunFailure.
   void Execute();
@@ -184,8 +184,8 @@ void Dialogue::ShowMessage(std::string_view message) {
 }  // namespace
 
 int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
-                const TurnObserver& observe_turn, std::size_t read_block_size) {
-  Dialogue dialogue(console, file_system, clock, observe_turn, read_block_size);
+                RecordObserver* observer, std::size_t read_block_size) {
+  Dialogue dialogue(console, file_system, clock, observer, read_block_size);
   try {
     dialogue.Execute();
     dialogue.Finish();

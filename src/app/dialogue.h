@@ -12,10 +12,10 @@ namespace terravex {
 // start of 0 or below included), 1 for a run ended by a message (a missing file, no file of the
 // type, a failed file or console operation, the end of the input, running out of memory). What
 // was written to the listing stays. Any other exception is an internal error and is let through
-// (see run_outcome.h). The turn observer and the read block size are the fuzzer's (see
-// DecodeJob).
+// (see run_outcome.h). The observer of every record and the read block size are the fuzzer's
+// (see DecodeJob).
 int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
-                const TurnObserver& observe_turn = nullptr,
+                RecordObserver* observer = nullptr,
                 std::size_t read_block_size = SceneryReader::kBlockSize);
 
 }  // namespace terravex

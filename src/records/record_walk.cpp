@@ -59,15 +59,19 @@ RecordOutcome DispatchRecord(DecodeContext& ctx) {
   return outcome;
 }
 
-std::int64_t WalkRecords(DecodeContext& ctx, WalkObserver* observer) {
+std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers) {
   RecordLine::OpenFirstLine(ctx);
   std::int64_t records = 0;
   for (;;) {
-    if (observer) observer->BeforeRecord(ctx);
+    for (RecordObserver* observer : observers) {
+      if (observer) observer->RecordStarts(ctx);
+    }
     double from = ctx.position;
     RecordOutcome outcome = DispatchRecord(ctx);
     ++records;
-    if (observer) observer->AfterRecord(ctx, from, outcome);
+    for (RecordObserver* observer : observers) {
+      if (observer) observer->RecordEnds(ctx, from, outcome);
+    }
     if (ctx.position > ctx.stop_position) return records;
     if (ctx.scenery.PassedTheEnd(ctx.position)) return records;
   }

@@ -3,20 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "records/decode_context.h"
 #include "records/record_line.h"
 
 namespace terravex {
 
-// Sees every turn of a walk from outside.
-class WalkObserver {
+// Sees each record of a walk from outside: the progress line and bar, the counting of records,
+// the checks of every turn.
+class RecordObserver {
  public:
-  virtual ~WalkObserver() = default;
+  virtual ~RecordObserver() = default;
   // Before the record at ctx.position is decoded.
-  virtual void BeforeRecord(const DecodeContext& ctx) = 0;
+  virtual void RecordStarts(const DecodeContext&) {}
   // After it: the record was decoded from `from`, and the walk goes on from ctx.position.
-  virtual void AfterRecord(const DecodeContext& ctx, double from, RecordOutcome outcome) = 0;
+  virtual void RecordEnds(const DecodeContext&, double /*from*/, RecordOutcome) {}
 };
 
 // Decodes the record at ctx.position: reads its bytes by its type's length rule, lets its decoder
@@ -26,8 +28,8 @@ RecordOutcome DispatchRecord(DecodeContext& ctx);
 
 // Writes the prefix of the line at ctx.position, then decodes one record per turn until the
 // position passes ctx.stop_position or the end of the file as the reader knows it (a file that
-// grows during the walk is read on; one that shrinks ends where it now ends). Returns the number
-// of records decoded.
-std::int64_t WalkRecords(DecodeContext& ctx, WalkObserver* observer = nullptr);
+// grows during the walk is read on; one that shrinks ends where it now ends). Each observer given
+// (null ones aside) sees every record. Returns the number of records decoded.
+std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers = {});
 
 }  // namespace terravex

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/decode_job.h"
 #include "platform/platform.h"
+#include "records/record_walk.h"
 
 namespace terravex {
 
-class ProgressBar : public DecodeProgress {
+class ProgressBar : public RecordObserver {
  public:
   // Draws the bar at 0 per cent.
   ProgressBar(Console& console, Clock& clock, std::string name, std::int64_t length, double start);
@@ -22,10 +22,10 @@ class ProgressBar : public DecodeProgress {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   // The clock is read only every few records, so the bar costs the decode nothing measurable.
-  void BeforeRecord(double position) override {
+  void RecordStarts(const DecodeContext& ctx) override {
     if (++turns_ < kTurnsPerLook) return;
     turns_ = 0;
-    Look(position);
+    Look(ctx.position);
   }
 
   // Removes the bar from the terminal (also done when the bar goes away).
