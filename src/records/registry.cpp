@@ -127,22 +127,24 @@ constexpr std::array<const RecordType*, 256> IndexTypesByCode() {
 }
 constexpr std::array<const RecordType*, 256> kTypeByCode = IndexTypesByCode();
 
-// A family that finds its row of details by code has one for exactly the types it decodes.
+// A family that finds its row of details by code has one for exactly the types of that family.
+// (Families, not decoder addresses, are compared: the sanitizer build cannot compare function
+// addresses in a constant expression.)
 template <typename Row, std::size_t N>
-constexpr bool DetailsMatchTypes(const Row (&details)[N], RecordDecoder decode) {
+constexpr bool DetailsMatchTypes(const Row (&details)[N], std::string_view family) {
   std::size_t types = 0;
-  for (const RecordType& type : kRecordTypes) types += type.decode == decode ? 1 : 0;
+  for (const RecordType& type : kRecordTypes) types += type.family == family ? 1 : 0;
   if (types != N) return false;
   for (const Row& row : details) {
     const RecordType* type = kTypeByCode[row.code];
-    if (type == nullptr || type->decode != decode) return false;
+    if (type == nullptr || type->family != family) return false;
   }
   return true;
 }
-static_assert(DetailsMatchTypes(plain_tagged::kPlainRecords, plain_tagged::Decode));
-static_assert(DetailsMatchTypes(counted::kCountedRecords, counted::Decode));
-static_assert(DetailsMatchTypes(range_area::kRangeRecords, range_area::Decode));
-static_assert(DetailsMatchTypes(runway_section::kRecords, runway_section::Decode));
+static_assert(DetailsMatchTypes(plain_tagged::kPlainRecords, kPlainTagged));
+static_assert(DetailsMatchTypes(counted::kCountedRecords, kCounted));
+static_assert(DetailsMatchTypes(range_area::kRangeRecords, kRangeArea));
+static_assert(DetailsMatchTypes(runway_section::kRecords, kRunwaySection));
 
 }  // namespace
 
