@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,19 @@ struct Row {
   std::vector<Expect> files;
   // The FILEs whose listings standard output must hold, in turn; none: not checked.
   std::optional<std::vector<std::string>> listings_on_output;
-  bool posix_only = false;  // symbolic links, device names
+  std::string posix_only = "";  // not empty: why the row cannot be set up on Windows
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
   *out << row.what;
+}
+
+std::string SharingViolationText() {
+#ifdef _WIN32
+  return terravex::WindowsErrorText(ERROR_SHARING_VIOLATION);
+#else
+  return "";
+#endif
 }
 
 // The refusal of an output that standard output already holds. Windows refuses the second
@@ -72,7 +81,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 // is emptied.
 std::string HeldByStandardOutput(const std::string& name) {
 #ifdef _WIN32
-  return "Cannot create " + name + ": " + terravex::WindowsErrorText(ERROR_SHARING_VIOLATION);
+  return "Cannot create " + name + ": " + SharingViolationText();
 #else
   return "Cannot create " + name + ": it leads to standard output";
 #endif
@@ -203,7 +212,7 @@ class OutputSafetyRowTest : public OutputSafetyTest, public ::testing::WithParam
 
 TEST_P(OutputSafetyRowTest, NoFileIsLostOrMixed) {
   const Row& row = GetParam();
-  if (row.posix_only && kOnWindows) GTEST_SKIP() << terravex::testing::kNoSymbolicLinks;
+  if (!row.posix_only.empty() && kOnWindows) GTEST_SKIP() << row.posix_only;
   Check(row);
 }
 
@@ -232,7 +241,7 @@ const Row kRows[] = {
      "terravex: a.scn: Cannot create a.map: it leads to the scenery file b.scn\n",
      {{E::kAbsent, "a.cod", ""}, {E::kListingOf, "b.cod", "b.scn"}},
      std::vector<std::string>{},
-     true},
+     terravex::testing::kNoSymbolicLinks},
     {"two FILEs of one name under -o",
      {{S::kSample, "a/area.scn", "lake.scn"}, {S::kSample, "b/area.scn", "lake.scn"},
       {S::kFolder, "out", ""}},
@@ -300,7 +309,7 @@ const Row kRows[] = {
      "terravex: lake.scn: Cannot create /dev/stdout: it leads to standard output\n",
      {},
      std::vector<std::string>{},
-     true},
+     "Windows has no /dev/stdout"},
     {"the dialogue's screen redirected into its listing",
      {{S::kSample, "lake.scn", "lake.scn"}, {S::kOld, "lake.map", ""}},
      {},
@@ -376,10 +385,78 @@ TEST_F(OutputSafetyTest, AReaderThatClosesThePipeEndsTheRunQuietly) {
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"long.scn"});
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
 
 // A run whose standard output is a pipe that the test reads only when it chooses: until then the
 // run waits in a write once the pipe is full, holding its outputs.
+class HeldRun {
+ public:
+  HeldRun(const fs::path& folder, const fs::path& input, const std::vector<std::string>& arguments) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE writer = INVALID_HANDLE_VALUE;
+    if (!::CreatePipe(&output_, &writer, &inherit, 0)) throw std::runtime_error("no pipe");
+    ::SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+    HANDLE in = ::CreateFileW(input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    fs::path errors = folder.parent_path() / "held-errors";
+    HANDLE err = ::CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = in;
+    start.hStdOutput = writer;
+    start.hStdError = err;
+    fs::path program = TERRAVEX_BINARY;
+    std::wstring command = L"\"" + program.wstring() + L"\"";
+    for (const std::string& argument : arguments) command += L" \"" + fs::path(argument).wstring() + L"\"";
+    if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                          nullptr, folder.c_str(), &start, &process_)) {
+      process_.hProcess = nullptr;
+    }
+    for (HANDLE handle : {writer, in, err}) ::CloseHandle(handle);
+    if (process_.hProcess != nullptr) ::CloseHandle(process_.hThread);
+  }
+  ~HeldRun() {
+    ::CloseHandle(output_);
+    if (process_.hProcess == nullptr) return;
+    if (!waited_) ::TerminateProcess(process_.hProcess, 255);
+    ::WaitForSingleObject(process_.hProcess, INFINITE);
+    ::CloseHandle(process_.hProcess);
+  }
+
+  // Reads what the run shows until `text` has come; false at the end of its output.
+  bool ReadUntil(const std::string& text) {
+    while (shown_.find(text) == std::string::npos) {
+      char buffer[4096];
+      DWORD got = 0;
+      if (!::ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0) return false;
+      shown_.append(buffer, got);
+    }
+    return true;
+  }
+  // Reads the rest and waits for the end: the exit status.
+  int Finish() {
+    char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(output_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    }
+    if (process_.hProcess == nullptr) return -1;
+    ::WaitForSingleObject(process_.hProcess, terravex::testing::kRunSeconds * 1000);
+    waited_ = true;
+    DWORD code = 0;
+    return ::GetExitCodeProcess(process_.hProcess, &code) ? static_cast<int>(code) : -1;
+  }
+
+ private:
+  HANDLE output_ = INVALID_HANDLE_VALUE;
+  PROCESS_INFORMATION process_{};
+  std::string shown_;
+  bool waited_ = false;
+};
+
+#else
+
 class HeldRun {
  public:
   HeldRun(const fs::path& folder, const fs::path& input, const std::vector<std::string>& arguments) {
@@ -421,23 +498,27 @@ class HeldRun {
     return true;
   }
   void Signal(int number) { ::kill(pid_, number); }
-  // Reads the rest and waits for the end: the raw status of waitpid.
+  // Reads the rest and waits for the end: the exit status, -1 for an end by a signal.
   int Finish() {
     char buffer[65536];
     while (::read(output_, buffer, sizeof buffer) > 0) {
     }
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    ::waitpid(pid_, &status_, 0);
     waited_ = true;
-    return status;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+  // The signal that ended the run, 0 for none.
+  int ending_signal() const { return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
 
  private:
   pid_t pid_ = -1;
   int output_ = -1;
   std::string shown_;
   bool waited_ = false;
+  int status_ = 0;
 };
+
+#endif
 
 // The dialogue's answers for a decode of the whole of c.scn, whose progress lines far outgrow
 // the pipe.
@@ -451,16 +532,19 @@ TEST_F(OutputSafetyTest, ASecondRunRefusesAnOutputTheFirstIsWriting) {
   ASSERT_TRUE(first.ReadUntil("P = "));
   Outcome second = RunArguments({"-q", "-e", "1000", "c.scn"});
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.errors, "terravex: c.scn: c.cod is being written by another run\n");
-  int status = first.Finish();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Windows refuses a second writer of an open file by its sharing mode, before any lock.
+  EXPECT_EQ(second.errors,
+            kOnWindows ? "terravex: c.scn: Cannot create c.cod: " + SharingViolationText() + "\n"
+                       : "terravex: c.scn: c.cod is being written by another run\n");
+  EXPECT_EQ(first.Finish(), 0);
   // The first run's listing is whole, as a run alone writes it.
   std::string listing = DatesMasked(ReadWholeFile(work_ / "c.cod"));
   ASSERT_EQ(RunArguments({"-q", "c.scn"}).status, 0);
   EXPECT_TRUE(listing == DatesMasked(ReadWholeFile(work_ / "c.cod")));
   EXPECT_EQ(listing.find('\0'), std::string::npos);
 }
+
+#ifndef _WIN32
 
 TEST_F(OutputSafetyTest, ASignalEndsTheDecodeAtARecordWithBothHeadersOnDisk) {
   AddScenery("c.scn", std::string(300'000, '\x04'));
@@ -472,9 +556,8 @@ TEST_F(OutputSafetyTest, ASignalEndsTheDecodeAtARecordWithBothHeadersOnDisk) {
     HeldRun run(work_, root_ / "answers-held", {});
     ASSERT_TRUE(run.ReadUntil("P = "));
     run.Signal(number);
-    int status = run.Finish();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), number);
+    EXPECT_EQ(run.Finish(), -1);
+    EXPECT_EQ(run.ending_signal(), number);
     std::string map = ReadWholeFile(work_ / "c.map");
     EXPECT_NE(map.find("Map for c"), std::string::npos) << map;
     EXPECT_TRUE(EndsWith(map, "Length of File  300000 \r\n"));
