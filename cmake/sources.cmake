@@ -26,3 +26,17 @@ set(TERRAVEX_LINE_EDITOR_LIBEDIT ${TERRAVEX_ROOT}/src/platform/line_editor_libed
 set(TERRAVEX_LINE_EDITOR_NONE ${TERRAVEX_ROOT}/src/platform/line_editor_none.cpp)
 list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_LINE_EDITOR_LIBEDIT} ${TERRAVEX_LINE_EDITOR_NONE})
 file(GLOB TERRAVEX_TESTING_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testing/*.cpp)
+# The viewer page's script and style sheet, put into the program by a source made at build time.
+set(TERRAVEX_VIEWER_FILES ${TERRAVEX_ROOT}/src/output/viewer/viewer.js
+    ${TERRAVEX_ROOT}/src/output/viewer/viewer.css)
+set(TERRAVEX_VIEWER_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/generated/viewer_assets.cpp)
+add_custom_command(
+  OUTPUT ${TERRAVEX_VIEWER_ASSETS}
+  COMMAND ${CMAKE_COMMAND} -DSCRIPT=${TERRAVEX_ROOT}/src/output/viewer/viewer.js
+          -DSTYLE=${TERRAVEX_ROOT}/src/output/viewer/viewer.css -DOUTPUT=${TERRAVEX_VIEWER_ASSETS}
+          -P ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
+  DEPENDS ${TERRAVEX_VIEWER_FILES} ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
+  COMMENT "Embedding the viewer's script and style")
+list(APPEND TERRAVEX_CORE_SOURCES ${TERRAVEX_VIEWER_ASSETS})
+# The viewer's listing chunks are compressed with zlib.
+find_package(ZLIB REQUIRED)

@@ -444,6 +444,7 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   request.tool = VersionText();
   while (request.tool.ends_with('\n')) request.tool.pop_back();
   request.svg_map_name = options.svg_map;
+  request.viewer_page_name = options.viewer_page;
   return request;
 }
 

@@ -35,6 +35,9 @@ Options:
       --parents       keep each FILE's folder under DIR, as in DIR/areas/lake.cod
   -c, --stdout        write the listing to standard output, and no map
       --map=FILE.svg  also draw the decoded records as an SVG map in FILE.svg (one FILE)
+      --html=FILE.html
+                      also write a viewer page: the map beside the listing (one FILE, at
+                      most 16 MiB of it; choose a stretch with -s and -e)
   -j, --jobs=N        decode N FILEs at once, each on a thread of its own (default: 1;
                       0: one per core); not with --stdout
       --name=NAME     decode standard input, the FILE -, as the file NAME (default: stdin);
@@ -157,6 +160,16 @@ OptionError SetSvgMap(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
+OptionError SetViewerPage(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty file name for --html";
+  if (NamesSceneryFile(value)) {
+    return "--html names the scenery file '" + std::string(value) +
+           "'; give the page's name, as in --html=FILE.html";
+  }
+  options.viewer_page = value;
+  return std::nullopt;
+}
+
 OptionError SetQuiet(BatchOptions& options, std::string_view) {
   options.quiet = true;
   return std::nullopt;
@@ -234,6 +247,7 @@ constexpr OptionSpec kOptions[] = {
     {kNoShortName, "parents", false, Command::Action::kDecode, SetParents},
     {'c', "stdout", false, Command::Action::kDecode, SetStdout},
     {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
+    {kNoShortName, "html", true, Command::Action::kDecode, SetViewerPage},
     {kNoShortName, "format", true, Command::Action::kDecode, SetFormat},
     {kNoShortName, "only", true, Command::Action::kDecode, SetOnly},
     {kNoShortName, "summary", false, Command::Action::kDecode, SetSummary},
@@ -268,6 +282,8 @@ constexpr OptionRule kOptionRules[] = {
     {"no-listing", Pairing::kExcludes, "stdout", "no listing is written"},
     {"no-listing", Pairing::kExcludes, "output", "no listing is written"},
     {"no-listing", Pairing::kExcludes, "format", "no listing is written"},
+    {"html", Pairing::kExcludes, "format", "the viewer shows the text listing"},
+    {"html", Pairing::kExcludes, "no-listing", "the viewer shows the listing"},
 };
 
 OptionError BrokenRule(const std::set<std::string_view>& given) {
@@ -411,6 +427,9 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
   if (!options.svg_map.empty() && options.files.size() > 1) {
     return UsageError("--map draws the map of one FILE, not of " +
                       std::to_string(options.files.size()));
+  }
+  if (!options.viewer_page.empty() && options.files.size() > 1) {
+    return UsageError("--html shows one FILE, not " + std::to_string(options.files.size()));
   }
   return command;
 }

@@ -23,6 +23,7 @@ struct BatchOptions {
   bool keep_folders = false;   // each FILE's folder is kept under the output folder
   bool listing_to_stdout = false;
   std::string svg_map;  // the file of the SVG map of the one FILE; empty: no SVG map
+  std::string viewer_page;  // the file of the viewer page of the one FILE; empty: none
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
   std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as

@@ -1,5 +1,6 @@
 #include "app/decode_job.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "map/map_drawing.h"
 #include "map/svg_map.h"
 #include "output/json_lines.h"
+#include "output/listing_chunks.h"
 #include "output/sha256.h"
+#include "output/viewer_page.h"
 #include "platform/interruption.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
@@ -44,6 +47,21 @@ class CountingSink : public ByteSink {
   std::int64_t bytes_ = 0;
 };
 
+// Passes the bytes on, and to a second sink when there is one.
+class TeeSink : public ByteSink {
+ public:
+  explicit TeeSink(ByteSink& sink) : sink_(sink) {}
+  void Write(const char* data, std::size_t size) override {
+    if (also_) also_->Write(data, size);
+    sink_.Write(data, size);
+  }
+  void AlsoTo(ByteSink& also) { also_ = &also; }
+
+ private:
+  ByteSink& sink_;
+  ByteSink* also_ = nullptr;
+};
+
 // What the job itself sees of each record: a stop signal ends the walk before a record, and
 // the records are counted as they end (so the count stands when a failure ends the walk).
 class JobObserver : public RecordObserver {
@@ -78,9 +96,11 @@ struct DecodeJob::Output {
   explicit Output(std::unique_ptr<OutputFile> output)
       : file(std::move(output)),
         counter(*file),
-        channel(counter, kFileWidth, TextChannel::kFileLineEnd) {}
+        tee(counter),
+        channel(tee, kFileWidth, TextChannel::kFileLineEnd) {}
   std::unique_ptr<OutputFile> file;
   CountingSink counter;
+  TeeSink tee;  // the listing's bytes go to the viewer's chunks too
   TextChannel channel;
 
   void FlushAndClose() {
@@ -114,6 +134,23 @@ struct DecodeJob::Records {
   FieldSink* sink() {
     if (json) return &*json;
     return summary ? &*summary : nullptr;
+  }
+};
+
+// The viewer page's file, its listing chunks and the drawing it shows (the SVG map's, when
+// there is one).
+struct DecodeJob::ViewerOutput {
+  std::unique_ptr<OutputFile> file;
+  std::string scenery_name;
+  MapDrawing own_drawing;
+  MapDrawing* drawing = &own_drawing;
+  ListingChunks chunks;
+  std::unique_ptr<ViewerSink> sink;
+
+  void WriteAndClose() {
+    chunks.Finish();
+    WriteViewerPage(*drawing, chunks, scenery_name, *file);
+    file->Close();
   }
 };
 
@@ -186,6 +223,29 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
     RefuseSameFile(*svg_map_->file, *listing_->file, request.svg_map_name, listing_name);
     if (map_) RefuseSameFile(*svg_map_->file, *map_->file, request.svg_map_name, "the map file");
   }
+  if (!request.viewer_page_name.empty() && listing_) {
+    // The page of a long stretch would be slow to open: it asks for a range.
+    double stretch = std::min(request.stop, static_cast<double>(length_)) - request.start + 1;
+    if (stretch > static_cast<double>(kViewerMaxSceneryBytes)) {
+      throw RunFailure("--html shows at most " + std::to_string(kViewerMaxSceneryBytes >> 20) +
+                       " MiB of scenery, not " + std::to_string(static_cast<std::int64_t>(stretch)) +
+                       " bytes: choose a stretch with -s and -e");
+    }
+    viewer_ = std::make_unique<ViewerOutput>();
+    viewer_->file = file_system_.CreateOutput(request.viewer_page_name, scenery_.identity);
+    viewer_->scenery_name = request.scenery_name;
+    const std::string& name = request.viewer_page_name;
+    opened.emplace_back(viewer_->file.get(), name);
+    RefuseSameFile(*viewer_->file, *listing_->file, name, listing_name);
+    if (map_) RefuseSameFile(*viewer_->file, *map_->file, name, "the map file");
+    if (svg_map_) {
+      RefuseSameFile(*viewer_->file, *svg_map_->file, name, "the SVG map");
+      viewer_->drawing = &svg_map_->drawing;
+    }
+    listing_->tee.AlsoTo(viewer_->chunks);
+    viewer_->sink =
+        std::make_unique<ViewerSink>(*viewer_->drawing, listing_->channel, viewer_->chunks);
+  }
   for (const auto& [file, name] : opened) {
     if (std::optional<std::string> held = claims.HeldAgainst(file->identity(), owner)) {
       throw RunFailure("Cannot create " + name + ": it leads to " + *held);
@@ -210,6 +270,7 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
   if (listing_) listing_->file->Empty();
   if (map_) map_->file->Empty();
   if (svg_map_) svg_map_->file->Empty();
+  if (viewer_) viewer_->file->Empty();
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   Records* records = records_out_.get();
@@ -233,6 +294,7 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
   if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx);
   ctx.previous_record_listed = true;
   if (svg_map_) ctx.map = &svg_map_->drawing;
+  if (viewer_) ctx.map = viewer_->sink.get();
 
   listing.EndLine();
   listing.EndLine();
@@ -316,6 +378,7 @@ void DecodeJob::Finish() {
   if (listing_) listing_->FlushAndClose();
   if (map_) map_->FlushAndClose();
   if (svg_map_) svg_map_->WriteAndClose();
+  if (viewer_) viewer_->WriteAndClose();
 }
 
 void DecodeJob::KeepWhatWasWritten(std::string_view message) {
@@ -333,6 +396,7 @@ void DecodeJob::KeepWhatWasWritten(std::string_view message) {
       }
     }
     if (svg_map_) svg_map_->file->CloseAndRemoveIfCreated();
+    if (viewer_) viewer_->file->CloseAndRemoveIfCreated();
     return;
   }
   if (records_out_ && records_out_->json_begun) {
@@ -357,6 +421,15 @@ void DecodeJob::KeepWhatWasWritten(std::string_view message) {
       svg_map_->WriteAndClose();
     } catch (const RunFailure&) {
       // As above: the first failure's message is the one shown.
+    } catch (const Interruption&) {
+      // As above.
+    }
+  }
+  if (viewer_) {
+    try {
+      viewer_->WriteAndClose();
+    } catch (const RunFailure&) {
+      // As above.
     } catch (const Interruption&) {
       // As above.
     }

@@ -41,6 +41,8 @@ struct DecodeRequest {
   bool after_another_listing = false;
   // The file of the SVG map of the decoded stretch; none when empty.
   std::string svg_map_name;
+  // The file of the viewer page (the map beside the listing); none when empty.
+  std::string viewer_page_name;
   // A listing and map this run created stay, empty, when it ends before the decode (as the
   // dialogue's do); otherwise they are removed again, as an SVG map always is.
   bool keep_created_listing = false;
@@ -110,6 +112,7 @@ class DecodeJob {
  private:
   struct Output;
   struct SvgOutput;
+  struct ViewerOutput;
   struct Records;
   void WriteHeaders(const DecodeRequest& request);
   std::string ScenerySha256();
@@ -128,6 +131,7 @@ class DecodeJob {
   std::unique_ptr<Output> listing_;
   std::unique_ptr<Output> map_;
   std::unique_ptr<SvgOutput> svg_map_;
+  std::unique_ptr<ViewerOutput> viewer_;
   std::unique_ptr<Records> records_out_;
 };
 

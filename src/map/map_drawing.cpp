@@ -195,6 +195,7 @@ void MapDrawing::EndRecord(double position, std::string_view listed_text, int re
   title += ListedDescription(listed_text, record_length, description_);
   for (DrawnMark& drawn : record_marks_) {
     drawn.title = title;
+    drawn.position = position;
     Keep(std::move(drawn));
   }
   record_marks_.clear();

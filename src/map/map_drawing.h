@@ -42,6 +42,7 @@ struct DrawnMark {
   std::uint8_t colour;  // in the palette
   // "Position <position> $<hexadecimal position>", a line end and the record's description.
   std::string title;
+  double position = 0;  // of the record
   std::int64_t stands_for = 1;  // the marks of its type in its cell, itself included
 };
 

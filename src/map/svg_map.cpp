@@ -15,14 +15,14 @@ namespace svg_map {
 namespace {
 
 // The document's style sheet, in the colours of the palette.
-std::string Style() {
+std::string StyleSheet() {
   using namespace colour;
   auto rule = [](std::string_view selector, std::string_view declarations) {
     return std::string(selector) + " { " + std::string(declarations) + " }\n";
   };
   auto c = [](std::string_view value) { return std::string(value); };
   constexpr std::string_view kThin = "vector-effect: non-scaling-stroke;";
-  return "<style>\n" + rule("text", "font-family: sans-serif; fill: " + c(kInk) + ";") +
+  return "\n" + rule("text", "font-family: sans-serif; fill: " + c(kInk) + ";") +
          rule(".heading", "font-size: 20px; font-weight: bold;") +
          rule(".subheading, .key-title", "font-size: 13px;") +
          rule(".key-title", "font-weight: bold;") + rule(".key, .axis-label", "font-size: 12px;") +
@@ -32,16 +32,15 @@ std::string Style() {
          rule(".frame", "fill: none; stroke: " + c(kMuted) + "; stroke-width: 1px;") +
          rule(".dot", "stroke: " + c(kInk) + "; stroke-width: 0.75px; " + c(kThin)) +
          rule(".seg", "stroke-width: 2px; stroke-linecap: round; " + c(kThin)) +
-         rule(".range", "fill: none; stroke: " + c(kMuted) +
-                            "; stroke-width: 1px; stroke-dasharray: 5 4; " + c(kThin)) +
+         rule(".range", "fill: none; stroke: " + c(kRange) +
+                            "; stroke-width: 0.8px; stroke-dasharray: 5 4; " + c(kThin)) +
          rule(".course", "stroke: " + c(kIls) + "; stroke-width: 1.6px; stroke-dasharray: 7 3; " +
                              c(kThin)) +
-         rule(".band", "fill-opacity: 0.10; stroke: none;") +
-         rule(".limit", "stroke-width: 1.4px; stroke-dasharray: 9 5; " + c(kThin)) +
+         rule(".band", "fill-opacity: 0.06; stroke: none;") +
+         rule(".limit", "stroke-width: 0.8px; stroke-dasharray: 9 5; " + c(kThin)) +
          rule(".label", "font-family: " + c(kLabelFonts) + "; stroke: " + c(kPaper) +
                             "; stroke-width: 3px; stroke-linejoin: round; paint-order: stroke; " +
-                            c(kThin)) +
-         "</style>\n";
+                            c(kThin));
 }
 
 // The symbols, in pixels around their centre.
@@ -249,6 +248,7 @@ class SvgMapWriter {
   ByteSink& sink_;
   std::optional<Frame> frame_;
   std::vector<std::int8_t> label_spots_;  // for each mark
+  std::string outline_;  // the filter of the layer's symbols, or empty
   std::string out_;
 };
 
@@ -262,7 +262,7 @@ void SvgMapWriter::Write() {
       .Open();
   out_ += '\n';
   AppendTextElement(out_, "title", "", "Map of " + std::string(scenery_name_));
-  out_ += Style();
+  out_ += "<style>" + StyleSheet() + "</style>\n";
   out_ += "<defs>\n";
   out_ += Symbols();
   for (const SectionStyle& section : kSections) {
@@ -404,9 +404,11 @@ void SvgMapWriter::Layer(const SectionStyle& section, bool ranges) {
   SvgElement layer(out_, "g");
   layer.Attribute("id", std::string(section.id) + (ranges ? "-ranges" : ""))
       .Attribute("font-size", Units(kLabelSize));
-  if (!section.outline.empty()) {
-    layer.Attribute("filter", "url(#plot-" + std::string(section.id) + "-outline)");
-  }
+  // The outline goes round the marks' symbols alone: round a range's circle or band it would
+  // outweigh the marks.
+  outline_ = section.outline.empty() || ranges
+                 ? std::string()
+                 : "url(#plot-" + std::string(section.id) + "-outline)";
   layer.Open();
   out_ += '\n';
   const std::vector<DrawnMark>& marks = drawing_.marks();
@@ -428,7 +430,9 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn, std::int8_t label_spot) {
   const Mark& mark = drawn.mark;
   const KindStyle& style = StyleOf(mark.kind);
   std::string_view colour = ColourOf(drawn);
-  out_ += "<g class=\"" + std::string(style.css_class) + "\">";
+  // The record's position, by which a viewer finds the record's line in the listing.
+  out_ += "<g class=\"" + std::string(style.css_class) + "\" data-at=\"" + Number(drawn.position) +
+          "\">";
   if (drawn.stands_for > 1) {
     AppendTextElement(out_, "title", "",
                       drawn.title + "\nDrawn for " + Count(drawn.stands_for) +
@@ -446,6 +450,7 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn, std::int8_t label_spot) {
           .Attribute("cy", y)
           .Attribute("r", Units(mark.kind == MarkKind::Point ? kPointRadius : kOffsetPointRadius))
           .Attribute("fill", colour)
+          .AttributeIfAny("filter", outline_)
           .End();
       break;
     case MarkKind::Line:
@@ -456,6 +461,7 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn, std::int8_t label_spot) {
           .Attribute("x2", X(mark.to))
           .Attribute("y2", Y(mark.to))
           .Attribute("stroke", colour)
+          .AttributeIfAny("filter", outline_)
           .End();
       break;
     case MarkKind::EastRange:
@@ -510,6 +516,7 @@ void SvgMapWriter::WriteMark(const DrawnMark& drawn, std::int8_t label_spot) {
           .Attribute("xlink:href", "#plot-" + std::string(style.symbol))
           .Attribute("x", x)
           .Attribute("y", y)
+          .AttributeIfAny("filter", outline_)
           .End();
       if (label_spot != kNoLabel) {
         const LabelSpot& spot = kLabelSpots[static_cast<std::size_t>(label_spot)];
@@ -569,6 +576,10 @@ double NiceAtMost(double value) {
 }
 
 }  // namespace svg_map
+
+std::string SvgMapStyleSheet() {
+  return svg_map::StyleSheet();
+}
 
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink) {
   svg_map::SvgMapWriter(drawing, scenery_name, sink).Write();

@@ -58,6 +58,7 @@ inline constexpr std::string_view kGround = "#f1efe8";
 inline constexpr std::string_view kInk = "#1d2833";
 inline constexpr std::string_view kMuted = "#4a5560";
 inline constexpr std::string_view kGrid = "#c5cdd3";
+inline constexpr std::string_view kRange = "#8a949c";  // a location's range: under the marks
 inline constexpr std::string_view kLocation = "#000000";
 inline constexpr std::string_view kNdb = "#4b1f6f";
 inline constexpr std::string_view kNorthRange = "#7a3b10";

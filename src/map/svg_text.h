@@ -25,6 +25,10 @@ class SvgElement {
   SvgElement& Attribute(std::string_view name, const char* value) {
     return Attribute(name, std::string_view(value));
   }
+  // An attribute that is left out when its value is empty.
+  SvgElement& AttributeIfAny(std::string_view name, std::string_view value) {
+    return value.empty() ? *this : Attribute(name, value);
+  }
   void End();
   void Open();
 

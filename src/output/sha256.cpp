@@ -91,7 +91,7 @@ void Sha256::Add(const void* data, std::size_t size) {
   }
 }
 
-std::string Sha256::HexDigest() {
+std::array<std::uint8_t, 32> Sha256::Digest() {
   // The padding: a one bit, zeros, and the message length in bits over the last 8 bytes.
   std::uint64_t bits = total_bytes_ * 8;
   const std::uint8_t one = 0x80;
@@ -101,10 +101,19 @@ std::string Sha256::HexDigest() {
   std::uint8_t length[8];
   for (int i = 0; i < 8; ++i) length[i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
   Add(length, 8);
+  std::array<std::uint8_t, 32> digest;
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    digest[i] = static_cast<std::uint8_t>(state_[i / 4] >> (24 - 8 * (i % 4)));
+  }
+  return digest;
+}
+
+std::string Sha256::HexDigest() {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string digest;
-  for (std::uint32_t word : state_) {
-    for (int shift = 28; shift >= 0; shift -= 4) digest += kHex[(word >> shift) & 15];
+  for (std::uint8_t byte : Digest()) {
+    digest += kHex[byte >> 4];
+    digest += kHex[byte & 15];
   }
   return digest;
 }

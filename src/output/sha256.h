@@ -13,6 +13,8 @@ class Sha256 {
  public:
   Sha256();
   void Add(const void* data, std::size_t size);
+  // The digest's 32 bytes; the stream ends here.
+  std::array<std::uint8_t, 32> Digest();
   // The digest as 64 lower-case hexadecimal digits; the stream ends here.
   std::string HexDigest();
 

@@ -171,8 +171,10 @@ void JsonWriter::AppendEscaped(char32_t c) {
     default:
       break;
   }
-  // Control characters, and the two separators that end a line in JavaScript, as \uXXXX.
-  if (c < 0x20 || c == kDelete || c == kLineSeparator || c == kParagraphSeparator) {
+  // Control characters, and the two separators that end a line in JavaScript, as \uXXXX; in a
+  // page's script, the markup characters too.
+  bool markup = use_ == Use::kHtmlScript && (c == '<' || c == '>' || c == '&');
+  if (c < 0x20 || c == kDelete || c == kLineSeparator || c == kParagraphSeparator || markup) {
     char digits[4] = {kHexDigits[(c >> 12) & 15], kHexDigits[(c >> 8) & 15],
                       kHexDigits[(c >> 4) & 15], kHexDigits[c & 15]};
     text_ += "\\u";

@@ -18,6 +18,12 @@ bool IsUtf8(std::string_view bytes);
 
 class JsonWriter {
  public:
+  // Where the text goes: a JSON file, or a script element of an HTML page, where "<", ">" and
+  // "&" are written as \u escapes as well, so that no text in a string can end the element or
+  // be read as markup.
+  enum class Use : std::uint8_t { kFile, kHtmlScript };
+  explicit JsonWriter(Use use = Use::kFile) : use_(use) {}
+
   // The text written so far; Clear() starts a new one with the same storage.
   const std::string& text() const { return text_; }
   void Clear();
@@ -62,6 +68,7 @@ class JsonWriter {
   void AppendEscaped(char32_t c);
   void AppendString(std::string_view utf8);
 
+  Use use_;
   std::string text_;
   // Per open object or array: whether a member has been written; the key just written.
   bool has_member_[kMaxDepth] = {};

@@ -33,6 +33,7 @@ void TextChannel::Append(std::string_view bytes) {
     // Larger than any buffered item: straight to the sink, after what is buffered.
     Flush();
     if (copying_) copy_.append(bytes);
+    sent_ += bytes.size();
     sink_.Write(bytes.data(), bytes.size());
     return;
   }
@@ -188,6 +189,7 @@ void TextChannel::Flush() {
   }
   std::size_t size = size_;
   size_ = 0;  // what fails to be written is not tried again
+  sent_ += size;
   sink_.Write(buffer_.get(), size);
 }
 

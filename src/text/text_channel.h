@@ -109,6 +109,8 @@ class TextChannel {
 
   // Sends the buffered bytes to the sink.
   void Flush();
+  // How many bytes were written in all, sent to the sink or still buffered.
+  std::uint64_t written() const { return sent_ + size_; }
 
   // A copy of what is written from now on, for a caller that needs the text of one stretch of
   // output as it was written (the map's titles). While no copy is open the channel does no
@@ -191,6 +193,7 @@ class TextChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = kCapacity;
   std::size_t size_ = 0;
+  std::uint64_t sent_ = 0;  // bytes handed to the sink (or tried)
   // The open copy: the bytes already sent to the sink, and where the rest starts in the buffer.
   bool copying_ = false;
   std::string copy_;

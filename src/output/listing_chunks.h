@@ -1,0 +1,72 @@
+// The listing of a decode as the viewer page carries it: its lines in chunks of kLinesPerChunk,
+// each chunk compressed on its own (raw deflate, then base64), so that a page holds a fraction
+// of the listing's size and unpacks only the chunks that come into view. Beside its lines, a
+// chunk holds its records: the line each starts on and its position.
+//
+// It is a sink of the listing's bytes (after the channel that writes them), and is told of each
+// record where its text starts in the listing; the bytes come later, when the channel passes
+// its buffer on, and a record is placed on its line once that line has come.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "text/byte_sink.h"
+#include "output/text_packer.h"
+#include "text/json_writer.h"
+
+namespace terravex {
+
+class ListingChunks : public ByteSink {
+ public:
+  static constexpr std::int64_t kLinesPerChunk = 400;
+
+  struct Chunk {
+    std::int64_t first_line = 0;
+    std::int64_t lines = 0;
+    bool has_records = false;
+    double first_position = 0;  // of its first record, when it has one
+    // Base64 of the raw deflate of {"records":[[line in the chunk, position], ...],
+    // "lines":["text of a line", ...]}, the lines' code page 437 bytes as their characters.
+    std::string packed;
+  };
+
+  ListingChunks();
+  ~ListingChunks() override;
+
+  void Write(const char* data, std::size_t size) override;
+  // A record whose text starts at byte `offset` of the listing (counted from 0).
+  void AddRecord(double position, std::uint64_t offset);
+  // The listing has ended: its last line, ended or not, closes the last chunk.
+  void Finish();
+
+  const std::vector<Chunk>& chunks() const { return chunks_; }
+  std::int64_t lines() const { return lines_; }
+  // The bytes the packed chunks take.
+  std::size_t packed_size() const { return packed_size_; }
+
+ private:
+  struct PendingRecord {
+    double position;
+    std::uint64_t offset;
+  };
+  void EndLine();
+  void CloseChunk();
+
+  std::string line_;             // the line being received, without its line end
+  std::uint64_t received_ = 0;   // listing bytes received
+  std::deque<PendingRecord> pending_;
+  std::int64_t lines_ = 0;       // lines ended so far
+  Chunk open_;
+  JsonWriter records_;
+  JsonWriter texts_;
+  std::vector<Chunk> chunks_;
+  std::size_t packed_size_ = 0;
+  TextPacker packer_;
+  std::string unpacked_;
+};
+
+}  // namespace terravex

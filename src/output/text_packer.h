@@ -1,0 +1,29 @@
+// Text packed for a page: raw deflate (what a browser's DecompressionStream("deflate-raw")
+// unpacks), then base64, so that it can stand in a JSON string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <zlib.h>
+
+namespace terravex {
+
+class TextPacker {
+ public:
+  TextPacker();
+  ~TextPacker();
+  TextPacker(const TextPacker&) = delete;
+  TextPacker& operator=(const TextPacker&) = delete;
+
+  // Appends the packed text to `out`; gives the bytes appended.
+  std::size_t Pack(std::string_view text, std::string& out);
+
+ private:
+  z_stream stream_{};
+  std::vector<std::uint8_t> compressed_;
+};
+
+}  // namespace terravex
