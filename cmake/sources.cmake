@@ -38,5 +38,9 @@ add_custom_command(
   DEPENDS ${TERRAVEX_VIEWER_FILES} ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
   COMMENT "Embedding the viewer's script and style")
 list(APPEND TERRAVEX_CORE_SOURCES ${TERRAVEX_VIEWER_ASSETS})
-# The viewer's listing chunks are compressed with zlib.
+# The viewer's listing chunks are compressed with zlib; the Windows program links it statically,
+# as everything else, so that it needs no DLL beside it.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)

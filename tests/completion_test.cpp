@@ -40,7 +40,7 @@ class CompletionTest : public ::testing::Test {
     TERRAVEX_REQUIRE_INSTALLED(kCompletionLibrary.string());
     folder_ = fs::temp_directory_path() / ("terravex-completion-" + std::to_string(::getpid()));
     fs::create_directories(folder_ / "out");
-    for (const char* name : {"lake.scn", "VALLEY.SC1", "notes.txt", "lake.svg"}) {
+    for (const char* name : {"lake.scn", "VALLEY.SC1", "notes.txt", "lake.svg", "lake.html"}) {
       std::ofstream(folder_ / name) << "x";
     }
     std::ofstream(folder_ / "driver.sh") << kDriver;
@@ -88,7 +88,7 @@ std::string Cores() {
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--format=", "--help", "--jobs=", "--list-types", "--map=", "--name=", "--no-listing",
+       {"--format=", "--help", "--html=", "--jobs=", "--list-types", "--map=", "--name=", "--no-listing",
         "--only=", "--output=", "--parents", "--quiet", "--start=", "--stdout", "--stop=",
         "--summary", "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
@@ -105,6 +105,7 @@ TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
       {"terravex --output=", {"out"}},
       {"terravex --map ", {"lake.svg", "out"}},
       {"terravex --map=", {"lake.svg", "out"}},
+      {"terravex --html=", {"lake.html", "out"}},
       {"terravex ", {"VALLEY.SC1", "lake.scn", "out"}},
       {"terravex -c l", {"lake.scn"}},
       {"terravex -- ", {"VALLEY.SC1", "lake.scn", "out"}},

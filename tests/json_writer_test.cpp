@@ -34,6 +34,34 @@ TEST(JsonWriter, EscapesWhatAStringMayNotHoldAsItIs) {
   }
 }
 
+TEST(JsonWriter, InAPageScriptNoTextCanEndTheElementOrReadAsMarkup) {
+  struct Case {
+    const char* in;
+    const char* file;    // as a JSON file has it
+    const char* script;  // as a page's script element has it
+  };
+  for (const Case& c : {
+           Case{"</script><img src=x onerror=alert(1)>",
+                "\"</script><img src=x onerror=alert(1)>\"",
+                "\"\\u003C/script\\u003E\\u003Cimg src=x onerror=alert(1)\\u003E\""},
+           Case{"<!-- &amp;", "\"<!-- &amp;\"", "\"\\u003C!-- \\u0026amp;\""},
+           Case{"\xE2\x80\xA8", "\"\\u2028\"", "\"\\u2028\""},
+       }) {
+    JsonWriter file;
+    file.String(c.in);
+    EXPECT_EQ(file.text(), c.file);
+    JsonWriter script(JsonWriter::Use::kHtmlScript);
+    script.String(c.in);
+    EXPECT_EQ(script.text(), c.script);
+    // The keys of the page's data go the same way.
+    script.Clear();
+    script.BeginObject();
+    script.Member(c.in, 1);
+    script.EndObject();
+    EXPECT_EQ(script.text(), "{" + std::string(c.script) + ":1}");
+  }
+}
+
 TEST(JsonWriter, EachIllFormedPartOfUtf8BecomesOneReplacement) {
   const std::string r = "\xEF\xBF\xBD";  // U+FFFD
   struct Case {

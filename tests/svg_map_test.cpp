@@ -258,7 +258,8 @@ TEST(SvgMap, MarksBeyondTheLimitAreThinnedEvenlyOverTheWholeRange) {
   EXPECT_EQ(stood_for, records + 1);
   EXPECT_EQ(map.drawing.tally().all, records + 1);
   EXPECT_TRUE(late_stretch_drawn);
-  EXPECT_LT(map.text.size(), 8u << 20);
+  // The bound the manual states: 64 KiB and 60 bytes per byte decoded.
+  EXPECT_LT(map.text.size(), (64u << 10) + 60 * bytes.size());
   ASSERT_TRUE(XmllintAccepts(map.text));
   SvgDocument svg(map.text);
   EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),

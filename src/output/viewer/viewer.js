@@ -8,6 +8,7 @@
   const EXTRA_LINES = 30;  // drawn above and below the view
   const ZOOM_STEP = 1.25;
   const PAN_SHARE = 0.1;   // of the view, for an arrow key
+  const RING_RADIUS = 12;  // pixels of the map
   const SVG_NS = 'http://www.w3.org/2000/svg';
 
   const data = JSON.parse(document.getElementById('viewer-data').textContent);
@@ -106,12 +107,13 @@
     if (!plot) return;
     const unitsPerPixel = plot.viewBox.baseVal.width / plot.width.baseVal.value;
     for (const mark of list) {
-      const box = mark.getBBox();
+      // Round the mark's symbol, not its label or course ray.
+      const box = (mark.querySelector('use, circle.dot, line.seg, rect.band') || mark).getBBox();
       const ring = document.createElementNS(SVG_NS, 'circle');
       ring.setAttribute('class', 'ring');
       ring.setAttribute('cx', box.x + box.width / 2);
       ring.setAttribute('cy', box.y + box.height / 2);
-      ring.setAttribute('r', Math.max(box.width, box.height) / 2 + 6 * unitsPerPixel);
+      ring.setAttribute('r', RING_RADIUS * unitsPerPixel);
       plot.appendChild(ring);
       rings.push(ring);
     }
