@@ -124,7 +124,7 @@ const std::vector<ExpectedMark> kExpectedMarks = {
      "Position 70 $46\nVOR     Freq 0113.5 at 16900.2500 N  16400.5000 E",
      {{"use", 1, "x", kVorEast}, {"use", 1, "y", -kVorNorth},
       {"use", 1, "xlink:href", "#plot-vor"}},
-     "VOR 0113.50"},
+     "VOR 0113.5"},
     {"ils",
      "day",
      "Position 84 $54\nILS     Freq 0111.1 at 16700.0039 N  16800.0039 E        P =  84  $54\n"
@@ -132,7 +132,7 @@ const std::vector<ExpectedMark> kExpectedMarks = {
      {{"use", 1, "x", kIlsEast}, {"use", 1, "y", -kIlsNorth},
       {"use", 1, "xlink:href", "#plot-ils"}, {"line", 1, "x1", kIlsEast},
       {"line", 1, "y1", -kIlsNorth}, {"line", 1, "class", "course"}},
-     "ILS 0111.10"},
+     "ILS 0111.1"},
     {"location",
      "day",
      "Position 99 $63\n+++++++++++++++  Loc = 17200 N 16300 E  Range   100u   13.0miles "
@@ -183,7 +183,12 @@ TEST(SvgMap, EveryDrawnKindAtItsPlaceInItsLayerAndColourWithItsTitle) {
       }
     }
     if (expected.label) {
-      EXPECT_EQ(SvgDocument::Text(svg.One("s:text", mark)), expected.label);
+      std::string label = SvgDocument::Text(svg.One("s:text", mark));
+      EXPECT_EQ(label, expected.label);
+      // A frequency has the listing's own digits: its title, the record's listed text, has
+      // them too.
+      std::string digits = label.substr(label.find(' ') + 1);
+      EXPECT_NE(std::string(expected.title).find(digits), std::string::npos) << digits;
     }
   }
   // One mark per drawn record: the twelve above and the two more offset points.

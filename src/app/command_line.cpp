@@ -284,6 +284,7 @@ constexpr OptionRule kOptionRules[] = {
     {"no-listing", Pairing::kExcludes, "format", "no listing is written"},
     {"html", Pairing::kExcludes, "format", "the viewer shows the text listing"},
     {"html", Pairing::kExcludes, "no-listing", "the viewer shows the listing"},
+    {"html", Pairing::kExcludes, "only", "the viewer shows the whole listing"},
 };
 
 OptionError BrokenRule(const std::set<std::string_view>& given) {

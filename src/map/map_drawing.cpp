@@ -172,7 +172,20 @@ void MapDrawing::SetSectionTime(SectionTime time) {
   section_ = time;
 }
 
+void MapDrawing::AddField(const RecordField& field) {
+  if (field.name != "frequency") return;
+  char room[kWrittenTextMax];
+  record_frequency_ = WrittenText(field, room);
+}
+
 void MapDrawing::EndRecord(double position, std::string_view listed_text, int record_length) {
+  // A navigation aid is labelled with its frequency's digits as the listing shows them.
+  if (!record_frequency_.empty()) {
+    for (DrawnMark& drawn : record_marks_) {
+      if (IsNavigationAid(drawn.mark.kind)) drawn.label = record_frequency_;
+    }
+    record_frequency_.clear();
+  }
   if (!first_position_) first_position_ = position;
   last_position_ = position + (record_length > 0 ? record_length : 1) - 1;
   // While thinning, the marks that fall in a cell already drawn are only counted, and a record

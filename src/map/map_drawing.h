@@ -51,6 +51,10 @@ constexpr bool TakesLineColour(MarkKind kind) {
   return kind == MarkKind::Point || kind == MarkKind::Line || kind == MarkKind::OffsetPoint;
 }
 
+constexpr bool IsNavigationAid(MarkKind kind) {
+  return kind == MarkKind::Beacon || kind == MarkKind::Vor || kind == MarkKind::Ils;
+}
+
 constexpr std::size_t kMarkKinds = 10;
 constexpr std::size_t kSectionTimes = 3;
 constexpr std::size_t kPaletteColours = 17;
@@ -91,6 +95,8 @@ class MapDrawing : public GeometrySink {
   void AddMark(const Mark& mark) override;
   void SetLineColour(std::string_view colour_name) override;
   void SetSectionTime(SectionTime time) override;
+  // The record's frequency as the listing writes it becomes its navigation aid's label.
+  void AddField(const RecordField& field) override;
   void EndRecord(double position, std::string_view listed_text, int record_length) override;
 
   // The marks to draw: all of them, or the thinned ones.
@@ -122,6 +128,7 @@ class MapDrawing : public GeometrySink {
   std::optional<double> first_position_;
   double last_position_ = 0;
   std::string description_;
+  std::string record_frequency_;  // of the record being decoded, as listed; empty: none
 };
 
 }  // namespace terravex

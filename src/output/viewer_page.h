@@ -31,6 +31,7 @@ class ViewerSink : public GeometrySink {
     drawing_.SetLineColour(colour_name);
   }
   void SetSectionTime(SectionTime time) override { drawing_.SetSectionTime(time); }
+  void AddField(const RecordField& field) override { drawing_.AddField(field); }
   void EndRecord(double position, std::string_view listed_text, int record_length) override;
 
  private:

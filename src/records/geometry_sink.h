@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "records/decode_context.h"
+#include "records/field_sink.h"
 
 namespace terravex {
 
@@ -59,6 +60,9 @@ class GeometrySink {
   virtual void SetLineColour(std::string_view colour_name) = 0;
   // The time of day of the records that follow.
   virtual void SetSectionTime(SectionTime time) = 0;
+  // A field of the record being decoded, as the listing writes it (texts last only for the
+  // call): the map's labels take their digits from it.
+  virtual void AddField(const RecordField&) {}
   // After every record: its position and the listing text it wrote (valid only for the call),
   // from which ListedDescription takes its description.
   virtual void EndRecord(double position, std::string_view listed_text, int record_length) = 0;

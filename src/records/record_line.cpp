@@ -14,8 +14,13 @@ void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
   std::size_t i = 0;
   for (const TemplateValue& value : values) {
     std::size_t field = i++ % fields.size();
-    fields_->AddField({names.empty() ? std::string_view() : names[field], value, fields[field]});
+    Report({names.empty() ? std::string_view() : names[field], value, fields[field]});
   }
+}
+
+void RecordLine::Report(const RecordField& field) {
+  if (fields_) fields_->AddField(field);
+  if (ctx_.map) ctx_.map->AddField(field);
 }
 
 void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {

@@ -80,23 +80,21 @@ class RecordLine {
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false) {
     listing().WriteTemplate(tpl, values, line_end);
-    if (fields_) ReportTemplateFields(tpl, values);
+    if (fields_ || ctx_.map) ReportTemplateFields(tpl, values);
   }
   // A named number as a plain item (its text and one blank), reported to the field sink.
   void WriteField(const PlainField& field, Number value) {
     listing().WriteNumber(value);
-    if (fields_) fields_->AddField({field.name, value});
+    Report({field.name, value});
   }
   // A named text as a plain item, reported to the field sink.
   void WriteField(const PlainField& field, std::string_view text) {
     listing().WriteText(text);
-    if (fields_) fields_->AddField({field.name, text});
+    Report({field.name, text});
   }
   // A named value that the listing shows in a text of its own (a colour name, a time of day),
   // reported to the field sink only.
-  void ReportField(const PlainField& field, TemplateValue value) {
-    if (fields_) fields_->AddField({field.name, value});
-  }
+  void ReportField(const PlainField& field, TemplateValue value) { Report({field.name, value}); }
 
   // Bytes first..last (1-based) of the record, each as two hexadecimal digits and a blank, both
   // plain items.
@@ -154,6 +152,8 @@ class RecordLine {
   static constexpr std::string_view kSeparator = "| ";
 
  private:
+  // A field to the field sink and the map, whichever there are.
+  void Report(const RecordField& field);
   void Start() {
     if (started_) return;
     started_ = true;
