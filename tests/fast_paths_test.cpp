@@ -153,6 +153,14 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
     values.push_back(Number::single(-coordinate - offset / 7));
     values.push_back(Number::real(static_cast<double>(random() % 100000) / 1000.0));
     values.push_back(Number::whole(static_cast<std::int32_t>(random() % 2000000) - 1000000));
+    // Singles of every magnitude whose exact decimal form has more than 16 digits, as the A
+    // value of an offset point makes them, and doubles with 17 to 20 exact digits.
+    values.push_back(Number::single(static_cast<float>(
+        (static_cast<double>(random() % 65536) - 49) * 1000 / 305 + 1000)));
+    values.push_back(Number::single(static_cast<float>(random() % 1000000000) /
+                                    static_cast<float>(1u << (random() % 24))));
+    values.push_back(Number::real(std::ldexp(static_cast<double>(random() >> 11),
+                                             -static_cast<int>(random() % 28))));
     // Whole parts beyond 32 bits, with a few fraction bits.
     values.push_back(Number::real(std::ldexp(static_cast<double>(random() >> 14), -2) *
                                   (i % 2 == 0 ? 1 : -1)));

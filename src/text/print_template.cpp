@@ -278,10 +278,39 @@ void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::ui
   }
 }
 
-// The digit field of a value whose exact decimal form is short: an integer over a power of ten,
-// with at most 16 digits. Its sixteen starting digits are then exact, so the rounding to the
-// field's decimals is one integer step, half up. Gives false for every other value, and for a
-// value too wide for the marked form, and writes nothing then.
+// The value scaled / 10^fraction_digits, whose exact decimal form has 17 to 20 digits, in units
+// of the field's last decimal: rounded half up to its sixteen starting digits first, as every
+// real is, then half up to the field's decimals. False when the units do not fit in 64 bits.
+bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::uint64_t& units) {
+  std::size_t digits = kExactDigits + 1;
+  while (digits < kPowersOfTen.size() && scaled >= kPowersOfTen[digits]) ++digits;
+  const std::uint64_t dropped = kPowersOfTen[digits - kExactDigits];
+  std::uint64_t starting = scaled / dropped;
+  const std::uint64_t rest = scaled % dropped;
+  if (rest >= dropped - rest) ++starting;  // a half or more
+  // The value is starting x 10^(digits - 16 - fraction_digits); the field counts 10^-places.
+  const int shift = static_cast<int>(digits) - kExactDigits - fraction_digits + places;
+  if (shift >= 0) {
+    return static_cast<std::size_t>(shift) < kPowersOfTen.size() &&
+           !__builtin_mul_overflow(starting, kPowersOfTen[static_cast<std::size_t>(shift)],
+                                   &units);
+  }
+  if (static_cast<std::size_t>(-shift) >= kPowersOfTen.size()) {
+    units = 0;  // at most 10^16 over 10^20: far below half a unit
+    return true;
+  }
+  const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(-shift)];
+  units = starting / unit;
+  const std::uint64_t below = starting % unit;
+  if (below >= unit - below) ++units;
+  return true;
+}
+
+// The digit field of a value whose exact decimal form fits in 64 bits: an integer over a power
+// of ten. With at most 16 digits its sixteen starting digits are exact, so the rounding to the
+// field's decimals is one integer step, half up; with more, the rounding to sixteen digits
+// comes first. Gives false for every other value, and for a value too wide for the marked
+// form, and writes nothing then.
 [[gnu::always_inline]] inline bool FillShortDigitField(Number value, int positions,
                                                        bool has_point, int decimals, bool groups,
                                                        CharOutput& out) {
@@ -291,16 +320,17 @@ void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::ui
   std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits = numerator / 2^fraction_digits
   std::uint64_t numerator = 0;
   int fraction_digits = 0;
-  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits, &numerator) || places > kMaxDecimals ||
-      scaled >= kPowersOfTen[kExactDigits]) {
+  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits, &numerator) || places > kMaxDecimals) {
     return false;
   }
-  // The value in units of the field's last decimal, rounded half up: shifts, not divisions.
   std::uint64_t units = 0;
-  if (__builtin_mul_overflow(numerator, kPowersOfTen[static_cast<std::size_t>(places)], &units)) {
+  if (scaled >= kPowersOfTen[kExactDigits]) {
+    if (!LongExactUnits(scaled, fraction_digits, places, units)) return false;
+  } else if (__builtin_mul_overflow(numerator, kPowersOfTen[static_cast<std::size_t>(places)],
+                                    &units)) {
     return false;
-  }
-  if (fraction_digits > 0) {
+  } else if (fraction_digits > 0) {
+    // The value in units of the field's last decimal, rounded half up: shifts, not divisions.
     std::uint64_t rest = units & ((std::uint64_t{1} << fraction_digits) - 1);
     units >>= fraction_digits;
     if (rest >= std::uint64_t{1} << (fraction_digits - 1)) ++units;  // a half or more
