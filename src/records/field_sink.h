@@ -61,8 +61,8 @@ struct SpanEnd {
 // A stretch of a record's listing text that its description leaves out: its bytes, or a
 // position prefix, from `from` up to `to`.
 struct TextCut {
-  std::size_t from = 0;
-  std::size_t to = 0;
+  std::size_t from;
+  std::size_t to;
 };
 
 // The description of a record as SpanEnd gives it, from the listing text it wrote and the

@@ -194,7 +194,9 @@ class RecordLine {
   bool listed_ = true;
   bool started_ = false;
   bool read_ = false;  // the record's bytes were read (an item of unread bytes is a gap)
-  std::array<TextCut, kMaxCuts> cuts_{};
+  // Only the first cut_count_ cuts are set: a record line is made for every record, so the
+  // array is not cleared for each of them.
+  std::array<TextCut, kMaxCuts> cuts_;
   std::size_t cut_count_ = 0;
 };
 
