@@ -284,6 +284,53 @@ for name in valid16 valid64; do
   unset times peaks sums svgs
 done
 
+# --- Records for programs: the text listing beside JSON Lines, runs alternating -------------------
+# One command-line decode in the given form (text or jsonl). Sets RESULT to the nanoseconds taken,
+# the peak resident memory in KiB and the output's bytes; the outputs are removed afterwards.
+form_once() {
+  local file=$1 form=$2 dir base extension start end status
+  dir=$(dirname "$file")
+  base=$(basename "$file" .scn)
+  extension=cod
+  [ "$form" = jsonl ] && extension=jsonl
+  start=$(now_ns)
+  set +e
+  measure_rss "$WORK/rss" "$TERRAVEX" -q --format="$form" "$file" >/dev/null
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: terravex --format=$form $file ended with status $status" >&2
+    exit 1
+  fi
+  RESULT="$((end - start)) $(cat "$WORK/rss") $(stat -c %s "$dir/$base.$extension")"
+  rm -f "$dir/$base.$extension" "$dir/$base.map"
+}
+
+echo
+echo "Records for programs: the text listing and JSON Lines of valid16 (medians of $RUNS runs" \
+  "each, alternating)"
+printf '%-10s %-6s %12s %12s %11s %8s\n' file form terravex_s peak_RSS_KiB output_MiB ratio
+declare -A form_times=() form_peaks=() form_bytes=()
+for ((run = 1; run <= RUNS; run++)); do
+  for form in text jsonl; do
+    form_once "$WORK/valid16.scn" "$form"
+    read -r ns rss bytes <<<"$RESULT"
+    form_times[$form]+="$ns "
+    form_peaks[$form]=$(printf '%s\n' "$rss" "${form_peaks[$form]:-0}" | sort -n | tail -1)
+    form_bytes[$form]=$bytes
+  done
+done
+# shellcheck disable=SC2086  # the times are a list of words
+text_time=$(median ${form_times[text]})
+for form in text jsonl; do
+  # shellcheck disable=SC2086
+  form_time=$(median ${form_times[$form]})
+  printf '%-10s %-6s %12s %12s %11s %8s\n' valid16 "$form" "$(seconds "$form_time")" \
+    "${form_peaks[$form]}" "$(ratio "${form_bytes[$form]}" "$MIB")" "$(ratio "$form_time" "$text_time")"
+done
+echo "The ratio is the time over the text listing's; memory stays flat in both forms."
+
 if [ "$MICRO_TIME" != 0 ]; then
   echo
   echo "Micro-benchmarks:"

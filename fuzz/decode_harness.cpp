@@ -254,6 +254,29 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   if (!outcome.svg.empty()) {
     for (const std::string& svg_fault : SvgFaults(outcome.svg)) fault("the SVG map " + svg_fault);
   }
+
+  // The same decode as JSON Lines.
+  options.svg_map.clear();
+  options.form = ListingForm::kJsonLines;
+  std::string json_name = base_name + std::string(ListingExtension(ListingForm::kJsonLines));
+  TurnRules json_rules(outcome.turn_limit);
+  TurnChecks json_checks(json_rules);
+  int json_status = -1;
+  try {
+    json_status = RunBatch(options, console, fs, clock, &json_checks);
+  } catch (const RunawayStopped&) {
+    json_status = -1;
+  }
+  for (const std::string& turn_fault : json_rules.faults()) fault("as JSON Lines: " + turn_fault);
+  if (json_status != outcome.status) {
+    fault("as JSON Lines: exit status " + std::to_string(json_status) + ", the dialogue's " +
+          std::to_string(outcome.status));
+  }
+  if (json_status == 0) {
+    for (const std::string& json_fault : JsonLinesFaults(fs.Contents(json_name), decode_case.scenery)) {
+      fault("the JSON Lines: " + json_fault);
+    }
+  }
 }
 
 }  // namespace

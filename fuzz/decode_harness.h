@@ -74,6 +74,12 @@ constexpr std::size_t kSvgBytesPerMark = 4 * 1024;
 // but the marks' titles, which are listing text), and no longer than the bound above. Empty when all holds; otherwise what did not.
 std::vector<std::string> SvgFaults(std::string_view svg);
 
+// What the JSON Lines of a run must be: nothing for a run that decodes nothing, otherwise the
+// file object first and the end object last, and
+// between them objects each starting where the one before ended, whose bytes are the scenery
+// file's at their positions (0 past its end). Empty when all holds; otherwise what did not.
+std::vector<std::string> JsonLinesFaults(std::string_view json_lines, std::string_view scenery);
+
 // What one run did and every rule it broke.
 struct HarnessOutcome {
   int status = -1;
@@ -116,7 +122,9 @@ std::string HarnessInput(const std::string& type, const std::string& start, cons
 // - its listing is byte for byte the dialogue's after the head that names the file, its
 //   scenery file keeps its bytes, and it
 //   creates no file but the listing, the map and the SVG map;
-// - a run with status 0 writes an SVG map, and any SVG map it writes keeps SvgFaults' rules.
+// - a run with status 0 writes an SVG map, and any SVG map it writes keeps SvgFaults' rules;
+// and then once more as JSON Lines (--format=jsonl), whose status is the same and whose lines
+// keep JsonLinesFaults' rules.
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case);
 
 }  // namespace terravex::fuzz
