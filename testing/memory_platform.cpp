@@ -76,7 +76,8 @@ class MemoryFileSystem::OutputInMemory : public OutputFile {
 bool MemoryConsole::ReadAnswer(std::string& answer) {
   if (next_ == answers_.size()) return false;
   answer = answers_[next_++];
-  transcript_ += answer;
+  // Echoed as a piped answer is: at a terminal, with its control characters as '?'.
+  transcript_ += Shown(answer, ShownBytesFor(output_is_terminal_, character_set_));
   transcript_ += '\n';
   return true;
 }

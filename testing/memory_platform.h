@@ -27,6 +27,8 @@ class MemoryConsole : public Console {
   bool OutputIsTerminal() const override { return output_is_terminal_; }
   // Makes the console act as a terminal (by default it is a pipe).
   void set_output_is_terminal(bool terminal) { output_is_terminal_ = terminal; }
+  CharacterSet TerminalCharacterSet() const override { return character_set_; }
+  void set_character_set(CharacterSet set) { character_set_ = set; }
   void WriteErrorBytes(std::string_view bytes) override { errors_ += bytes; }
   bool ErrorIsTerminal() const override { return error_is_terminal_; }
   int ErrorWidth() override { return error_width_; }
@@ -50,6 +52,7 @@ class MemoryConsole : public Console {
   bool error_is_terminal_ = false;
   int error_width_ = kWidth;
   bool output_is_terminal_ = false;
+  CharacterSet character_set_ = CharacterSet::Utf8;
 };
 
 // A flat folder of files and subfolders. Names are exact (case-sensitive); the listing gives

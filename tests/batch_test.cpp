@@ -506,7 +506,9 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
   fs.AddFile(title + ".scn", std::string(5, '\x04'));
   fs.AddFile(bell + ".scn", "\x04");
   fs.AddLink(bell + ".cod", bell + ".scn");
-  const std::vector<std::string> arguments = {title + ".scn", "m\x1b[2J.scn", bell + ".scn"};
+  const std::string csi = "c\xc2\x9b" "2J";  // U+009B, the CSI control, in UTF-8
+  const std::vector<std::string> arguments = {title + ".scn", "m\x1b[2J.scn", csi + ".scn",
+                                              bell + ".scn"};
 
   MemoryConsole terminal({});
   terminal.set_error_terminal(80);
@@ -520,6 +522,7 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
                        "a?]0;x?z.cod: " + bytes +
                            " bytes, 5 records\n"
                            "terravex: m?[2J.scn: not found, or not a regular file\n"
+                           "terravex: c?2J.scn: not found, or not a regular file\n"
                            "terravex: g?.scn: Cannot create g?.cod: it leads to the scenery "
                            "file\n"))
       << terminal.errors();
@@ -531,6 +534,8 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
   EXPECT_EQ(file.errors(), title + ".cod: " + bytes +
                                " bytes, 5 records\n"
                                "terravex: m\x1b[2J.scn: not found, or not a regular file\n"
+                               "terravex: " + csi +
+                               ".scn: not found, or not a regular file\n"
                                "terravex: " +
                                bell + ".scn: Cannot create " + bell +
                                ".cod: it leads to the scenery file\n");

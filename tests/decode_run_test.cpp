@@ -154,27 +154,69 @@ TEST(DecodeRunTest, DirectoryListingShowsMatchingEntriesUnsortedFourToALine) {
 }
 
 TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
-  // An escape sequence that would set a terminal's window title, a line feed and a DEL.
-  const std::string name = "a\x1b]0;owned\x07\n\x7f.scn";
+  // An escape sequence that would set a terminal's window title, a line feed, a DEL, and the
+  // CSI control as a UTF-8 character and as a single byte.
+  const std::string name = "a\x1b]0;owned\x07\n\x7f\xc2\x9b" "2J\x9b" "2J.scn";
   const std::string folder = "/home/\x1b[2J";
   struct Case {
+    const char* what;
     bool terminal;
+    CharacterSet set;
     std::string shown_folder;
     std::string shown_name;
   };
   const Case cases[] = {
-      {true, "/home/?[2J", "a?]0;owned???.scn      "},
-      {false, folder, "a\x1b]0;owned\x07\n\x7f.scn      "},
+      {"UTF-8 terminal", true, CharacterSet::Utf8, "/home/?[2J",
+       "a?]0;owned????2J\x9b" "2J.scn      "},
+      {"single-byte terminal", true, CharacterSet::EightBit, "/home/?[2J",
+       "a?]0;owned???\xc2?2J?2J.scn      "},
+      {"pipe", false, CharacterSet::Utf8, folder, name + "      "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.terminal ? "terminal" : "pipe");
+    SCOPED_TRACE(c.what);
     MemoryRun run({"SCN"}, folder);
     run.console.set_output_is_terminal(c.terminal);
+    run.console.set_character_set(c.set);
     run.fs.AddFile(name, "x");
     EXPECT_EQ(run.Go(), 1);
     EXPECT_NE(run.transcript().find(kScnHead + c.shown_folder + "\n" + c.shown_name + "\n"),
               std::string::npos)
         << run.transcript();
+  }
+}
+
+// Piped answers are repeated on the screen, so that a transcript reads like a typed one; at a
+// terminal their control characters are shown as '?' too, as is the typed name wherever the
+// screen shows it.
+TEST(DecodeRunTest, RepeatedAnswersAndTheNameShowNoControlsAtATerminal) {
+  const std::string type = "SC\x1b]0;PWN\x07N";  // would set the window's title
+  const std::string name = "st\xc2\x9b" "2Jrip";
+  struct Case {
+    const char* what;
+    bool terminal;
+    CharacterSet set;
+    std::string shown_type;
+    std::string shown_listing;
+  };
+  const Case cases[] = {
+      {"UTF-8 terminal", true, CharacterSet::Utf8, "SC?]0;PWN?N", "ST?2JRIP.COD"},
+      {"single-byte terminal", true, CharacterSet::EightBit, "SC?]0;PWN?N", "ST\xc2?2JRIP.COD"},
+      {"pipe", false, CharacterSet::Utf8, type, "ST\xc2\x9b" "2JRIP.COD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryRun run({type, name, "1", "1"});
+    run.console.set_output_is_terminal(c.terminal);
+    run.console.set_character_set(c.set);
+    run.fs.AddFile(name + ".SCN", "\x04");
+    EXPECT_EQ(run.Go(), 0) << run.transcript();
+    EXPECT_NE(run.transcript().find("(SCN or SC1) ? " + c.shown_type + "\n"), std::string::npos)
+        << run.transcript();
+    EXPECT_NE(run.transcript().find("written to - " + c.shown_listing + "\n"), std::string::npos)
+        << run.transcript();
+    if (c.terminal) {
+      EXPECT_EQ(run.transcript().find('\x1b'), std::string::npos) << run.transcript();
+    }
   }
 }
 

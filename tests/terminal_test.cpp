@@ -8,6 +8,7 @@
 
 #include "support/scripted_run.h"
 #include "support/terminal_session.h"
+#include "text/ascii.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ class TerminalTest : public terravex::testing::ScriptedRunTest {
  protected:
   TerminalTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
-  TerminalSession Start(const std::vector<std::string>& arguments, TerminalStreams streams) {
-    return TerminalSession(TERRAVEX_BINARY, work_, arguments, streams);
+  TerminalSession Start(const std::vector<std::string>& arguments, TerminalStreams streams,
+                        const terravex::testing::TerminalSurroundings& surroundings = {}) {
+    return TerminalSession(TERRAVEX_BINARY, work_, arguments, streams, surroundings);
   }
 
   // The dialogue up to the start prompt for strip.scn.
@@ -60,6 +62,41 @@ class TerminalTest : public terravex::testing::ScriptedRunTest {
     return listing.substr(at, listing.find(" \r\n", at) - at);
   }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Control characters at a terminal.
+
+// Answers piped in are repeated on the terminal, and the typed name is shown in the directory
+// listing and the listing's name: in each, a control character is shown as '?', C1 found as the
+// locale's character set reads the bytes.
+TEST_F(TerminalTest, PipedAnswersAndNamesReachTheTerminalWithoutControls) {
+  const std::string name = "st\xc2\x9b" "2Jrip";  // U+009B, the CSI control, in UTF-8
+  AddScenery(name + ".scn", std::string(30, '\x04'));
+  terravex::testing::WriteWholeFile(root_ / "answers", "SC\x1b]0;PWN\x07N\n" + name + "\n1\n1\n");
+  struct Case {
+    const char* locale;
+    std::string shown_name;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "st?2Jrip"},
+      {"C", "st\xc2?2Jrip"},  // a set of single bytes, where 9B is the control
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TerminalSession session = Start({}, {false, true, true}, {root_ / "answers", c.locale});
+    ASSERT_EQ(session.Finish(), 0) << session.shown();
+    const std::string& shown = session.shown();
+    EXPECT_NE(shown.find("(SCN or SC1) ? SC?]0;PWN?N\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\n" + c.shown_name + ".scn      \r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" - " + c.shown_name + "\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" - " + terravex::AsciiUpper(c.shown_name) + ".COD\r\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("\x1b]"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos) << shown;
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The progress bar.

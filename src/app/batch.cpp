@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/console/progress_bar.h"
-#include "app/console/shown_name.h"
+#include "text/shown_bytes.h"
 #include "app/ordered_jobs.h"
 #include "app/run_outcome.h"
 #include "platform/path_parts.h"
@@ -131,7 +131,7 @@ class BatchRun {
         clock_(clock),
         observer_(observer),
         // Names come from the command line, often from a wildcard over downloaded files.
-        name_bytes_(NameBytesFor(console.ErrorIsTerminal())),
+        name_bytes_(ShownBytesFor(console.ErrorIsTerminal(), console.TerminalCharacterSet())),
         listing_shares_the_terminal_(options.listing_to_stdout && console.OutputIsTerminal() &&
                                      console.ErrorIsTerminal()),
         // No bar over a listing shown on the same terminal.
@@ -181,7 +181,7 @@ class BatchRun {
   FileSystem& file_system_;
   Clock& clock_;
   RecordObserver* observer_;
-  NameBytes name_bytes_;
+  ShownBytes name_bytes_;
   bool listing_shares_the_terminal_;
   bool show_bar_;
   bool listing_shown_ = false;  // a listing before the next one has reached standard output

@@ -9,6 +9,7 @@
 #include "app/run_outcome.h"
 #include "platform/run_failure.h"
 #include "text/ascii.h"
+#include "text/shown_bytes.h"
 
 namespace terravex {
 namespace {
@@ -79,6 +80,14 @@ class Dialogue {
 
  private:
   void Line(std::string_view text);
+  // How names and messages reach the screen and standard error: at a terminal, with their
+  // control characters as '?'.
+  ShownBytes ScreenShows() const {
+    return ShownBytesFor(console_.OutputIsTerminal(), console_.TerminalCharacterSet());
+  }
+  ShownBytes ErrorShows() const {
+    return ShownBytesFor(console_.ErrorIsTerminal(), console_.TerminalCharacterSet());
+  }
   std::string Answer();
   double NumberAnswer(std::string_view prompt);
   SceneryType AskType();
@@ -129,7 +138,7 @@ void Dialogue::Execute() {
 
   SceneryType type = AskType();
   Line(type.head);
-  ListDirectory(screen_, file_system_, type.pattern, NameBytesFor(console_.OutputIsTerminal()));
+  ListDirectory(screen_, file_system_, type.pattern, ScreenShows());
   Line(std::string(kRuleLength, '-'));
 
   screen_.WriteText(kNamePrompt);
@@ -147,7 +156,7 @@ void Dialogue::Execute() {
   screen_.WriteNumber(Number::whole(job_.length()));
   screen_.EndLine();
   screen_.WriteText("Decoded data will be written to - ");
-  screen_.WriteText(AsciiUpper(request.base_name + ".cod"));
+  screen_.WriteText(Shown(AsciiUpper(request.base_name + ".cod"), ScreenShows()));
   screen_.EndLine();
   // The screen is standard output: a listing or map that leads there would mix with it.
   OutputClaims claims;
@@ -171,13 +180,15 @@ void Dialogue::Finish() {
 
 void Dialogue::ShowMessage(std::string_view message) {
   try {
-    Line(message);
+    Line(Shown(message, ScreenShows()));
     screen_.Flush();
     // The screen output may be going to a file: the user still sees why the run failed.
-    if (!console_.OutputIsTerminal()) console_.WriteError(message);
+    if (!console_.OutputIsTerminal()) console_.WriteError(Shown(message, ErrorShows()));
   } catch (const RunFailure& console_failure) {
-    console_.WriteError(message);
-    if (message != console_failure.what()) console_.WriteError(console_failure.what());
+    console_.WriteError(Shown(message, ErrorShows()));
+    if (message != console_failure.what()) {
+      console_.WriteError(Shown(console_failure.what(), ErrorShows()));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/byte_sink.h"
+#include "text/shown_bytes.h"
 
 namespace terravex {
 
@@ -16,7 +17,7 @@ class Console : public ByteSink {
 
   // Reads one answer line without its line end (LF or CR LF); false at the end of input. The
   // answer and a line end are on screen afterwards: typed on a terminal, echoed otherwise, so a
-  // scripted transcript reads like a typed one.
+  // scripted transcript reads like a typed one (on a terminal, its control characters as '?').
   virtual bool ReadAnswer(std::string& answer) = 0;
   // Clears the screen when it is a terminal.
   virtual void ClearScreen() = 0;
@@ -25,6 +26,9 @@ class Console : public ByteSink {
   // True when what is shown reaches a terminal, which acts on control bytes; false for a file
   // or a pipe, which keeps them.
   virtual bool OutputIsTerminal() const = 0;
+  // The character set a terminal reads the bytes shown in: the locale's on POSIX systems,
+  // UTF-8 at a Windows console, which is written UTF-16 converted from UTF-8.
+  virtual CharacterSet TerminalCharacterSet() const = 0;
 
   // Standard error as the command line uses it: bytes written as they are (a status line
   // redrawn in place), whether it is a terminal, and how wide that terminal is.

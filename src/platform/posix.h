@@ -30,6 +30,7 @@ class PosixConsole : public Console {
   void ClearScreen() override;
   void WriteError(std::string_view message) override;
   bool OutputIsTerminal() const override { return output_is_terminal_; }
+  CharacterSet TerminalCharacterSet() const override { return character_set_; }
   void WriteErrorBytes(std::string_view bytes) override;
   bool ErrorIsTerminal() const override { return error_is_terminal_; }
   int ErrorWidth() override;
@@ -41,6 +42,7 @@ class PosixConsole : public Console {
   bool input_is_terminal_;
   bool output_is_terminal_;
   bool error_is_terminal_;
+  CharacterSet character_set_;
   AnswerLines lines_;
   std::unique_ptr<LineEditor> editor_;  // null: answers are read as they come
   std::string prompt_;                  // the open line held back for the editor

@@ -24,6 +24,7 @@ class WindowsConsole : public Console {
   void ClearScreen() override;
   void WriteError(std::string_view message) override;
   bool OutputIsTerminal() const override { return output_is_console_; }
+  CharacterSet TerminalCharacterSet() const override { return CharacterSet::Utf8; }
   void WriteErrorBytes(std::string_view bytes) override;
   // A console that takes the terminal's escape sequences (a status line is redrawn with them).
   bool ErrorIsTerminal() const override { return error_takes_escapes_; }

@@ -23,7 +23,8 @@ constexpr unsigned short kRows = 24;
 
 TerminalSession::TerminalSession(const std::string& binary, const std::filesystem::path& folder,
                                  const std::vector<std::string>& arguments,
-                                 TerminalStreams streams) {
+                                 TerminalStreams streams,
+                                 const TerminalSurroundings& surroundings) {
   terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -37,7 +38,8 @@ TerminalSession::TerminalSession(const std::string& binary, const std::filesyste
     int tty = ::open(device.c_str(), O_RDWR);  // becomes the controlling terminal
     winsize size{kRows, kColumns, 0, 0};
     ::ioctl(tty, TIOCSWINSZ, &size);
-    int null_input = ::open("/dev/null", O_RDONLY);
+    const std::filesystem::path& input = surroundings.input_file;
+    int null_input = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
     int null_output = ::open("/dev/null", O_WRONLY);
     int err_file = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(streams.input ? tty : null_input, STDIN_FILENO);
@@ -45,6 +47,7 @@ TerminalSession::TerminalSession(const std::string& binary, const std::filesyste
     ::dup2(streams.error ? tty : err_file, STDERR_FILENO);
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
     ::setenv("TERM", "xterm", 1);
+    if (!surroundings.locale.empty()) ::setenv("LC_ALL", surroundings.locale.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));

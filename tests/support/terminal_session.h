@@ -19,12 +19,20 @@ struct TerminalStreams {
   bool error = true;
 };
 
+// More of a run's surroundings: the file standard input reads off the terminal (in place of
+// /dev/null), and the locale it is given as LC_ALL; each only when not empty.
+struct TerminalSurroundings {
+  std::filesystem::path input_file;
+  std::string locale;
+};
+
 class TerminalSession {
  public:
   // Starts `binary` with `arguments` in `folder`, on a terminal of 80 columns; standard error
   // off the terminal goes to `folder`/../err.
   TerminalSession(const std::string& binary, const std::filesystem::path& folder,
-                  const std::vector<std::string>& arguments, TerminalStreams streams);
+                  const std::vector<std::string>& arguments, TerminalStreams streams,
+                  const TerminalSurroundings& surroundings = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

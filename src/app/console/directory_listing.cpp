@@ -20,7 +20,7 @@ void AppendPadded(std::string& entry, std::string_view part, std::size_t columns
   if (part.size() < columns) entry.append(columns - part.size(), ' ');
 }
 
-std::string EntryText(const DirectoryEntry& entry, NameBytes name_bytes) {
+std::string EntryText(const DirectoryEntry& entry, ShownBytes name_bytes) {
   std::string shown_name = Shown(entry.name, name_bytes);
   std::string_view name = shown_name;
   std::size_t dot = name.rfind('.');
@@ -34,7 +34,7 @@ std::string EntryText(const DirectoryEntry& entry, NameBytes name_bytes) {
 }  // namespace
 
 void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension,
-                   NameBytes name_bytes) {
+                   ShownBytes name_bytes) {
   console.WriteText(Shown(file_system.CurrentDirectory(), name_bytes));
   console.EndLine();
   bool any = false;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/console/shown_name.h"
+#include "text/shown_bytes.h"
 #include "platform/platform.h"
 #include "text/text_channel.h"
 
@@ -14,6 +14,6 @@ namespace terravex {
 // matched without regard to letter case, in the order the file system gives them. When none
 // matches, the path line is written and RunFailure "File not found" is thrown.
 void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension,
-                   NameBytes name_bytes);
+                   ShownBytes name_bytes);
 
 }  // namespace terravex

@@ -1,6 +1,8 @@
 // The console on POSIX: standard input and output, with the line editor at a terminal.
 #include "platform/posix.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,18 +14,31 @@
 #include "platform/line_editor.h"
 #include "platform/posix/descriptors.h"
 #include "platform/run_failure.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {
 
 constexpr std::string_view kAnsiClearScreen = "\x1b[H\x1b[2J";
 
+// The character set of the locale the environment names (LC_ALL, LC_CTYPE, LANG), read without
+// changing the program's own locale. One that cannot be loaded counts as the C locale's, a set
+// of single bytes.
+CharacterSet LocaleCharacterSet() {
+  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return CharacterSet::EightBit;
+  std::string codeset = AsciiUpper(::nl_langinfo_l(CODESET, locale));
+  ::freelocale(locale);
+  return codeset == "UTF-8" || codeset == "UTF8" ? CharacterSet::Utf8 : CharacterSet::EightBit;
+}
+
 }  // namespace
 
 PosixConsole::PosixConsole()
     : input_is_terminal_(::isatty(STDIN_FILENO) == 1),
       output_is_terminal_(::isatty(STDOUT_FILENO) == 1),
-      error_is_terminal_(::isatty(STDERR_FILENO) == 1) {
+      error_is_terminal_(::isatty(STDERR_FILENO) == 1),
+      character_set_(LocaleCharacterSet()) {
   if (input_is_terminal_ && output_is_terminal_) editor_ = MakeTerminalLineEditor();
 }
 
@@ -79,8 +94,9 @@ bool PosixConsole::ReadAnswer(std::string& answer) {
     return static_cast<std::size_t>(read);
   });
   if (got && !input_is_terminal_) {
-    Write(answer.data(), answer.size());
-    Write("\n", 1);
+    std::string shown = Shown(answer, ShownBytesFor(output_is_terminal_, character_set_));
+    shown += '\n';
+    Write(shown.data(), shown.size());
   }
   return got;
 }

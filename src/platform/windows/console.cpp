@@ -108,8 +108,9 @@ bool WindowsConsole::ReadAnswer(std::string& answer) {
     return static_cast<std::size_t>(read);
   });
   if (got) {
-    Write(answer.data(), answer.size());
-    Write("\n", 1);
+    std::string shown = Shown(answer, ShownBytesFor(output_is_console_, TerminalCharacterSet()));
+    shown += '\n';
+    Write(shown.data(), shown.size());
   }
   return got;
 }
