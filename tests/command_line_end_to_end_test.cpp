@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_parts.h"
 #include "support/scripted_run.h"
 #include "support/system_texts.h"
 #include "testing/scenery_generator.h"
@@ -142,12 +143,18 @@ TEST_F(CommandLineEndToEndTest, BadFilesAmongGoodOnesEachGetOneMessageAndStatusO
 }
 
 // The line names the file once: its own failure follows without the name, and the failure of
-// another file (an output) names that one.
+// another file (an output) names that one, joined to its folder by the system's separator.
 TEST_F(CommandLineEndToEndTest, AFailureOfTheFileItselfNamesItOnce) {
   Outcome out = RunArguments({"nodir/lake.scn"});
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.errors, "terravex: nodir/lake.scn: Cannot open: " +
                             terravex::testing::NoSuchFolderText() + "\n");
+
+  AddScenery("lake.scn", "\x04");
+  out = RunArguments({"-o", "nodir", "lake.scn"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors, std::string("terravex: lake.scn: Cannot create nodir") + terravex::kFolderSeparator +
+                            "lake.cod: " + terravex::testing::NoSuchFolderText() + "\n");
 }
 
 TEST_F(CommandLineEndToEndTest, ListingOnStandardOutputLeadingToTheSceneryIsRefused) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_parts.h"
 #include "support/scripted_run.h"
 #include "testing/scenery_generator.h"
 
@@ -36,7 +37,7 @@ std::string AfterTheHeadLine(const std::string& text) {
 
 // Every "<folder>/" in the text as "OUT/", so that two runs into two folders compare.
 std::string WithFolder(std::string text, const std::string& folder) {
-  const std::string from = folder + "/";
+  const std::string from = folder + terravex::kFolderSeparator;
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), "OUT/");
   }

@@ -47,13 +47,14 @@ TEST_F(WindowsArgumentsTest, WildcardsStandForTheNamesTheyMatch) {
   EXPECT_NE(out.errors.find("sub\\d.cod: "), std::string::npos) << out.errors;
 }
 
-TEST_F(WindowsArgumentsTest, WildcardThatMatchesNothingIsKeptAsTyped) {
+TEST_F(WindowsArgumentsTest, WildcardThatMatchesNothingIsNotFound) {
   AddScenery("a.scn", "\x04");
-  Outcome out = RunArguments({"none*.scn"});
+  Outcome out = RunArguments({"none*.scn", "sub\\n?ne.scn"});
   EXPECT_EQ(out.status, 1);
-  // The name stays as typed, and no file can have it.
-  EXPECT_EQ(out.errors, "terravex: none*.scn: Cannot open: " +
-                            terravex::testing::InvalidNameText() + "\n");
+  // Kept as typed, the name leads to no file, as it would on a POSIX system.
+  EXPECT_EQ(out.errors,
+            "terravex: none*.scn: not found, or not a regular file\n"
+            "terravex: sub\\n?ne.scn: not found, or not a regular file\n");
   EXPECT_EQ(FolderNames(), (Names{"a.scn"}));
 }
 

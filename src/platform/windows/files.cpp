@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "platform/path_parts.h"
 #include "platform/run_failure.h"
 #include "platform/windows/win32.h"
 
@@ -18,6 +19,12 @@ std::wstring SystemName(std::string_view what, const std::string& name) {
     throw RunFailure(FileFailure(what, name, WindowsErrorText(ERROR_INVALID_NAME)));
   }
   return WideFromUtf8(name);
+}
+
+// A last part with * or ? is a wildcard that matched nothing (the arguments expand those that
+// match): no file has such a name, so it is not found, as it would be on POSIX systems.
+bool HoldsWildcard(std::string_view name) {
+  return name.substr(LastPartStart(name)).find_first_of("*?") != std::string_view::npos;
 }
 
 bool StartsWithTwoSeparators(std::wstring_view name) {
@@ -250,7 +257,7 @@ std::uint64_t WindowsFileSystem::FreeBytes() {
 SceneryOpening WindowsFileSystem::OpenScenery(const std::string& name) {
   std::wstring wide = SystemName("Cannot open", name);
   SceneryOpening opening;
-  if (IsReservedDeviceName(wide)) return opening;
+  if (IsReservedDeviceName(wide) || HoldsWildcard(name)) return opening;
   HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
