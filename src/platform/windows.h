@@ -15,10 +15,15 @@
 namespace terravex {
 
 // The real console on the standard handles. A console shows text as UTF-16 converted from the
-// UTF-8 written; a pipe or a file gets the bytes as they are, as on POSIX.
+// UTF-8 written; a pipe or a file gets the bytes as they are, as on POSIX. The mode it gives a
+// console at start (escape sequences on standard error) is put back when it goes, and when
+// Ctrl+C, Ctrl+Break or closing the window ends the program.
 class WindowsConsole : public Console {
  public:
   WindowsConsole();
+  ~WindowsConsole() override;
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
   void Write(const char* data, std::size_t size) override;
   bool ReadAnswer(std::string& answer) override;
   void ClearScreen() override;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/run_failure.h"
 #include "platform/windows/win32.h"
 
@@ -47,6 +49,34 @@ std::size_t CompleteUtf8Length(std::string_view text) {
   return size;
 }
 
+// The mode a console had before the program changed it, put back at the end. The system runs
+// a break handler on a thread of its own and then ends the program without destructors, so
+// the mode is kept where that handler finds it.
+class SavedConsoleMode {
+ public:
+  void Save(HANDLE console, DWORD mode) {
+    mode_.store(mode);
+    console_.store(console);
+  }
+  // Puts the mode back, once.
+  void Restore() {
+    HANDLE console = console_.exchange(nullptr);
+    if (console != nullptr) ::SetConsoleMode(console, mode_.load());
+  }
+
+ private:
+  std::atomic<HANDLE> console_{nullptr};
+  std::atomic<DWORD> mode_{0};
+};
+
+SavedConsoleMode saved_error_mode;
+
+// FALSE: the next handler, the system's own, then ends the program as usual.
+BOOL WINAPI RestoreAtBreak(DWORD /*event*/) {
+  saved_error_mode.Restore();
+  return FALSE;
+}
+
 }  // namespace
 
 WindowsConsole::WindowsConsole()
@@ -58,9 +88,16 @@ WindowsConsole::WindowsConsole()
       error_is_console_(IsConsole(error_)),
       error_takes_escapes_(false) {
   DWORD mode = 0;
+  if (!error_is_console_ || !::GetConsoleMode(error_, &mode)) return;
+  saved_error_mode.Save(error_, mode);
+  ::SetConsoleCtrlHandler(RestoreAtBreak, TRUE);
   error_takes_escapes_ =
-      error_is_console_ && ::GetConsoleMode(error_, &mode) &&
       ::SetConsoleMode(error_, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING | ENABLE_PROCESSED_OUTPUT);
+}
+
+WindowsConsole::~WindowsConsole() {
+  saved_error_mode.Restore();
+  ::SetConsoleCtrlHandler(RestoreAtBreak, FALSE);
 }
 
 void WindowsConsole::Write(const char* data, std::size_t size) {
