@@ -360,6 +360,26 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutputSafetyRowTest, ::testing::ValuesIn(kRows));
 
+TEST_F(OutputSafetyTest, ParentsKeepsTheFoldersOfFilesOfOneNameApart) {
+  fs::create_directories(work_ / "a");
+  fs::create_directories(work_ / "b" / "north");
+  AddScenery("a/area.scn", ReadWholeFile(kSamples + "lake.scn"));
+  AddScenery("b/north/area.scn", ReadWholeFile(kSamples + "lake.scn"));
+  fs::create_directory(work_ / "out");
+  Outcome out = RunArguments({"-q", "-o", "out", "--parents", "a/area.scn", "b/north/area.scn"});
+  EXPECT_EQ(out.status, 0) << out.errors;
+  EXPECT_EQ(out.errors, "");
+  // The folders below out/ are made; each header names its own listing, the FILE's part as
+  // given.
+  for (std::string base : {"a/area", "b/north/area"}) {
+    std::string named = "Decode for " + InFolder("out", base);
+    std::string listing = ReadWholeFile(work_ / "out" / (base + ".cod"));
+    EXPECT_NE(listing.find(named), std::string::npos) << named;
+    EXPECT_TRUE(fs::exists(work_ / "out" / (base + ".map")));
+  }
+  EXPECT_FALSE(fs::exists(work_ / "out" / "area.cod"));
+}
+
 TEST_F(OutputSafetyTest, AFileTooLongForAWholeDecodeIsRefusedBeforeItsOutputsAreTouched) {
   // Sparse: 5 GiB of holes. Not stamped, as the others are: that would read it whole.
   fs::path big = work_ / "big.scn";
