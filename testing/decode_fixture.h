@@ -27,7 +27,7 @@ class DecodeFixture {
         listing(listing_sink ? *listing_sink : kept_listing, kListingWidth,
                 TextChannel::kFileLineEnd),
         console(console_sink, kConsoleWidth, TextChannel::kConsoleLineEnd),
-        ctx(reader, listing, console, kind) {}
+        ctx(reader, listing, kind) {}
 
   // Walks the records from `start` as the decode run does (the prefix of the start position,
   // then one record per turn until the position passes `stop` or the end of the bytes). Returns

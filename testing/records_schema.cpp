@@ -73,7 +73,7 @@ void CollectFields(FieldCollector& collector) {
   std::string sc1 = bench::GenerateScenery({.kind = bench::SceneryFileKind::Sc1, .size = 200});
   DecodeFixture fixture(sc1, SceneryKind::Sc1);
   fixture.ctx.fields = &collector;
-  DecodeSc1Header(fixture.ctx);
+  DecodeSc1Header(fixture.ctx, fixture.console);
 }
 
 void FieldsObject(JsonWriter& json, const FieldTypes& fields) {

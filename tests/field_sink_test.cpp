@@ -175,7 +175,7 @@ TEST(FieldSink, ScOneHeaderItemsAndTheirUnreadBytes) {
   DecodeFixture fixture(file, SceneryKind::Sc1);
   RecordingSink sink;
   fixture.ctx.fields = &sink;
-  DecodeSc1Header(fixture.ctx);
+  DecodeSc1Header(fixture.ctx, fixture.console);
   ASSERT_EQ(sink.spans.size(), 16u);
   double position = 1;
   for (const SeenSpan& span : sink.spans) {

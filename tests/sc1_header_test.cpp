@@ -76,7 +76,7 @@ std::string ExpectedHeader() {
 
 TEST(Sc1Header, ListsEveryItemAndLeavesTheLineOpen) {
   DecodeFixture fixture(HeaderBytes(), SceneryKind::Sc1);
-  DecodeSc1Header(fixture.ctx);
+  DecodeSc1Header(fixture.ctx, fixture.console);
   EXPECT_EQ(fixture.Listing(), ExpectedHeader());
   EXPECT_EQ(fixture.ctx.position, 74);
   fixture.console.Flush();
@@ -85,7 +85,7 @@ TEST(Sc1Header, ListsEveryItemAndLeavesTheLineOpen) {
 
 TEST(Sc1Header, DescriptionBytesAreWrittenUnchanged) {
   DecodeFixture fixture(HeaderBytes(), SceneryKind::Sc1);
-  DecodeSc1Header(fixture.ctx);
+  DecodeSc1Header(fixture.ctx, fixture.console);
   fixture.listing.Flush();
   const std::string& raw = fixture.kept_listing.bytes;
   EXPECT_NE(raw.find(std::string("t ") + '\0' + " \r B a y "), std::string::npos);
@@ -96,7 +96,7 @@ TEST(Sc1Header, ShortFileListsTheMissingBytesAs00) {
   // A file of 2 bytes: every item after the first reads past the end and lists 00 bytes, not
   // the bytes of the item before.
   DecodeFixture fixture(HexBytes("34 12"), SceneryKind::Sc1);
-  DecodeSc1Header(fixture.ctx);
+  DecodeSc1Header(fixture.ctx, fixture.console);
   std::string listing = fixture.Listing();
   EXPECT_NE(listing.find(PadTo("      1  $1      | 34 12 ", 62) + "|  File Size =  4660 \n" +
                          PadTo("      3  $3      | 00 00 ", 62) + "| :1 Index Tabl 0 \n"),

@@ -283,7 +283,7 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
   SceneryReader reader(*scenery_.file, length_, read_block_size_);
   // The text of JSON Lines and of a summary alone is made as the listing's, and not kept.
   TextChannel& listing = json || !listing_ ? records->unkept : listing_->channel;
-  DecodeContext ctx(reader, listing, console_, request.kind);
+  DecodeContext ctx(reader, listing, request.kind);
   ctx.position = request.start;
   ctx.stop_position = request.stop;
   if (records) {
@@ -291,7 +291,7 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
     ctx.only = request.only;
     ctx.muted = &records->muted;
   }
-  if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx);
+  if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx, console_);
   ctx.previous_record_listed = true;
   if (svg_map_) ctx.map = &svg_map_->drawing;
   if (viewer_) ctx.map = viewer_->sink.get();

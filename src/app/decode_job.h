@@ -64,7 +64,7 @@ enum class SceneryFound { kOpened, kNoFile, kEmpty };
 // RunFailure KeepWhatWasWritten. Each step may throw RunFailure with the message to show.
 class DecodeJob {
  public:
-  // console: the channel the decoders may write to (the dialogue's screen, or one that shows
+  // console: the screen the SC1 header's line ends go to (the dialogue's, or one that shows
   // nothing). observer: sees every record beside the progress (the fuzzer's turn checks).
   // read_block_size: the bytes the scenery file is read in at a time (the fuzzer chooses small
   // ones, so that records cross the blocks' edges).

@@ -35,14 +35,10 @@ struct DecodeContext {
   static constexpr std::int64_t kDefaultDescriptionColumn = 62;
 
   DecodeContext(SceneryReader& scenery_reader, TextChannel& listing_channel,
-                TextChannel& console_channel, SceneryKind scenery_kind)
-      : scenery(scenery_reader),
-        console(console_channel),
-        kind(scenery_kind),
-        listing_(listing_channel) {}
+                SceneryKind scenery_kind)
+      : scenery(scenery_reader), kind(scenery_kind), listing_(listing_channel) {}
 
   SceneryReader& scenery;
-  TextChannel& console;
   SceneryKind kind;
 
   // The 1-based position of the record being decoded. Held exactly (a float would stop moving

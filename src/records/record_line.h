@@ -70,11 +70,12 @@ class RecordLine {
     if (fields_) ReadRecordTail(ctx_, n);
   }
 
-  // The listing, with the record's line started, for the decoder's texts, numbers and templates.
-  TextChannel& listing() {
-    Start();
-    return out_;
-  }
+  // A text, a number as a plain item, a line end and a move to the next zone on the record's
+  // line; the decoder's own texts, which no field sink receives.
+  void WriteText(std::string_view text) { listing().WriteText(text); }
+  void WriteNumber(Number value) { listing().WriteNumber(value); }
+  void EndLine() { listing().EndLine(); }
+  void NextZone() { listing().NextZone(); }
   // Writes the values through the template, never broken, then a line end if asked; each value
   // is reported to the field sink under its field's name.
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
@@ -154,6 +155,11 @@ class RecordLine {
  private:
   // A field to the field sink and the map, whichever there are.
   void Report(const RecordField& field);
+  // The listing, with the record's line started.
+  TextChannel& listing() {
+    Start();
+    return out_;
+  }
   void Start() {
     if (started_) return;
     started_ = true;

@@ -64,24 +64,23 @@ Number ItemWord(const DecodeContext& ctx) {
 }
 
 void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item) {
-  TextChannel& out = line.listing();
-  if (!item.label.empty()) out.WriteText(item.label);
+  if (!item.label.empty()) line.WriteText(item.label);
   switch (item.value) {
     case ItemValue::Word:
       line.WriteField(kWord, ItemWord(ctx));
       break;
     case ItemValue::PlacedWord:
       line.WriteField(kWord, ItemWord(ctx));
-      out.NextZone();
-      out.WriteNumber(PositionNumber(ctx.position));
-      out.NextZone();
-      out.WriteText("$");
-      out.WriteText(PositionHex(ctx.position).text());
+      line.NextZone();
+      line.WriteNumber(PositionNumber(ctx.position));
+      line.NextZone();
+      line.WriteText("$");
+      line.WriteText(PositionHex(ctx.position).text());
       break;
     case ItemValue::Characters:
       for (int k = 1; k <= item.length; ++k) {
-        out.WriteText(std::string_view(reinterpret_cast<const char*>(&ctx.record_bytes[k]), 1));
-        out.WriteText(" ");
+        line.WriteText(std::string_view(reinterpret_cast<const char*>(&ctx.record_bytes[k]), 1));
+        line.WriteText(" ");
       }
       line.ReportField(kDescription, std::string_view(reinterpret_cast<const char*>(
                                                           &ctx.record_bytes[1]),
@@ -93,7 +92,7 @@ void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item
   }
 }
 
-void WriteItem(DecodeContext& ctx, const HeaderItem& item) {
+void WriteItem(DecodeContext& ctx, TextChannel& console, const HeaderItem& item) {
   RecordLine line(ctx, SpanKind::HeaderItem);
   if (item.value == ItemValue::Unread) {
     line.SkipUnread(item.length);
@@ -102,16 +101,16 @@ void WriteItem(DecodeContext& ctx, const HeaderItem& item) {
     line.Prefix();
     line.BytesAndSeparator();
     WriteItemValue(ctx, line, item);
-    for (int i = 0; i < item.line_ends; ++i) line.listing().EndLine();
+    for (int i = 0; i < item.line_ends; ++i) line.EndLine();
   }
-  if (item.console_line_end) ctx.console.EndLine();
+  if (item.console_line_end) console.EndLine();
   line.FinishItem();
 }
 
 }  // namespace
 
-void DecodeSc1Header(DecodeContext& ctx) {
-  for (const HeaderItem& item : kHeaderItems) WriteItem(ctx, item);
+void DecodeSc1Header(DecodeContext& ctx, TextChannel& console) {
+  for (const HeaderItem& item : kHeaderItems) WriteItem(ctx, console, item);
 }
 
 }  // namespace terravex

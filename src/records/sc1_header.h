@@ -5,7 +5,8 @@
 
 namespace terravex {
 
-// Lists the 73-byte header from position 1 and leaves the position at 74.
-void DecodeSc1Header(DecodeContext& ctx);
+// Lists the 73-byte header from position 1 and leaves the position at 74; the console's line
+// moves on after the items that end one on screen.
+void DecodeSc1Header(DecodeContext& ctx, TextChannel& console);
 
 }  // namespace terravex

@@ -20,21 +20,20 @@ constexpr RowIndex<CountedRecord> kRowByCode = IndexRowsByCode(kCountedRecords);
 // After the byte line: the record's position, then three lines of a frame whose "| " stands at
 // the description column; the last one stays open.
 void WriteFrame(DecodeContext& ctx, RecordLine& line) {
-  TextChannel& out = line.listing();
-  out.WriteNumber(PositionNumber(ctx.position));
-  out.NextZone();
-  out.WriteText("$");
-  out.WriteText(PositionHex(ctx.position, 2).text());
+  line.WriteNumber(PositionNumber(ctx.position));
+  line.NextZone();
+  line.WriteText("$");
+  line.WriteText(PositionHex(ctx.position, 2).text());
   for (std::string_view frame : {kFrameEdge, kFrameSides, kFrameEdge}) {
-    out.EndLine();
+    line.EndLine();
     line.Separator();
-    out.WriteText(frame);
+    line.WriteText(frame);
   }
 }
 
 void Decode(DecodeContext& ctx, RecordLine& line) {
   const CountedRecord& row = *kRowByCode[ctx.byte(1)];
-  WriteInLayout(line, row.layout, [&] { line.listing().WriteText(row.label); });
+  WriteInLayout(line, row.layout, [&] { line.WriteText(row.label); });
   if (row.after_line) row.after_line(ctx, line);
 }
 

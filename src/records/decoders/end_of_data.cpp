@@ -12,7 +12,7 @@ constexpr std::string_view kLabel = " ?FF?  ************ End of Data ***********
 void Decode(DecodeContext&, RecordLine& line) {
   line.Bytes(1, 1);
   line.TabToDescription();
-  line.listing().WriteText(kLabel);
+  line.WriteText(kLabel);
 }
 
 }  // namespace terravex::end_of_data

@@ -106,10 +106,9 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line) {
   }
   line.BytesAndSeparator();
   line.TabToDescription();
-  TextChannel& out = line.listing();
-  out.WriteText(" Line,  Dot Spacing = ");
+  line.WriteText(" Line,  Dot Spacing = ");
   line.WriteField(kDotSpacing, Number::int16(ctx.byte(14)));
-  out.EndLine();
+  line.EndLine();
   WriteLineEnd(line, kLineFrom, first);
   WriteLineEnd(line, kLineTo, second);
 }

@@ -94,15 +94,14 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
   ReportMark(ctx, {.kind = MarkKind::Beacon, .at = WholePlace(north, east),
                    .label = frequency});
   line.BytesAndSeparator();
-  TextChannel& out = line.listing();
-  out.WriteText("NDB");
-  out.WriteText(" Freq = ");
+  line.WriteText("NDB");
+  line.WriteText(" Freq = ");
   line.WriteField(kFrequency, frequency);
-  out.WriteText(" @ ");
+  line.WriteText(" @ ");
   line.WriteField(kNorth, Number::whole(north));
-  out.WriteText("N");
+  line.WriteText("N");
   line.WriteField(kEast, Number::whole(east));
-  out.WriteText("E ");
+  line.WriteText("E ");
 }
 
 void DecodeStation(DecodeContext& ctx, RecordLine& line) {
@@ -155,14 +154,13 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
         ctx, {.kind = MarkKind::Marker, .at = {at.north, at.east}, .label = item.label});
   }
   line.BytesAndSeparator();
-  TextChannel& out = line.listing();
-  out.WriteText(item.label);
+  line.WriteText(item.label);
   switch (item.value) {
     case ItemValue::None:
       break;
     case ItemValue::Colours:
       line.WriteField(kFirstColour, ColourName(ctx.byte(4)));
-      out.WriteText(", ");
+      line.WriteText(", ");
       line.WriteField(kSecondColour, ColourName(ctx.byte(5)));
       break;
     case ItemValue::GlideSlope:
@@ -170,7 +168,7 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
       break;
     case ItemValue::Altitude:
       line.WriteField(kAltitude, Number::real(value * static_cast<double>(kFeetPerMetre)));
-      out.WriteText("ft");
+      line.WriteText("ft");
       break;
     case ItemValue::Course:
       line.WriteField(kCourse, Number::real(value / kCourseUnits));
@@ -190,10 +188,10 @@ void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
   ReportMark(ctx, {.kind = MarkKind::Location, .at = WholePlace(north, east),
                    .range = static_cast<double>(range)});
   line.BytesAndSeparator();
-  line.listing().WriteText("+++++++++++++++ ");
+  line.WriteText("+++++++++++++++ ");
   line.WriteTemplate(kLocation, {Number::whole(north), Number::whole(east), Number::whole(range),
                                  Number::single(miles)});
-  line.listing().WriteText(" ++++++++++++++ ");
+  line.WriteText(" ++++++++++++++ ");
 }
 
 // An ILS over three lines: the station with this record's position, then the approach course
@@ -203,20 +201,19 @@ void DecodeIls(DecodeContext& ctx, RecordLine& line) {
   auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
   line.BytesAndSeparator();
   WriteStation(ctx, line, kIls, course);
-  TextChannel& out = line.listing();
-  out.WriteText("        P = ");
-  out.WriteNumber(PositionNumber(ctx.position));
-  out.WriteText(" $");
-  out.WriteText(PositionHex(ctx.position).text());
-  out.WriteText(" ");
+  line.WriteText("        P = ");
+  line.WriteNumber(PositionNumber(ctx.position));
+  line.WriteText(" $");
+  line.WriteText(PositionHex(ctx.position).text());
+  line.WriteText(" ");
   line.TabToDescription();
-  out.WriteText("| Approach Course = ");
+  line.WriteText("| Approach Course = ");
   line.WriteField(kCourse, Number::single(course));
-  out.EndLine();
+  line.EndLine();
   line.TabToDescription();
-  out.WriteText("| Glide Slope     = ");
+  line.WriteText("| Glide Slope     = ");
   line.WriteField(kGlideSlope, Number::single(glide_slope));
-  out.EndLine();
+  line.EndLine();
 }
 
 }  // namespace terravex::navigation_aids

@@ -24,8 +24,8 @@ void Decode(DecodeContext& ctx, RecordLine& line) {
   // For a label on a line of its own, the bytes and "| " already reach past the description
   // column, so this tab starts a new line and fills it up to that column.
   if (row.effect == Effect::LabelOwnLine) line.TabToDescription();
-  line.listing().WriteText(row.label);
-  if (row.effect == Effect::EndsLine) line.listing().EndLine();
+  line.WriteText(row.label);
+  if (row.effect == Effect::EndsLine) line.EndLine();
   if (row.effect == Effect::OpensBlock) ctx.description_column += kBlockIndent;
 }
 

@@ -27,7 +27,6 @@ Mark RangeBand(MarkKind band, double from, double to) {
 }
 
 void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& row) {
-  TextChannel& out = line.listing();
   std::int32_t from = WordFromBytes(ctx.byte(3), ctx.byte(4));
   std::int32_t to = WordFromBytes(ctx.byte(5), ctx.byte(6));
   switch (row.content) {
@@ -43,12 +42,12 @@ void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& r
       break;
     }
     case Content::SignedTriple:
-      out.WriteText(row.label);
+      line.WriteText(row.label);
       line.WriteTemplate(*row.description,
                          {SignedWord(ctx, 2), SignedWord(ctx, 4), SignedWord(ctx, 6)});
       break;
     case Content::Label:
-      out.WriteText(row.label);
+      line.WriteText(row.label);
       break;
   }
 }

@@ -50,11 +50,11 @@ void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time)
                          : value == time.dusk ? SectionTime::Dusk
                                               : SectionTime::Day);
   if (value == time.night) {
-    line.listing().WriteText(time.night_text);
+    line.WriteText(time.night_text);
     line.ReportField(kTime, kNight);
   }
   if (value == time.dusk) {
-    line.listing().WriteText(time.dusk_text);
+    line.WriteText(time.dusk_text);
     line.ReportField(kTime, kDusk);
   }
 }
@@ -64,25 +64,24 @@ void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time)
 // The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
 // digits (at least two).
 void WriteMarkerPosition(DecodeContext& ctx, RecordLine& line) {
-  line.listing().WriteNumber(PositionNumber(ctx.position));
-  line.listing().WriteText(" ");
-  line.listing().WriteText("$");
-  line.listing().WriteText(PositionHex(ctx.position, 2).text());
+  line.WriteNumber(PositionNumber(ctx.position));
+  line.WriteText(" ");
+  line.WriteText("$");
+  line.WriteText(PositionHex(ctx.position, 2).text());
 }
 
 void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
   float number = std::floor(ctx.byte(2) / kDirectionUnitsPerNumber);
   std::int32_t length = ctx.byte(4) * kFeetPerLengthUnit;
   float width = std::floor(ctx.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor);
-  TextChannel& out = line.listing();
   line.WriteField(kNumber, Number::single(number));
-  out.WriteText("/");
+  line.WriteText("/");
   // The opposite end is always 18 higher; numbers above 36 are written as they come.
   line.WriteField(kOppositeNumber, Number::single(number + kOppositeRunway));
   line.WriteField(kLength, Number::whole(length));
-  out.WriteText("X");
+  line.WriteText("X");
   line.WriteField(kWidth, Number::single(width));
-  out.WriteText("ft");
+  line.WriteText("ft");
 }
 
 void DescribeLineColour(DecodeContext& ctx, RecordLine& line) {
@@ -92,10 +91,10 @@ void DescribeLineColour(DecodeContext& ctx, RecordLine& line) {
 
 void DescribeColour(DecodeContext& ctx, RecordLine& line) {
   if (ctx.byte(2) == kColourSubType) {
-    line.listing().WriteText("Color = ");
+    line.WriteText("Color = ");
     line.WriteField(kColour, ColourName(ctx.byte(5)));
   } else {
-    line.listing().WriteText(" ?1A?");
+    line.WriteText(" ?1A?");
   }
 }
 
@@ -109,10 +108,10 @@ void DescribeTimeOfDay23(DecodeContext& ctx, RecordLine& line) {
 // Record 22 opens with a separator line carrying its position, then a fresh prefix for its own
 // line.
 void WriteSeparatorLine(DecodeContext& ctx, RecordLine& line) {
-  line.listing().WriteText(
+  line.WriteText(
       " -------------------------------------------------------------------------");
   WriteMarkerPosition(ctx, line);
-  line.listing().EndLine();
+  line.EndLine();
   line.Prefix();
 }
 
@@ -130,7 +129,7 @@ void Decode(DecodeContext& ctx, RecordLine& line) {
   }
   if (row.before_bytes) row.before_bytes(ctx, line);
   line.BytesAndSeparator();
-  line.listing().WriteText(row.label);
+  line.WriteText(row.label);
   if (row.after_label) row.after_label(ctx, line);
 }
 
