@@ -31,6 +31,27 @@ constexpr std::array<char16_t, 128> kCp437High = {
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash, and in
+// a page's script the markup characters too.
+using PlainBytes = std::array<bool, 256>;
+constexpr PlainBytes PlainTable(bool in_script) {
+  PlainBytes plain{};
+  for (int c = 0x20; c < 0x7F; ++c) {
+    bool markup = c == '<' || c == '>' || c == '&';
+    plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\' && !(in_script && markup);
+  }
+  return plain;
+}
+constexpr PlainBytes kPlainInFile = PlainTable(false);
+constexpr PlainBytes kPlainInScript = PlainTable(true);
+
+// The length of the run of plain bytes at the start of the bytes.
+std::size_t PlainRun(std::string_view bytes, const PlainBytes& plain) {
+  std::size_t n = 0;
+  while (n < bytes.size() && plain[static_cast<unsigned char>(bytes[n])]) ++n;
+  return n;
+}
+
 // The length of the well-formed UTF-8 sequence at the start of the bytes and its character, or
 // 0 when it is ill-formed there.
 std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
@@ -192,6 +213,11 @@ void JsonWriter::String(std::string_view utf8) {
 void JsonWriter::AppendString(std::string_view utf8) {
   text_ += '"';
   while (!utf8.empty()) {
+    // Runs of plain ASCII, the common case, go out whole.
+    std::size_t plain = PlainRun(utf8, use_ == Use::kHtmlScript ? kPlainInScript : kPlainInFile);
+    text_.append(utf8.data(), plain);
+    utf8.remove_prefix(plain);
+    if (utf8.empty()) break;
     char32_t c;
     std::size_t length = DecodeUtf8(utf8, c);
     if (length == 0) {
@@ -207,9 +233,14 @@ void JsonWriter::AppendString(std::string_view utf8) {
 void JsonWriter::Cp437String(std::string_view bytes) {
   BeforeValue();
   text_ += '"';
-  for (char b : bytes) {
-    auto byte = static_cast<unsigned char>(b);
+  while (!bytes.empty()) {
+    std::size_t plain = PlainRun(bytes, use_ == Use::kHtmlScript ? kPlainInScript : kPlainInFile);
+    text_.append(bytes.data(), plain);
+    bytes.remove_prefix(plain);
+    if (bytes.empty()) break;
+    auto byte = static_cast<unsigned char>(bytes.front());
     AppendEscaped(byte < 0x80 ? char32_t{byte} : char32_t{kCp437High[byte - 0x80]});
+    bytes.remove_prefix(1);
   }
   text_ += '"';
 }
