@@ -66,11 +66,14 @@ class SvgDocument {
   // An attribute by its name; "xlink:" names one of the XLink namespace.
   static std::string Attribute(xmlNodePtr node, const char* name) {
     constexpr std::string_view kXlink = "xlink:";
-    xmlChar* value =
-        std::string_view(name).starts_with(kXlink)
-            ? xmlGetNsProp(node, BAD_CAST(name + kXlink.size()),
-                           BAD_CAST "http://www.w3.org/1999/xlink")
-            : xmlGetProp(node, BAD_CAST name);
+    // The local name is copied, not pointed into: GCC's bounds warning under the sanitizers
+    // takes name + 6 for a read past a short literal even where that branch is never taken.
+    const std::string_view full(name);
+    const std::string local(full.starts_with(kXlink) ? full.substr(kXlink.size()) : full);
+    xmlChar* value = full.starts_with(kXlink)
+                         ? xmlGetNsProp(node, BAD_CAST local.c_str(),
+                                        BAD_CAST "http://www.w3.org/1999/xlink")
+                         : xmlGetProp(node, BAD_CAST local.c_str());
     if (value == nullptr) return {};
     std::string text(reinterpret_cast<const char*>(value));
     xmlFree(value);
