@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows zip that `make package-windows` built: it holds exactly one folder with the
-# program, the README, the licence and the manual page as plain text; those match the sources;
-# and the terravex.exe unpacked from it decodes a sample under wine, with nothing beside it, as
-# the reference program does.
+# program, the README for Windows, the licence and the manual page as plain text; those match
+# the sources, with CR LF line ends; and the terravex.exe unpacked from it decodes a sample under
+# wine, with nothing beside it, as the reference program does.
 #   bash packaging/test_windows_zip.sh [windows-build-folder] [reference-terravex]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,11 +33,23 @@ $expected"
 step "contents against the sources"
 unzip -q "$zip" -d "$scratch/unpacked"
 unpacked=$scratch/unpacked/$folder
-cmp "$unpacked/README.txt" README.md || fail "README.txt differs from README.md"
-cmp "$unpacked/LICENSE.txt" LICENSE || fail "LICENSE.txt differs from LICENSE"
-# The manual is plain text: no escape sequences, no overstriking, no control character but the
-# line end; and it is the whole page, from its title line to its last section.
-manual=$unpacked/terravex.txt
+# The texts are their sources with Windows's line ends.
+with_crlf() { sed 's/$/\r/' "$1"; }
+cmp "$unpacked/README.txt" <(with_crlf packaging/windows/README.txt) ||
+  fail "README.txt is not packaging/windows/README.txt with CR LF line ends"
+cmp "$unpacked/LICENSE.txt" <(with_crlf LICENSE) || fail "LICENSE.txt is not LICENSE with CR LF line ends"
+# The README speaks to Windows users: it has none of the Linux build's steps.
+if grep -nE 'apt(-get)? install|make (run|test|install)|sudo ' "$unpacked/README.txt"; then
+  fail "README.txt holds steps of the Linux build"
+fi
+# The manual is plain text: every line ends in CR LF, and it has no escape sequences, no
+# overstriking, no control character but the line end; and it is the whole page, from its
+# title line to its last section.
+if LC_ALL=C grep -n -v $'\r$' "$unpacked/terravex.txt"; then
+  fail "terravex.txt has lines without CR LF"
+fi
+manual=$scratch/terravex-lf.txt
+tr -d '\r' < "$unpacked/terravex.txt" > "$manual"
 if LC_ALL=C grep -n -P '[\x00-\x09\x0b-\x1f\x7f]' "$manual"; then
   fail "terravex.txt holds control characters"
 fi
