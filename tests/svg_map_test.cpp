@@ -256,8 +256,9 @@ TEST(SvgMap, MarksBeyondTheLimitAreThinnedEvenlyOverTheWholeRange) {
   // Every mark is drawn or counted in the mark drawn for its cell.
   std::int64_t stood_for = 0;
   bool late_stretch_drawn = false;
-  for (const DrawnMark& drawn : marks) {
-    stood_for += drawn.stands_for;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const DrawnMark& drawn = marks[i];
+    stood_for += map.drawing.stands_for(i);
     late_stretch_drawn = late_stretch_drawn || drawn.mark.at.east >= 40000;
   }
   EXPECT_EQ(stood_for, records + 1);

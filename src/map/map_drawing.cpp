@@ -53,44 +53,58 @@ std::uint8_t PaletteIndex(std::string_view colour_name) {
 }
 
 void MapDrawing::AddMark(const Mark& mark) {
+  // A mark whose cell is drawn already is only counted: it needs neither text nor title.
+  if (std::uint32_t* cell = KeptCellOf(mark)) {
+    record_counted_.push_back({cell, mark.kind, section_, colour_});
+    return;
+  }
   DrawnMark& drawn =
       record_marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_, {}});
   drawn.mark.label = {};
 }
 
-// Twice the limit, a power of two.
-constexpr std::size_t kCellSlots = 32768;
-static_assert(kCellSlots >= 2 * MapDrawing::kMarkLimit && (kCellSlots & (kCellSlots - 1)) == 0);
+// Room for the limit's marks at a load of at most 0.62, a power of two.
+constexpr int kSlotBits = 14;
+constexpr std::size_t kCellSlots = std::size_t{1} << kSlotBits;
+static_assert(kCellSlots * 62 / 100 >= MapDrawing::kMarkLimit);
 
-CellIndex::CellIndex() : slots_(kCellSlots) {}
+CellIndex::CellIndex(std::size_t marks) : slots_(kCellSlots), counts_(marks) {}
 
 void CellIndex::Clear() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
 }
 
-std::size_t CellIndex::SlotOf(std::uint64_t key) const {
+std::uint64_t CellIndex::Hash(std::uint64_t key) {
   // Fibonacci hashing spreads the cells' neighbouring keys over the table.
   constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;
-  std::size_t slot = static_cast<std::size_t>((key * kSpread) >> 49);
-  while (slots_[slot].mark != kNone && slots_[slot].key != key) slot = (slot + 1) & (kCellSlots - 1);
+  return key * kSpread;
+}
+
+std::size_t CellIndex::SlotOf(std::uint64_t key) const {
+  std::uint64_t hash = Hash(key);
+  auto fingerprint = static_cast<std::uint32_t>(hash);
+  auto slot = static_cast<std::size_t>(hash >> (64 - kSlotBits));
+  while (slots_[slot].mark != kNone && slots_[slot].fingerprint != fingerprint) {
+    slot = (slot + 1) & (kCellSlots - 1);
+  }
   return slot;
 }
 
-std::uint64_t MapDrawing::CellOf(const DrawnMark& drawn) const {
+std::uint64_t MapDrawing::CellOf(const Mark& mark) const {
   // 28 bits of each cell number and the type: cells that far apart share a key, which only
   // thins them together.
   constexpr std::uint64_t kCellBits = 28, kCellMask = (std::uint64_t{1} << kCellBits) - 1;
   constexpr double kFarthest = 0x1p62;  // beyond what an int64 cell number holds
   auto cell = [&](double units) {
-    double number = std::clamp(std::floor(std::ldexp(units, -*cell_shift_)), -kFarthest, kFarthest);
+    double number = std::clamp(std::floor(units * *cells_per_unit_), -kFarthest, kFarthest);
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(number)) & kCellMask;
   };
-  return (static_cast<std::uint64_t>(drawn.mark.kind) << (2 * kCellBits)) |
-         (cell(drawn.mark.at.east) << kCellBits) | cell(drawn.mark.at.north);
+  return (static_cast<std::uint64_t>(mark.kind) << (2 * kCellBits)) |
+         (cell(mark.at.east) << kCellBits) | cell(mark.at.north);
 }
 
 void MapDrawing::Coarsen() {
-  if (!cell_shift_) {
+  if (!cells_per_unit_) {
     double low_east = std::numeric_limits<double>::infinity(), high_east = -low_east;
     double low_north = low_east, high_north = -low_east;
     for (const DrawnMark& drawn : marks_) {
@@ -100,49 +114,75 @@ void MapDrawing::Coarsen() {
       high_north = std::max(high_north, drawn.mark.at.north);
     }
     double extent = std::max({high_east - low_east, high_north - low_north, 1.0});
-    cell_shift_ = static_cast<int>(std::floor(std::log2(extent / kFirstCellsAcross)));
+    // A power of two, so that halving it merges cells exactly.
+    cells_per_unit_ = std::exp2(-std::floor(std::log2(extent / kFirstCellsAcross)));
   } else {
-    ++*cell_shift_;
+    *cells_per_unit_ /= 2;
   }
+  last_cell_ = nullptr;
   for (;;) {
+    std::vector<std::uint32_t> counts(marks_.size(), 1);
+    if (!cells_empty_) {
+      // The counts of the cells about to be merged, under the cells' size before.
+      *cells_per_unit_ *= 2;
+      for (std::size_t i = 0; i < marks_.size(); ++i) counts[i] = *cells_.Find(CellOf(marks_[i].mark));
+      *cells_per_unit_ /= 2;
+    }
     cells_.Clear();
+    cells_empty_ = false;
     std::size_t kept = 0;
-    for (DrawnMark& drawn : marks_) {
-      std::uint64_t key = CellOf(drawn);
-      if (std::uint32_t cell = cells_.Find(key); cell != CellIndex::kNone) {
-        marks_[cell].stands_for += drawn.stands_for;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+      std::uint64_t key = CellOf(marks_[i].mark);
+      if (std::uint32_t* cell = cells_.Find(key)) {
+        *cell += counts[i];
         continue;
       }
-      cells_.Add(key, static_cast<std::uint32_t>(kept));
-      if (&marks_[kept] != &drawn) marks_[kept] = std::move(drawn);
+      cells_.Add(key, static_cast<std::uint32_t>(kept), counts[i]);
+      if (kept != i) marks_[kept] = std::move(marks_[i]);
       ++kept;
     }
     marks_.resize(kept);
     if (static_cast<double>(kept) <= kThinnedShare * kMarkLimit) return;
-    ++*cell_shift_;
+    *cells_per_unit_ /= 2;
   }
 }
 
-void MapDrawing::Tally(const DrawnMark& drawn) {
+std::int64_t MapDrawing::stands_for(std::size_t i) const {
+  if (!cells_per_unit_) return 1;
+  return *cells_.Find(CellOf(marks_[i].mark));
+}
+
+void MapDrawing::Tally(MarkKind kind, SectionTime section, std::uint8_t colour) {
   ++tally_.all;
-  ++tally_.per_kind[static_cast<std::size_t>(drawn.mark.kind)];
-  ++tally_.per_section[static_cast<std::size_t>(drawn.section)];
-  if (TakesLineColour(drawn.mark.kind)) ++tally_.per_colour[drawn.colour];
+  ++tally_.per_kind[static_cast<std::size_t>(kind)];
+  ++tally_.per_section[static_cast<std::size_t>(section)];
+  if (TakesLineColour(kind)) ++tally_.per_colour[colour];
+}
+
+std::uint32_t* MapDrawing::KeptCellOf(const Mark& mark) {
+  if (!cells_per_unit_) return nullptr;
+  std::uint64_t key = CellOf(mark);
+  if (last_cell_ && key == last_key_) return last_cell_;
+  std::uint32_t* cell = cells_.Find(key);
+  if (cell) {
+    last_key_ = key;
+    last_cell_ = cell;
+  }
+  return cell;
 }
 
 bool MapDrawing::CountInItsCell(const DrawnMark& drawn) {
-  if (!cell_shift_) return false;
-  std::uint32_t cell = cells_.Find(CellOf(drawn));
-  if (cell == CellIndex::kNone) return false;
-  Tally(drawn);
-  ++marks_[cell].stands_for;
+  std::uint32_t* cell = KeptCellOf(drawn.mark);
+  if (cell == nullptr) return false;
+  Tally(drawn.mark.kind, drawn.section, drawn.colour);
+  ++*cell;
   return true;
 }
 
 void MapDrawing::Keep(DrawnMark&& drawn) {
   if (CountInItsCell(drawn)) return;
-  Tally(drawn);
-  if (!cell_shift_) {
+  Tally(drawn.mark.kind, drawn.section, drawn.colour);
+  if (!cells_per_unit_) {
     if (marks_.size() < kMarkLimit) {
       marks_.push_back(std::move(drawn));
       return;
@@ -150,13 +190,13 @@ void MapDrawing::Keep(DrawnMark&& drawn) {
     Coarsen();
   }
   for (;;) {
-    std::uint64_t key = CellOf(drawn);
-    if (std::uint32_t cell = cells_.Find(key); cell != CellIndex::kNone) {
-      ++marks_[cell].stands_for;
+    std::uint64_t key = CellOf(drawn.mark);
+    if (std::uint32_t* cell = cells_.Find(key)) {
+      ++*cell;
       return;
     }
     if (marks_.size() < kMarkLimit) {
-      cells_.Add(key, static_cast<std::uint32_t>(marks_.size()));
+      cells_.Add(key, static_cast<std::uint32_t>(marks_.size()), 1);
       marks_.push_back(std::move(drawn));
       return;
     }
@@ -173,7 +213,7 @@ void MapDrawing::SetSectionTime(SectionTime time) {
 }
 
 void MapDrawing::AddField(const RecordField& field) {
-  if (field.name != "frequency") return;
+  if (field.name != kLabelField) return;
   char room[kWrittenTextMax];
   record_frequency_ = WrittenText(field, room);
 }
@@ -188,6 +228,13 @@ void MapDrawing::EndRecord(double position, std::string_view listed_text, int re
   }
   if (!first_position_) first_position_ = position;
   last_position_ = position + (record_length > 0 ? record_length : 1) - 1;
+  // The marks found in a drawn cell as they came: no cell has moved since, as only a record's
+  // end merges cells.
+  for (const CountedMark& counted : record_counted_) {
+    ++*counted.cell;
+    Tally(counted.kind, counted.section, counted.colour);
+  }
+  record_counted_.clear();
   // While thinning, the marks that fall in a cell already drawn are only counted, and a record
   // whose marks all do needs no title.
   std::size_t left = 0;

@@ -43,7 +43,6 @@ struct DrawnMark {
   // "Position <position> $<hexadecimal position>", a line end and the record's description.
   std::string title;
   double position = 0;  // of the record
-  std::int64_t stands_for = 1;  // the marks of its type in its cell, itself included
 };
 
 // Points and lines are drawn in the line colour in force; the other marks in their own.
@@ -68,24 +67,41 @@ struct MarkTally {
   std::array<std::int64_t, kPaletteColours> per_colour{};  // of marks that take the line colour
 };
 
-// The kept mark of each cell and type, by the cell's key: a table of open addressing with room
-// for every kept mark at half its size.
+// The kept mark of each cell and type, and how many marks it stands for, by the cell's key: a
+// small table of open addressing (it is looked up for every mark of a large file, so it is
+// made to stay in the processor's cache). A slot holds 32 bits of the key's hash: two cells
+// whose hashes agree would only be thinned together.
 class CellIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  CellIndex();
-  std::uint32_t Find(std::uint64_t key) const { return slots_[SlotOf(key)].mark; }
-  void Add(std::uint64_t key, std::uint32_t mark) { slots_[SlotOf(key)] = {key, mark}; }
+  explicit CellIndex(std::size_t marks);
+  // The count of the cell's kept mark, or null when no mark is kept for it.
+  std::uint32_t* Find(std::uint64_t key) {
+    const Slot& slot = slots_[SlotOf(key)];
+    return slot.mark == kNone ? nullptr : &counts_[slot.mark];
+  }
+  const std::uint32_t* Find(std::uint64_t key) const {
+    return const_cast<CellIndex*>(this)->Find(key);
+  }
+  void Add(std::uint64_t key, std::uint32_t mark, std::uint32_t count) {
+    slots_[SlotOf(key)] = {Fingerprint(key), mark};
+    counts_[mark] = count;
+  }
   void Clear();
 
  private:
   struct Slot {
-    std::uint64_t key = 0;
+    std::uint32_t fingerprint = 0;
     std::uint32_t mark = kNone;
   };
+  static std::uint64_t Hash(std::uint64_t key);
+  static std::uint32_t Fingerprint(std::uint64_t key) {
+    return static_cast<std::uint32_t>(Hash(key));
+  }
   // The slot that holds the key, or the empty slot where it goes.
   std::size_t SlotOf(std::uint64_t key) const;
   std::vector<Slot> slots_;
+  std::vector<std::uint32_t> counts_;  // by kept mark
 };
 
 class MapDrawing : public GeometrySink {
@@ -102,27 +118,43 @@ class MapDrawing : public GeometrySink {
   // The marks to draw: all of them, or the thinned ones.
   const std::vector<DrawnMark>& marks() const { return marks_; }
   const MarkTally& tally() const { return tally_; }
-  bool thinned() const { return cell_shift_.has_value(); }
+  // How many marks of its type the i-th mark stands for in its cell, itself included.
+  std::int64_t stands_for(std::size_t i) const;
+  bool thinned() const { return cells_per_unit_.has_value(); }
   // The first position decoded and the last byte of the last record, once a record has ended.
   std::optional<double> first_position() const { return first_position_; }
   double last_position() const { return last_position_; }
 
  private:
-  void Tally(const DrawnMark& drawn);
+  void Tally(MarkKind kind, SectionTime section, std::uint8_t colour);
+  // While thinning, the slot of the mark's cell when a mark is kept for it.
+  std::uint32_t* KeptCellOf(const Mark& mark);
   // Counts the mark in the drawn mark of its cell, if there is one yet.
   bool CountInItsCell(const DrawnMark& drawn);
   void Keep(DrawnMark&& drawn);
   // Doubles the cells' size (or, the first time, cuts the plane into cells) until at most
   // kThinnedShare of the limit is kept.
   void Coarsen();
-  std::uint64_t CellOf(const DrawnMark& drawn) const;
+  std::uint64_t CellOf(const Mark& mark) const;
 
   std::vector<DrawnMark> marks_;
   std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
+  // Marks of the record being decoded that fall in a cell already drawn: counted once it ends.
+  struct CountedMark {
+    std::uint32_t* cell;  // its count
+    MarkKind kind;
+    SectionTime section;
+    std::uint8_t colour;
+  };
+  std::vector<CountedMark> record_counted_;
   MarkTally tally_;
   // Once thinning: cells of 2 to this power units, and the kept mark of each cell and type.
-  std::optional<int> cell_shift_;
-  CellIndex cells_;
+  std::optional<double> cells_per_unit_;
+  bool cells_empty_ = true;  // no cell is indexed yet
+  CellIndex cells_{kMarkLimit};
+  // The cell found last: the marks of a run of records often share one.
+  std::uint64_t last_key_ = 0;
+  std::uint32_t* last_cell_ = nullptr;
   SectionTime section_ = SectionTime::Day;
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;

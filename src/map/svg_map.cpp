@@ -228,7 +228,7 @@ class SvgMapWriter {
   void Grid();
   void Plot();
   void Layer(const SectionStyle& section, bool ranges);
-  void WriteMark(const DrawnMark& drawn, std::int8_t label_spot);
+  void WriteMark(std::size_t index);
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
   // A length of `pixels` on the page in the plot's units.
@@ -414,7 +414,7 @@ void SvgMapWriter::Layer(const SectionStyle& section, bool ranges) {
   const std::vector<DrawnMark>& marks = drawing_.marks();
   for (std::size_t i = 0; i < marks.size(); ++i) {
     if (marks[i].section == section.time && IsRange(marks[i]) == ranges) {
-      WriteMark(marks[i], label_spots_[i]);
+      WriteMark(i);
       Pass();
     }
   }
@@ -426,16 +426,18 @@ std::string_view SvgMapWriter::ColourOf(const DrawnMark& drawn) const {
   return fixed.empty() ? MapPalette()[drawn.colour].svg : fixed;
 }
 
-void SvgMapWriter::WriteMark(const DrawnMark& drawn, std::int8_t label_spot) {
+void SvgMapWriter::WriteMark(std::size_t index) {
+  const DrawnMark& drawn = drawing_.marks()[index];
+  std::int8_t label_spot = label_spots_[index];
   const Mark& mark = drawn.mark;
   const KindStyle& style = StyleOf(mark.kind);
   std::string_view colour = ColourOf(drawn);
   // The record's position, by which a viewer finds the record's line in the listing.
   out_ += "<g class=\"" + std::string(style.css_class) + "\" data-at=\"" + Number(drawn.position) +
           "\">";
-  if (drawn.stands_for > 1) {
+  if (std::int64_t stands_for = drawing_.stands_for(index); stands_for > 1) {
     AppendTextElement(out_, "title", "",
-                      drawn.title + "\nDrawn for " + Count(drawn.stands_for) +
+                      drawn.title + "\nDrawn for " + Count(stands_for) +
                           " marks of its type in its cell");
   } else {
     AppendTextElement(out_, "title", "", drawn.title);

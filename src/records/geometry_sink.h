@@ -51,6 +51,9 @@ struct Mark {
 // their night and dusk byte, the other section markers set it back to day.
 enum class SectionTime : std::uint8_t { Day, Dusk, Night };
 
+// The name of the field whose listed digits label a navigation aid on the map.
+inline constexpr std::string_view kLabelField = "frequency";
+
 class GeometrySink {
  public:
   virtual ~GeometrySink() = default;
@@ -60,8 +63,8 @@ class GeometrySink {
   virtual void SetLineColour(std::string_view colour_name) = 0;
   // The time of day of the records that follow.
   virtual void SetSectionTime(SectionTime time) = 0;
-  // A field of the record being decoded, as the listing writes it (texts last only for the
-  // call): the map's labels take their digits from it.
+  // The field of the record being decoded that labels its navigation aid (kLabelField), as the
+  // listing writes it (texts last only for the call).
   virtual void AddField(const RecordField&) {}
   // After every record: its position and the listing text it wrote (valid only for the call),
   // from which ListedDescription takes its description.

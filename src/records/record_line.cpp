@@ -20,7 +20,7 @@ void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
 
 void RecordLine::Report(const RecordField& field) {
   if (fields_) fields_->AddField(field);
-  if (ctx_.map) ctx_.map->AddField(field);
+  if (ctx_.map && field.name == kLabelField) ctx_.map->AddField(field);
 }
 
 void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
