@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
-# resident memory of each decode, how the time grows from 16 to 64 MiB, and the micro-benchmarks.
+# resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
+# beside dd writing as many bytes (the floor), and the micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
