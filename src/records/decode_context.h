@@ -78,4 +78,35 @@ struct DecodeContext {
   std::string description_text_;  // the field sink's text of the record at hand
 };
 
+// What a decoder may use of the decode besides its record line: its record's bytes, where the
+// record stands and in what kind of file, the values records set for later ones (the current
+// point, the description column) and the map. The file, the outputs and the walk's own state
+// are out of its reach.
+class RecordContext {
+ public:
+  static constexpr std::int64_t kDefaultDescriptionColumn =
+      DecodeContext::kDefaultDescriptionColumn;
+
+  explicit RecordContext(DecodeContext& ctx)
+      : kind(ctx.kind),
+        position(ctx.position),
+        current_point(ctx.current_point),
+        description_column(ctx.description_column),
+        map(ctx.map),
+        record_selected(ctx.record_selected),
+        bytes_(ctx.record_bytes) {}
+
+  std::uint8_t byte(int k) const { return bytes_[static_cast<std::size_t>(k)]; }
+
+  const SceneryKind kind;
+  const double position;
+  Point& current_point;
+  std::int64_t& description_column;
+  GeometrySink* const map;    // null when no map is drawn
+  const bool record_selected;  // false: a record of a type not listed, which draws nothing
+
+ private:
+  const std::array<std::uint8_t, DecodeContext::kRecordBytes + 1>& bytes_;
+};
+
 }  // namespace terravex

@@ -73,18 +73,18 @@ class GeometrySink {
 
 // The decoders' calls: one line each where the values are computed.
 // A record of a type not listed still sets the line colour and the section, but draws nothing.
-inline void ReportMark(DecodeContext& ctx, const Mark& mark) {
+inline void ReportMark(RecordContext& ctx, const Mark& mark) {
   if (ctx.map && ctx.record_selected) ctx.map->AddMark(mark);
 }
-inline void ReportLineColour(DecodeContext& ctx, std::string_view colour_name) {
+inline void ReportLineColour(RecordContext& ctx, std::string_view colour_name) {
   if (ctx.map) ctx.map->SetLineColour(colour_name);
 }
-inline void ReportSectionTime(DecodeContext& ctx, SectionTime time) {
+inline void ReportSectionTime(RecordContext& ctx, SectionTime time) {
   if (ctx.map) ctx.map->SetSectionTime(time);
 }
 // A mark at the current point or at an offset from it, which has no place while no point or
 // location has set the current point.
-inline void ReportMarkFromCurrentPoint(DecodeContext& ctx, const Mark& mark) {
+inline void ReportMarkFromCurrentPoint(RecordContext& ctx, const Mark& mark) {
   if (ctx.map && ctx.record_selected &&
       (ctx.current_point.north != 0 || ctx.current_point.east != 0)) {
     ctx.map->AddMark(mark);

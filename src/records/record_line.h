@@ -206,8 +206,8 @@ class RecordLine {
   std::size_t cut_count_ = 0;
 };
 
-// Decodes the record at ctx.position: reads its bytes through the context and writes its line
-// through the writer.
-using RecordDecoder = void (*)(DecodeContext& ctx, RecordLine& line);
+// Decodes the record at ctx.position, whose bytes the walk has read: looks at them through the
+// context and writes its line through the writer.
+using RecordDecoder = void (*)(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex

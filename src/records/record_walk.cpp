@@ -50,7 +50,8 @@ RecordOutcome DispatchRecord(DecodeContext& ctx) {
   const RecordType* type = FindRecordType(ctx.byte(1));
   if (type != nullptr) {
     ReadRecord(ctx, line, type->length);
-    type->decode(ctx, line);
+    RecordContext record(ctx);
+    type->decode(record, line);
   } else {
     line.UnknownByte();
   }

@@ -12,13 +12,13 @@
 namespace terravex::counted {
 
 // The frame of "@" that record 79 draws after its line (counted.cpp).
-void WriteFrame(DecodeContext& ctx, RecordLine& line);
+void WriteFrame(RecordContext& ctx, RecordLine& line);
 
 struct CountedRecord {
   std::uint8_t code;
   LineLayout layout;
   std::string_view label;
-  void (*after_line)(DecodeContext&, RecordLine&) = nullptr;
+  void (*after_line)(RecordContext&, RecordLine&) = nullptr;
 };
 
 inline constexpr CountedRecord kCountedRecords[] = {
@@ -37,6 +37,6 @@ inline constexpr CountedRecord kCountedRecords[] = {
     {0x8E, LineLayout::Standard, "  ?8E? Variable length line"},
 };
 
-void Decode(DecodeContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::counted

@@ -5,6 +5,6 @@
 
 namespace terravex::end_of_data {
 
-void Decode(DecodeContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::end_of_data

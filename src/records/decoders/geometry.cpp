@@ -36,12 +36,12 @@ constexpr PlainField kDotSpacing{"dot_spacing", FieldType::Number};
 
 // The sixteen-bit pattern high × 256 + low read as a ones'-complement number: 0x8000 is -32767
 // and 0xFFFF is 0.
-float OffsetWord(const DecodeContext& ctx, int high, int low) {
+float OffsetWord(const RecordContext& ctx, int high, int low) {
   double word = HexTextValue(ctx.byte(high), ctx.byte(low), HexForm::Short);
   return static_cast<float>(word < 0 ? word + 1 : word);
 }
 
-float ScaledOffset(const DecodeContext& ctx, int high, int low) {
+float ScaledOffset(const RecordContext& ctx, int high, int low) {
   float divisor = ctx.kind == SceneryKind::Sc1 ? kSc1OffsetDivisor : kScnOffsetDivisor;
   return OffsetWord(ctx, high, low) / divisor;
 }
@@ -54,7 +54,7 @@ float OffsetCoordinate(float origin, float offset) {
 
 }  // namespace
 
-void DecodePoint(DecodeContext& ctx, RecordLine& line) {
+void DecodePoint(RecordContext& ctx, RecordLine& line) {
   std::int32_t east = WordFromBytes(ctx.byte(5), ctx.byte(6));
   std::int32_t north = WordFromBytes(ctx.byte(13), ctx.byte(14));
   ctx.current_point = {static_cast<float>(north), static_cast<float>(east)};
@@ -72,7 +72,7 @@ struct LineEnd {
 
 // The end whose east offset, Z value and north offset are the line offsets at bytes first ..
 // first + 5, each pair with its integer byte second.
-LineEnd ReadLineEnd(const DecodeContext& ctx, int first) {
+LineEnd ReadLineEnd(const RecordContext& ctx, int first) {
   LineEnd end;
   end.east_offset = FixedPointValue(ctx.byte(first + 1), ctx.byte(first));
   end.z = FixedPointValue(ctx.byte(first + 3), ctx.byte(first + 2));
@@ -95,7 +95,7 @@ void WriteLineEnd(RecordLine& line, const PrintTemplate& tpl, const LineEnd& end
 
 // A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
 // its own at the description column.
-void DecodeLine(DecodeContext& ctx, RecordLine& line) {
+void DecodeLine(RecordContext& ctx, RecordLine& line) {
   // Without a current point the line has no place: all its values are written as 0.
   LineEnd first, second;
   if (ctx.current_point.north != 0 || ctx.current_point.east != 0) {
@@ -113,7 +113,7 @@ void DecodeLine(DecodeContext& ctx, RecordLine& line) {
   WriteLineEnd(line, kLineTo, second);
 }
 
-void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
+void DecodeOffsetPoint(RecordContext& ctx, RecordLine& line) {
   float value = ctx.byte(2);
   float east_offset = ScaledOffset(ctx, 4, 3);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
@@ -128,7 +128,7 @@ void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line) {
 }
 
 // Records 40 and 41 write no "| ": their description begins where the separator would stand.
-void DecodeShortPoint(DecodeContext& ctx, RecordLine& line) {
+void DecodeShortPoint(RecordContext& ctx, RecordLine& line) {
   float east_offset = ScaledOffset(ctx, 3, 2);
   float east = OffsetCoordinate(ctx.current_point.east, east_offset);
   float north_offset = ScaledOffset(ctx, 5, 4);

@@ -6,9 +6,9 @@
 
 namespace terravex::geometry {
 
-void DecodePoint(DecodeContext& ctx, RecordLine& line);
-void DecodeLine(DecodeContext& ctx, RecordLine& line);
-void DecodeOffsetPoint(DecodeContext& ctx, RecordLine& line);
-void DecodeShortPoint(DecodeContext& ctx, RecordLine& line);
+void DecodePoint(RecordContext& ctx, RecordLine& line);
+void DecodeLine(RecordContext& ctx, RecordLine& line);
+void DecodeOffsetPoint(RecordContext& ctx, RecordLine& line);
+void DecodeShortPoint(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::geometry

@@ -36,7 +36,7 @@ constexpr PlainField kAltitude{"altitude", FieldType::Number};
 constexpr PlainField kCourse{"course", FieldType::Number};
 
 // The unsigned word of two record bytes, high byte × 256 + low byte.
-std::int32_t UnsignedWord(const DecodeContext& ctx, int high, int low) {
+std::int32_t UnsignedWord(const RecordContext& ctx, int high, int low) {
   return static_cast<std::int32_t>(HexTextValue(ctx.byte(high), ctx.byte(low), HexForm::Long));
 }
 
@@ -59,7 +59,7 @@ bool IsDecimalDigits(std::uint8_t byte) {
 
 // A coordinate to a fraction of a unit: the whole part of bytes whole..whole + 1 (low byte
 // first) plus the fraction word of bytes fraction..fraction + 1 over 65535.
-double Coordinate(const DecodeContext& ctx, int whole, int fraction) {
+double Coordinate(const RecordContext& ctx, int whole, int fraction) {
   auto part = static_cast<float>(UnsignedWord(ctx, fraction + 1, fraction) / kFractionDivisor);
   return WordFromBytes(ctx.byte(whole), ctx.byte(whole + 1)) + static_cast<double>(part);
 }
@@ -68,7 +68,7 @@ constexpr std::string_view kVor = "VOR";
 constexpr std::string_view kIls = "ILS";
 
 // The frequency and position of a station (1D) or an ILS (4F): bytes 2 to 11.
-void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type,
+void WriteStation(RecordContext& ctx, RecordLine& line, std::string_view type,
                   std::optional<double> course = std::nullopt) {
   constexpr int kEastWhole = 6, kEastFraction = 4, kNorthWhole = 10, kNorthFraction = 8;
   std::string frequency = StationFrequency(ctx.byte(3), ctx.byte(2));
@@ -82,7 +82,7 @@ void WriteStation(DecodeContext& ctx, RecordLine& line, std::string_view type,
 
 }  // namespace
 
-void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
+void DecodeBeacon(RecordContext& ctx, RecordLine& line) {
   // A frequency that is not four decimal digits is not a beacon: it is passed over unwritten.
   if (!IsDecimalDigits(ctx.byte(2)) || !IsDecimalDigits(ctx.byte(3))) {
     line.PassOver();
@@ -104,7 +104,7 @@ void DecodeBeacon(DecodeContext& ctx, RecordLine& line) {
   line.WriteText("E ");
 }
 
-void DecodeStation(DecodeContext& ctx, RecordLine& line) {
+void DecodeStation(RecordContext& ctx, RecordLine& line) {
   // Only an ILS fills both fraction words of its position.
   bool ils = ctx.byte(4) != 0 && ctx.byte(5) != 0 && ctx.byte(8) != 0 && ctx.byte(9) != 0;
   line.BytesAndSeparator();
@@ -145,7 +145,7 @@ const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
 
 }  // namespace
 
-void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
+void DecodeApproachItem(RecordContext& ctx, RecordLine& line) {
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
   double value = ctx.byte(4) + 256.0 * ctx.byte(5);
   if (item.marker) {
@@ -179,7 +179,7 @@ void DecodeApproachItem(DecodeContext& ctx, RecordLine& line) {
   }
 }
 
-void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
+void DecodeLocation(RecordContext& ctx, RecordLine& line) {
   std::int32_t north = WordFromBytes(ctx.byte(4), ctx.byte(5));
   std::int32_t east = WordFromBytes(ctx.byte(6), ctx.byte(7));
   std::int32_t range = UnsignedWord(ctx, 9, 8);
@@ -196,7 +196,7 @@ void DecodeLocation(DecodeContext& ctx, RecordLine& line) {
 
 // An ILS over three lines: the station with this record's position, then the approach course
 // and the glide slope each on a line of its own at the description column.
-void DecodeIls(DecodeContext& ctx, RecordLine& line) {
+void DecodeIls(RecordContext& ctx, RecordLine& line) {
   auto course = static_cast<float>(UnsignedWord(ctx, 13, 12) / kCourseUnits);
   auto glide_slope = static_cast<float>(UnsignedWord(ctx, 15, 14) / kIlsGlideSlopeUnits);
   line.BytesAndSeparator();

@@ -7,10 +7,10 @@
 
 namespace terravex::navigation_aids {
 
-void DecodeBeacon(DecodeContext& ctx, RecordLine& line);
-void DecodeStation(DecodeContext& ctx, RecordLine& line);
-void DecodeApproachItem(DecodeContext& ctx, RecordLine& line);
-void DecodeLocation(DecodeContext& ctx, RecordLine& line);
-void DecodeIls(DecodeContext& ctx, RecordLine& line);
+void DecodeBeacon(RecordContext& ctx, RecordLine& line);
+void DecodeStation(RecordContext& ctx, RecordLine& line);
+void DecodeApproachItem(RecordContext& ctx, RecordLine& line);
+void DecodeLocation(RecordContext& ctx, RecordLine& line);
+void DecodeIls(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::navigation_aids

@@ -14,11 +14,11 @@ constexpr RowIndex<PlainRecord> kRowByCode = IndexRowsByCode(kPlainRecords);
 
 }  // namespace
 
-void Decode(DecodeContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordLine& line) {
   const PlainRecord& row = *kRowByCode[ctx.byte(1)];
   if (row.effect == Effect::ClosesBlock) {
     ctx.description_column =
-        std::max(ctx.description_column - kBlockIndent, DecodeContext::kDefaultDescriptionColumn);
+        std::max(ctx.description_column - kBlockIndent, RecordContext::kDefaultDescriptionColumn);
   }
   line.BytesAndSeparator();
   // For a label on a line of its own, the bytes and "| " already reach past the description

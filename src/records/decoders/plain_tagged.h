@@ -64,6 +64,6 @@ inline constexpr PlainRecord kPlainRecords[] = {
     {0xF4, " ?F4?"},
 };
 
-void Decode(DecodeContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::plain_tagged

@@ -15,7 +15,7 @@ constexpr std::uint8_t kRangeSubType = 0x02;
 constexpr RowIndex<RangeRecord> kRowByCode = IndexRowsByCode(kRangeRecords);
 
 // The signed word of bytes k (low) and k + 1 (high), held in single precision.
-Number SignedWord(const DecodeContext& ctx, int k) {
+Number SignedWord(const RecordContext& ctx, int k) {
   return Number::single(
       static_cast<float>(HexTextValue(ctx.byte(k + 1), ctx.byte(k), HexForm::Short)));
 }
@@ -26,7 +26,7 @@ Mark RangeBand(MarkKind band, double from, double to) {
   return {.kind = band, .at = {.north = from}, .to = {.north = to}};
 }
 
-void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& row) {
+void WriteDescription(RecordContext& ctx, RecordLine& line, const RangeRecord& row) {
   std::int32_t from = WordFromBytes(ctx.byte(3), ctx.byte(4));
   std::int32_t to = WordFromBytes(ctx.byte(5), ctx.byte(6));
   switch (row.content) {
@@ -54,7 +54,7 @@ void WriteDescription(DecodeContext& ctx, RecordLine& line, const RangeRecord& r
 
 }  // namespace
 
-void Decode(DecodeContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordLine& line) {
   const RangeRecord& row = *kRowByCode[ctx.byte(1)];
   if (row.checks_sub_type && ctx.byte(2) != kRangeSubType) {
     // Another sub-type is passed over silently and counts as not listed.

@@ -60,6 +60,6 @@ inline constexpr RangeRecord kRangeRecords[] = {
     {0xA0, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},
 };
 
-void Decode(DecodeContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::range_area

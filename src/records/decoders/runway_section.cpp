@@ -44,7 +44,7 @@ constexpr TimeOfDay kTimeOfDay23 = {6, 0x04, 0x02,
                                     "  N I G H T ---------------------------------------------",
                                     "  D U S K -----------------------------------------------"};
 
-void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time) {
+void WriteTimeOfDay(RecordContext& ctx, RecordLine& line, const TimeOfDay& time) {
   std::uint8_t value = ctx.byte(time.byte);
   ReportSectionTime(ctx, value == time.night  ? SectionTime::Night
                          : value == time.dusk ? SectionTime::Dusk
@@ -63,14 +63,14 @@ void WriteTimeOfDay(DecodeContext& ctx, RecordLine& line, const TimeOfDay& time)
 
 // The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
 // digits (at least two).
-void WriteMarkerPosition(DecodeContext& ctx, RecordLine& line) {
+void WriteMarkerPosition(RecordContext& ctx, RecordLine& line) {
   line.WriteNumber(PositionNumber(ctx.position));
   line.WriteText(" ");
   line.WriteText("$");
   line.WriteText(PositionHex(ctx.position, 2).text());
 }
 
-void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
+void DescribeRunway(RecordContext& ctx, RecordLine& line) {
   float number = std::floor(ctx.byte(2) / kDirectionUnitsPerNumber);
   std::int32_t length = ctx.byte(4) * kFeetPerLengthUnit;
   float width = std::floor(ctx.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor);
@@ -84,12 +84,12 @@ void DescribeRunway(DecodeContext& ctx, RecordLine& line) {
   line.WriteText("ft");
 }
 
-void DescribeLineColour(DecodeContext& ctx, RecordLine& line) {
+void DescribeLineColour(RecordContext& ctx, RecordLine& line) {
   ReportLineColour(ctx, ColourName(ctx.byte(2)));
   line.WriteField(kColour, ColourName(ctx.byte(2)));
 }
 
-void DescribeColour(DecodeContext& ctx, RecordLine& line) {
+void DescribeColour(RecordContext& ctx, RecordLine& line) {
   if (ctx.byte(2) == kColourSubType) {
     line.WriteText("Color = ");
     line.WriteField(kColour, ColourName(ctx.byte(5)));
@@ -98,16 +98,16 @@ void DescribeColour(DecodeContext& ctx, RecordLine& line) {
   }
 }
 
-void DescribeTimeOfDay0B(DecodeContext& ctx, RecordLine& line) {
+void DescribeTimeOfDay0B(RecordContext& ctx, RecordLine& line) {
   WriteTimeOfDay(ctx, line, kTimeOfDay0B);
 }
-void DescribeTimeOfDay23(DecodeContext& ctx, RecordLine& line) {
+void DescribeTimeOfDay23(RecordContext& ctx, RecordLine& line) {
   WriteTimeOfDay(ctx, line, kTimeOfDay23);
 }
 
 // Record 22 opens with a separator line carrying its position, then a fresh prefix for its own
 // line.
-void WriteSeparatorLine(DecodeContext& ctx, RecordLine& line) {
+void WriteSeparatorLine(RecordContext& ctx, RecordLine& line) {
   line.WriteText(
       " -------------------------------------------------------------------------");
   WriteMarkerPosition(ctx, line);
@@ -121,10 +121,10 @@ constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
 
 }  // namespace
 
-void Decode(DecodeContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordLine& line) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
   if (row.section_marker) {
-    ctx.description_column = DecodeContext::kDefaultDescriptionColumn;
+    ctx.description_column = RecordContext::kDefaultDescriptionColumn;
     ReportSectionTime(ctx, SectionTime::Day);
   }
   if (row.before_bytes) row.before_bytes(ctx, line);

@@ -13,20 +13,20 @@
 namespace terravex::runway_section {
 
 // The parts of the rows' lines that their own functions write (runway_section.cpp).
-void DescribeRunway(DecodeContext& ctx, RecordLine& line);
-void DescribeLineColour(DecodeContext& ctx, RecordLine& line);
-void DescribeColour(DecodeContext& ctx, RecordLine& line);
-void DescribeTimeOfDay0B(DecodeContext& ctx, RecordLine& line);
-void DescribeTimeOfDay23(DecodeContext& ctx, RecordLine& line);
-void WriteMarkerPosition(DecodeContext& ctx, RecordLine& line);
-void WriteSeparatorLine(DecodeContext& ctx, RecordLine& line);
+void DescribeRunway(RecordContext& ctx, RecordLine& line);
+void DescribeLineColour(RecordContext& ctx, RecordLine& line);
+void DescribeColour(RecordContext& ctx, RecordLine& line);
+void DescribeTimeOfDay0B(RecordContext& ctx, RecordLine& line);
+void DescribeTimeOfDay23(RecordContext& ctx, RecordLine& line);
+void WriteMarkerPosition(RecordContext& ctx, RecordLine& line);
+void WriteSeparatorLine(RecordContext& ctx, RecordLine& line);
 
 struct RunwaySectionRecord {
   std::uint8_t code;
   bool section_marker;  // puts the description column back to the default
-  void (*before_bytes)(DecodeContext&, RecordLine&);
+  void (*before_bytes)(RecordContext&, RecordLine&);
   std::string_view label;  // written after "| "
-  void (*after_label)(DecodeContext&, RecordLine&);
+  void (*after_label)(RecordContext&, RecordLine&);
 };
 
 inline constexpr RunwaySectionRecord kRecords[] = {
@@ -43,6 +43,6 @@ inline constexpr RunwaySectionRecord kRecords[] = {
      DescribeTimeOfDay23},
 };
 
-void Decode(DecodeContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordLine& line);
 
 }  // namespace terravex::runway_section
