@@ -203,6 +203,33 @@ void MemoryFileSystem::Remove(const std::string& name) {
   order_.erase(std::find(order_.begin(), order_.end(), name));
 }
 
+// Bytes held until Commit puts them in the entry of their name.
+class MemoryFileSystem::Replacement : public ReplacementFile {
+ public:
+  Replacement(MemoryFileSystem& file_system, std::string name)
+      : file_system_(file_system), name_(std::move(name)) {}
+  void Write(const char* data, std::size_t size) override { bytes_.append(data, size); }
+  void Commit() override {
+    auto entry = file_system_.entries_.find(name_);
+    if (entry != file_system_.entries_.end() && entry->second.link_target.empty()) {
+      entry->second.bytes = std::move(bytes_);
+    } else {
+      // A new file, or a link replaced by a file of its own, as a rename does.
+      if (entry != file_system_.entries_.end()) file_system_.Remove(name_);
+      file_system_.AddFile(name_, std::move(bytes_));
+    }
+  }
+
+ private:
+  MemoryFileSystem& file_system_;
+  std::string name_;
+  std::string bytes_;
+};
+
+std::unique_ptr<ReplacementFile> MemoryFileSystem::CreateReplacement(const std::string& name) {
+  return std::make_unique<Replacement>(*this, name);
+}
+
 SceneryOpening MemoryFileSystem::ReadStandardInput(std::int64_t most_bytes) {
   if (standard_input_is_terminal_) {
     throw RunFailure(FileFailure("Cannot read", kStandardInputName, kStandardInputIsATerminal));

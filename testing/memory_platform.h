@@ -97,9 +97,11 @@ class MemoryFileSystem : public FileSystem {
     standard_input_is_terminal_ = terminal;
   }
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) override;
 
  private:
   class OutputInMemory;
+  class Replacement;
   static constexpr FileIdentity kStandardOutputIdentity{1, 0};
 
   struct Entry {

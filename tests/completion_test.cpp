@@ -88,9 +88,9 @@ std::string Cores() {
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --",
-       {"--format=", "--help", "--html=", "--jobs=", "--list-types", "--map=", "--name=", "--no-listing",
-        "--only=", "--output=", "--parents", "--quiet", "--start=", "--stdout", "--stop=",
-        "--summary", "--type=", "--version"}},
+       {"--format=", "--help", "--html=", "--jobs=", "--list-types", "--map=", "--name=",
+        "--no-listing", "--only=", "--output=", "--parents", "--patch", "--quiet", "--rebuild",
+        "--start=", "--stdout", "--stop=", "--summary", "--type=", "--version"}},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},
       {"terravex --type=", {"sc1", "scn"}},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/back_to_bytes.h"
 #include "app/batch.h"
 #include "app/position_text.h"
 #include "app/run_outcome.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr std::string_view kHelp =
     R"(Usage: terravex
        terravex [OPTIONS] FILE...
+       terravex --rebuild RECORDS.jsonl OUT
+       terravex --patch ORIGINAL LISTING.cod OUT
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.
 
 With no arguments, terravex asks for the scenery type, the file name and the positions to
@@ -51,6 +54,10 @@ Options:
       --no-listing    with --summary: write nothing but the table, in tab-separated lines
                       when standard output is not a terminal
       --list-types    show the record types (code, name, family, length) and exit
+      --rebuild       write the bytes that RECORDS.jsonl (of --format=jsonl) holds to OUT:
+                      the file back, or a range at its positions with zeros before it
+      --patch         write to OUT a copy of ORIGINAL with the bytes that LISTING.cod
+                      shows, edited or not; OUT may be - for standard output
   -q, --quiet         show nothing on standard error but failures
   -h, --help          show this help and exit
   -V, --version       show the version and exit
@@ -203,6 +210,43 @@ OptionError SetFormat(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
+OptionError SetRebuild(BatchOptions& options, std::string_view) {
+  options.back_to_bytes = BackToBytes::kRebuild;
+  return std::nullopt;
+}
+
+OptionError SetPatch(BatchOptions& options, std::string_view) {
+  options.back_to_bytes = BackToBytes::kPatch;
+  return std::nullopt;
+}
+
+// The options that go with --rebuild and --patch, which write bytes, not listings.
+constexpr std::string_view kBackToBytesOptions[] = {"rebuild", "patch", "quiet", "type"};
+
+// The operands of --rebuild and --patch, and the options they take; none when they fit.
+OptionError BackToBytesError(const BatchOptions& options,
+                             const std::set<std::string_view>& given) {
+  const bool rebuild = options.back_to_bytes == BackToBytes::kRebuild;
+  const std::string mode = rebuild ? "--rebuild" : "--patch";
+  if (given.contains("rebuild") && given.contains("patch")) {
+    return std::string("--rebuild cannot be used with --patch");
+  }
+  for (std::string_view option : given) {
+    bool goes = std::find(std::begin(kBackToBytesOptions), std::end(kBackToBytesOptions),
+                          option) != std::end(kBackToBytesOptions);
+    if (!goes || (rebuild && option == "type")) {
+      return mode + " cannot be used with --" + std::string(option) +
+             ": it writes the bytes back, not a listing";
+    }
+  }
+  std::size_t operands = rebuild ? 2 : 3;
+  if (options.files.size() != operands) {
+    return mode + (rebuild ? " takes RECORDS.jsonl and OUT" : " takes ORIGINAL, LISTING.cod and OUT") +
+           ", not " + std::to_string(options.files.size()) + " FILEs";
+  }
+  return std::nullopt;
+}
+
 OptionError SetOnly(BatchOptions& options, std::string_view value) {
   std::string bad_item;
   std::optional<TypeSelection> types = ParseTypeList(value, bad_item);
@@ -256,6 +300,8 @@ constexpr OptionSpec kOptions[] = {
     {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
     {'j', "jobs", true, Command::Action::kDecode, SetJobs},
     {kNoShortName, "name", true, Command::Action::kDecode, SetInputName},
+    {kNoShortName, "rebuild", false, Command::Action::kDecode, SetRebuild},
+    {kNoShortName, "patch", false, Command::Action::kDecode, SetPatch},
     {'h', "help", false, Command::Action::kHelp, NoSetting},
     {'V', "version", false, Command::Action::kVersion, NoSetting},
 };
@@ -408,6 +454,10 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
       given.insert(row->long_name);
     }
   }
+  if (options.back_to_bytes != BackToBytes::kNone) {
+    if (OptionError error = BackToBytesError(options, given)) return UsageError(*error);
+    return command;
+  }
   if (options.files.empty()) return UsageError("no FILE given");
   if (OptionError error = BrokenRule(given)) return UsageError(*error);
   // Standard input can be read once; --name names it and nothing else.
@@ -464,6 +514,9 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
     case Command::Action::kUsageError:
       break;
     case Command::Action::kDecode:
+      if (command.options.back_to_bytes != BackToBytes::kNone) {
+        return RunBackToBytes(command.options, console, file_system);
+      }
       std::optional<std::string> shared = SharedOutputError(command.options);
       if (!shared) return RunBatch(command.options, console, file_system, clock);
       command.error = *shared;

@@ -3,6 +3,7 @@
 // error.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 #include "records/decode_context.h"
 
 namespace terravex {
+
+// The way back from a decode's output to the bytes, instead of a decode.
+enum class BackToBytes : std::uint8_t { kNone, kRebuild, kPatch };
 
 // What the options ask of every FILE.
 struct BatchOptions {
@@ -26,6 +30,7 @@ struct BatchOptions {
   std::string viewer_page;  // the file of the viewer page of the one FILE; empty: none
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
+  BackToBytes back_to_bytes = BackToBytes::kNone;  // the FILEs are its operands
   std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as
   ListingForm form = ListingForm::kText;
   std::optional<TypeSelection> only;  // none: every record type is listed

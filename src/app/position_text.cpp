@@ -3,24 +3,17 @@
 #include <algorithm>
 
 #include "app/number_answer.h"
+#include "text/hex_digits.h"
 
 namespace terravex {
 namespace {
 
-constexpr int kHexBase = 16;
 constexpr int kDecimalBase = 10;
 constexpr std::size_t kCommaGroup = 3;  // digits between two thousands commas
 constexpr char kWideMark = '%';         // before a number wider than its field
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-std::optional<int> HexDigitValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + kDecimalBase;
-  if (c >= 'a' && c <= 'f') return c - 'a' + kDecimalBase;
-  return std::nullopt;
 }
 
 // One or more hexadecimal digits. A double holds every whole number up to 2^53, far beyond the

@@ -53,6 +53,15 @@ struct SceneryOpening {
   FileIdentity identity;
 };
 
+// A file written under a temporary name beside its own name and put in its place only when
+// complete: until Commit, the name keeps what it held (or stays free), and a file that is never
+// committed is removed when it goes. Write (ByteSink) and Commit throw RunFailure naming the
+// system's error.
+class ReplacementFile : public ByteSink {
+ public:
+  virtual void Commit() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -95,6 +104,10 @@ class FileSystem {
   // Throws RunFailure for a terminal, for input longer than `most_bytes`, and for a failed read
   // or write.
   virtual SceneryOpening ReadStandardInput(std::int64_t most_bytes) = 0;
+
+  // A file that takes the place of `name` once it is complete (see ReplacementFile); throws
+  // RunFailure when its temporary file cannot be created beside the name.
+  virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) = 0;
 };
 
 // "<what> <name>: <reason>", the wording of every failed file operation.

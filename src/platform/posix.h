@@ -61,6 +61,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) override;
 };
 
 class PosixClock : public Clock {

@@ -64,6 +64,7 @@ class WindowsFileSystem : public FileSystem {
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) override;
 };
 
 class WindowsClock : public Clock {

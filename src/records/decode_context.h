@@ -13,6 +13,7 @@
 
 namespace terravex {
 
+class ByteCellSink;
 class FieldSink;
 class GeometrySink;
 
@@ -63,6 +64,8 @@ struct DecodeContext {
   GeometrySink* map = nullptr;
   // What reads each record's fields and ends (field_sink.h); null when none is asked for.
   FieldSink* fields = nullptr;
+  // What is told where each listed byte stands (byte_cell_sink.h); null when none is asked for.
+  ByteCellSink* byte_cells = nullptr;
 
   // The record types listed, or null for all; the others write to `muted`, which is then set.
   const TypeSelection* only = nullptr;

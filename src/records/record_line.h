@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "records/byte_cell_sink.h"
 #include "records/decode_context.h"
 #include "records/field_sink.h"
 #include "records/record_framing.h"
@@ -173,8 +174,16 @@ class RecordLine {
     if (last < first) return;
     shown_ += last - first + 1;
     std::size_t from = CutFrom();
-    out_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(first)],
-                        static_cast<std::size_t>(last - first + 1));
+    if (ctx_.byte_cells) {
+      // One at a time, so that the reader of the cells knows where each one ends.
+      for (int k = first; k <= last; ++k) {
+        out_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(k)], 1);
+        ctx_.byte_cells->Cell(ctx_.position + (k - 1));
+      }
+    } else {
+      out_.WriteByteItems(&ctx_.record_bytes[static_cast<std::size_t>(first)],
+                          static_cast<std::size_t>(last - first + 1));
+    }
     CutTo(from);
   }
   // The description a field sink receives leaves out the bytes and prefixes: where one starts

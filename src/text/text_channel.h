@@ -37,6 +37,8 @@ class TextChannel {
 
   int width() const { return width_; }
   int column() const { return column_; }
+  // The bytes written but not yet handed to the sink.
+  std::size_t pending() const { return size_; }
 
   // A plain item: the fit rule, then the text unchanged.
   void WriteText(std::string_view text) {

@@ -1,0 +1,190 @@
+#include "output/json_record.h"
+
+#include <cstdlib>
+
+#include "text/hex_digits.h"
+
+namespace terravex {
+namespace {
+
+// Objects and arrays inside one another beyond this are refused rather than followed.
+constexpr int kDeepest = 64;
+
+using Fault = std::optional<std::string>;
+
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+
+  Fault ReadRecord(JsonRecord& record) {
+    SkipBlanks();
+    if (!Take('{')) return Expected("an object");
+    SkipBlanks();
+    if (!Take('}')) {
+      for (;;) {
+        std::string key;
+        SkipBlanks();
+        if (Fault fault = ReadString(&key)) return fault;
+        SkipBlanks();
+        if (!Take(':')) return Expected("':'");
+        SkipBlanks();
+        if (Fault fault = ReadMember(key, record)) return fault;
+        SkipBlanks();
+        if (Take('}')) break;
+        if (!Take(',')) return Expected("',' or '}'");
+      }
+    }
+    SkipBlanks();
+    if (at_ != text_.size()) return Expected("the end of the line after the object");
+    return std::nullopt;
+  }
+
+ private:
+  Fault ReadMember(const std::string& key, JsonRecord& record) {
+    if (key == "kind" || key == "bytes") {
+      std::string value;
+      if (Peek() != '"') return "\"" + key + "\" is not a string";
+      if (Fault fault = ReadString(&value)) return fault;
+      if (key == "kind") {
+        record.kind = std::move(value);
+      } else {
+        record.bytes = std::move(value);
+      }
+      return std::nullopt;
+    }
+    if (key == "pos" || key == "length") {
+      double value = 0;
+      if (Fault fault = ReadNumber(&value)) return "\"" + key + "\" is not a number";
+      (key == "pos" ? record.pos : record.length) = value;
+      return std::nullopt;
+    }
+    return SkipValue(0);
+  }
+
+  Fault SkipValue(int depth) {
+    if (depth > kDeepest) return "objects nested deeper than " + std::to_string(kDeepest);
+    char c = Peek();
+    if (c == '"') return ReadString(nullptr);
+    if (c == '{' || c == '[') {
+      char close = c == '{' ? '}' : ']';
+      ++at_;
+      SkipBlanks();
+      if (Take(close)) return std::nullopt;
+      for (;;) {
+        SkipBlanks();
+        if (c == '{') {
+          if (Fault fault = ReadString(nullptr)) return fault;
+          SkipBlanks();
+          if (!Take(':')) return Expected("':'");
+          SkipBlanks();
+        }
+        if (Fault fault = SkipValue(depth + 1)) return fault;
+        SkipBlanks();
+        if (Take(close)) return std::nullopt;
+        if (!Take(',')) return Expected(std::string("',' or '") + close + "'");
+      }
+    }
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (text_.substr(at_, word.size()) == word) {
+        at_ += word.size();
+        return std::nullopt;
+      }
+    }
+    double ignored = 0;
+    return ReadNumber(&ignored);
+  }
+
+  // A string in quotes; its text in `value` unless that is null.
+  Fault ReadString(std::string* value) {
+    if (!Take('"')) return Expected("a string");
+    for (;;) {
+      if (at_ == text_.size()) return std::string("a string without its closing quote");
+      char c = text_[at_++];
+      if (c == '"') return std::nullopt;
+      if (static_cast<unsigned char>(c) < 0x20) return std::string("a control byte in a string");
+      if (c != '\\') {
+        if (value) *value += c;
+        continue;
+      }
+      if (at_ == text_.size()) return std::string("a string without its closing quote");
+      char escaped = text_[at_++];
+      constexpr std::string_view kEscapes = "\"\\/bfnrt";
+      constexpr std::string_view kMeanings = "\"\\/\b\f\n\r\t";
+      std::size_t which = kEscapes.find(escaped);
+      if (which != std::string_view::npos) {
+        if (value) *value += kMeanings[which];
+        continue;
+      }
+      if (escaped != 'u') return std::string("an unknown escape in a string");
+      unsigned code = 0;
+      for (int i = 0; i < 4; ++i) {
+        std::optional<int> digit =
+            at_ < text_.size() ? HexDigitValue(text_[at_]) : std::optional<int>();
+        if (!digit) return std::string("a \\u escape without its four hexadecimal digits");
+        code = code * kHexBase + static_cast<unsigned>(*digit);
+        ++at_;
+      }
+      if (value) AppendUtf8(code, *value);
+    }
+  }
+
+  Fault ReadNumber(double* value) {
+    std::size_t start = at_;
+    Take('-');
+    std::size_t digits = TakeDigits();
+    if (digits == 0 || (digits > 1 && text_[at_ - digits] == '0')) return Expected("a value");
+    if (Take('.') && TakeDigits() == 0) return Expected("digits after the point");
+    if (Take('e') || Take('E')) {
+      if (!Take('+')) Take('-');
+      if (TakeDigits() == 0) return Expected("digits of the exponent");
+    }
+    *value = std::strtod(std::string(text_.substr(start, at_ - start)).c_str(), nullptr);
+    return std::nullopt;
+  }
+
+  static void AppendUtf8(unsigned code, std::string& out) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  std::size_t TakeDigits() {
+    std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ - start;
+  }
+  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool Take(char c) {
+    if (Peek() != c || at_ == text_.size()) return false;
+    ++at_;
+    return true;
+  }
+  void SkipBlanks() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n')) {
+      ++at_;
+    }
+  }
+  Fault Expected(const std::string& what) const {
+    return "expected " + what + " at column " + std::to_string(at_ + 1);
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadJsonRecord(std::string_view line, JsonRecord& record) {
+  record = JsonRecord{};
+  return JsonReader(line).ReadRecord(record);
+}
+
+}  // namespace terravex

@@ -1,0 +1,23 @@
+// One line of the JSON Lines of a decode, read back for what rebuilding the bytes needs: the
+// object's kind, its position, its bytes and the file object's length. Every other member is
+// read and passed over, so that a line is taken only when it is a whole JSON object.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace terravex {
+
+struct JsonRecord {
+  std::string kind;                  // empty when the object has none
+  std::optional<double> pos;         // "pos"
+  std::optional<std::string> bytes;  // "bytes", the hexadecimal text as written
+  std::optional<double> length;      // "length"
+};
+
+// Reads one JSON object with its members; gives the fault when the text is no JSON object, or
+// when one of the members above has a value of another type.
+std::optional<std::string> ReadJsonRecord(std::string_view line, JsonRecord& record);
+
+}  // namespace terravex

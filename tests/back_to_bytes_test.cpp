@@ -1,0 +1,211 @@
+// The built tool going back from its outputs to the bytes: --patch with an unedited listing of
+// every sample and generated file (whole and a range) gives the file back, an edited listing
+// gives the edited file, a bad listing is refused with its line and leaves nothing at OUT's
+// name; --rebuild writes JSON Lines back; OUT may never be a file that is read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scripted_run.h"
+#include "testing/scenery_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terravex::testing::ReadWholeFile;
+using terravex::testing::WriteWholeFile;
+using Outcome = terravex::testing::ScriptedOutcome;
+using Names = std::vector<std::string>;
+
+class BackToBytesTest : public terravex::testing::ScriptedRunTest {
+ protected:
+  BackToBytesTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+
+  // The listing of a file as the command line writes it, with these options.
+  std::string Listing(const std::string& file, std::vector<std::string> options = {}) {
+    options.push_back("-c");
+    options.push_back(file);
+    Outcome out = RunArguments(options);
+    EXPECT_EQ(out.status, 0) << out.errors;
+    return out.console;
+  }
+};
+
+std::string Generated(terravex::bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
+  terravex::bench::SceneryOptions options;
+  options.kind = kind;
+  options.size = size;
+  options.seed = seed;
+  return terravex::bench::GenerateScenery(options);
+}
+
+// The text with the first `from` replaced by `to`; the test fails when `from` is not there.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(BackToBytesTest, AnUneditedListingGivesTheFileBack) {
+  using Kind = terravex::bench::SceneryFileKind;
+  const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
+  const std::pair<std::string, std::string> files[] = {
+      {"lake.scn", ReadWholeFile(samples + "lake.scn")},
+      {"valley.sc1", ReadWholeFile(samples + "valley.sc1")},
+      {"valid.scn", Generated(Kind::Valid, 200'000, 31)},
+      {"random.scn", Generated(Kind::Random, 60'000, 32)},
+      {"made.sc1", Generated(Kind::Sc1, 40'000, 33)},
+  };
+  const std::vector<std::string> ranges[] = {{}, {"-s", "40", "-e", "1500"}, {"-s", "2"}};
+  for (const auto& [name, bytes] : files) {
+    AddScenery(name, bytes);
+    for (const std::vector<std::string>& range : ranges) {
+      SCOPED_TRACE(name + (range.empty() ? "" : " from " + range[1]));
+      WriteWholeFile(work_ / "listing.cod", Listing(name, range));
+      Outcome patched = RunArguments({"--patch", name, "listing.cod", "out.bin"});
+      ASSERT_EQ(patched.status, 0) << patched.errors;
+      EXPECT_TRUE(ReadWholeFile(work_ / "out.bin") == bytes);
+      EXPECT_EQ(patched.errors, "out.bin: " + std::to_string(bytes.size()) + " bytes from " + name +
+                                    ", 0 bytes changed by listing.cod\n");
+    }
+  }
+}
+
+TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds) {
+  const std::string lake = ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn");
+  AddScenery("lake.scn", lake);
+  // The runway at 64 and the first of the two points of the line at 97.
+  std::string listing = Listing("lake.scn");
+  listing = Replaced(listing, "     64  $40     | 03 BE 80", "     64  $40     | 03 be 7f");
+  listing = Replaced(listing, "     97  $61     | 40 DD", "     97  $61     | 40 00");
+  std::string expected = lake;
+  expected[65 - 1] = static_cast<char>(0xBE);  // the same byte in lower case: unchanged
+  expected[66 - 1] = static_cast<char>(0x7F);
+  expected[98 - 1] = '\0';
+  std::string lf_only;
+  for (char c : listing) {
+    if (c != '\r') lf_only += c;
+  }
+  for (const std::string& edited : {listing, lf_only}) {
+    WriteWholeFile(work_ / "edited.cod", edited);
+    Outcome patched = RunArguments({"--patch", "lake.scn", "edited.cod", "patched.scn"});
+    ASSERT_EQ(patched.status, 0) << patched.errors;
+    EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
+    EXPECT_EQ(patched.errors, "patched.scn: 3072 bytes from lake.scn, 2 bytes changed by "
+                              "edited.cod\n");
+  }
+  // And to standard output.
+  Outcome to_stdout = RunArguments({"-q", "--patch", "lake.scn", "edited.cod", "-"});
+  EXPECT_EQ(to_stdout.status, 0);
+  EXPECT_TRUE(to_stdout.console == expected);
+  EXPECT_EQ(to_stdout.errors, "");
+}
+
+TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
+  AddScenery("lake.scn",
+             ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
+  // A file of one byte 12, a line record of two: its second byte is read past the end as 0.
+  AddScenery("short.scn", "\x12");
+  const std::string lake = Listing("lake.scn");
+  const std::string runway = "     64  $40     | 03 BE 80 03 31 D2 ";
+  struct Case {
+    std::string name;
+    std::string scenery;
+    std::string listing;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a cut line", "lake.scn", lake.substr(0, lake.find(runway) + 24),
+       "edited.cod:19: the listing ends inside a record; is the line cut short?"},
+      {"odd hex", "lake.scn", Replaced(lake, runway, "     64  $40     | 03 B  80 03 31 D2 "),
+       "edited.cod:19: column 23: 'B ' is not two hexadecimal digits"},
+      {"a byte that is no hex", "lake.scn", Replaced(lake, runway, "     64  $40     | 03 BG"),
+       "edited.cod:19: column 23: 'BG' is not two hexadecimal digits"},
+      {"a byte added: it would run into the next record", "lake.scn",
+       Replaced(lake, runway, runway + "07"),
+       "edited.cod:19: column 38: a byte added after the record's bytes would run into the next "
+       "record's position"},
+      {"a byte changed past the end of the file", "short.scn",
+       Replaced(Listing("short.scn"), "| 12 00 ", "| 12 05 "),
+       "edited.cod:10: column 23: the byte at position 2 lies past the end of the file to patch "
+       "(1 bytes)"},
+      {"a description edited", "lake.scn", Replaced(lake, "Runway 27", "Runway 28"),
+       "edited.cod:19: column 72: the line differs from the listing of the file to patch; only "
+       "the two hexadecimal digits of a byte may be changed"},
+      {"another length in the header", "lake.scn", Replaced(lake, "Length of File  3072", "Length of File  3073"),
+       "edited.cod:1: the listing is of a file of 3073 bytes; the file to patch has 3072"},
+      {"a missing header", "lake.scn", lake.substr(lake.find('\n') + 1),
+       "edited.cod:1: no listing header (\"... Decode for NAME ... Length of File N\")"},
+  };
+  WriteWholeFile(work_ / "edited.cod", "");
+  const Names before = FolderNames();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(work_ / "edited.cod", c.listing);
+    Outcome refused = RunArguments({"--patch", c.scenery, "edited.cod", "out.scn"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "terravex: " + c.message + "\n");
+    EXPECT_EQ(FolderNames(), before);  // no OUT, and no temporary file beside it
+  }
+}
+
+TEST_F(BackToBytesTest, OutIsNeverAFileThatIsReadAndReplacesOnlyWhenComplete) {
+  const std::string lake = ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn");
+  AddScenery("lake.scn", lake);
+  WriteWholeFile(work_ / "lake.cod", Listing("lake.scn"));
+  const std::string records =
+      "{\"kind\": \"file\", \"length\": 3}\n{\"kind\": \"record\", \"pos\": 1, \"bytes\": \"123456\"}\n";
+  WriteWholeFile(work_ / "lake.jsonl", records);
+  const std::pair<std::vector<std::string>, std::string> refusals[] = {
+      {{"--patch", "lake.scn", "lake.cod", "lake.cod"},
+       "terravex: Cannot create lake.cod: it leads to lake.cod, which is read\n"},
+      {{"--patch", "lake.scn", "lake.cod", "./lake.scn"},
+       "terravex: Cannot create ./lake.scn: it leads to lake.scn, which is read\n"},
+      {{"--rebuild", "lake.jsonl", "lake.jsonl"},
+       "terravex: Cannot create lake.jsonl: it leads to lake.jsonl, which is read\n"},
+  };
+  for (const auto& [arguments, message] : refusals) {
+    Outcome refused = RunArguments(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, message);
+  }
+  EXPECT_TRUE(ReadWholeFile(work_ / "lake.jsonl") == records);
+
+  // An OUT that holds something keeps it when the rebuild fails, and gets the bytes when not.
+  WriteWholeFile(work_ / "out.bin", "kept");
+  WriteWholeFile(work_ / "bad.jsonl", "{\"kind\": \"file\", \"length\": 3}\n{\"pos\": 1, \"bytes\": \"1\"}\n");
+  Outcome failed = RunArguments({"--rebuild", "bad.jsonl", "out.bin"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.errors, "terravex: bad.jsonl:2: \"bytes\" has an odd number of hexadecimal "
+                           "digits\n");
+  EXPECT_EQ(ReadWholeFile(work_ / "out.bin"), "kept");
+  Outcome rebuilt = RunArguments({"--rebuild", "lake.jsonl", "out.bin"});
+  EXPECT_EQ(rebuilt.status, 0) << rebuilt.errors;
+  EXPECT_EQ(ReadWholeFile(work_ / "out.bin"), "\x12\x34\x56");
+  EXPECT_EQ(rebuilt.errors, "out.bin: 3 bytes rebuilt from lake.jsonl\n");
+}
+
+TEST_F(BackToBytesTest, UsageErrors) {
+  const std::string hint = "Try 'terravex --help' for more information.\n";
+  const std::pair<std::vector<std::string>, std::string> errors[] = {
+      {{"--rebuild", "a.jsonl"}, "terravex: --rebuild takes RECORDS.jsonl and OUT, not 1 FILEs\n"},
+      {{"--patch", "a.scn", "a.cod"},
+       "terravex: --patch takes ORIGINAL, LISTING.cod and OUT, not 2 FILEs\n"},
+      {{"--rebuild", "--patch", "a", "b", "c"},
+       "terravex: --rebuild cannot be used with --patch\n"},
+      {{"--rebuild", "-s", "5", "a", "b"},
+       "terravex: --rebuild cannot be used with --start: it writes the bytes back, not a listing\n"},
+      {{"--patch", "-c", "a", "b", "c"},
+       "terravex: --patch cannot be used with --stdout: it writes the bytes back, not a listing\n"},
+  };
+  for (const auto& [arguments, error] : errors) {
+    Outcome out = RunArguments(arguments);
+    EXPECT_EQ(out.status, 2) << error;
+    EXPECT_EQ(out.errors, error + hint);
+  }
+}
+
+}  // namespace
