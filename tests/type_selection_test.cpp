@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/field_sink.h"
+#include "records/geometry_sink.h"
 #include "testing/decode_fixture.h"
 #include "support/listing_text.h"
 
@@ -83,6 +84,39 @@ TEST(TypeSelection, EachListedRecordOpensWithItsOwnPrefix) {
   EXPECT_EQ(lines[1], "     30  $1E     | F0 ");
   EXPECT_TRUE(lines[2].starts_with("     31  $1F     | 24 00")) << lines[2];
   EXPECT_EQ(lines[2].find("| ....."), 64u);  // the description column moved by 3
+}
+
+// What a map is told.
+class MapReports : public GeometrySink {
+ public:
+  void AddMark(const Mark& mark) override { marks.push_back(mark.kind); }
+  void SetLineColour(std::string_view colour_name) override { colours.emplace_back(colour_name); }
+  void SetSectionTime(SectionTime) override {}
+  void EndRecord(double, std::string_view, int) override {}
+  std::vector<MarkKind> marks;
+  std::vector<std::string> colours;
+};
+
+TEST(TypeSelection, TheOtherTypesDrawNoMarkButSetTheColour) {
+  // A line colour (12), then the file of the other tests: two points and a line.
+  std::string file = HexBytes("12 0C ") + kFile;
+  TypeSelection lines;
+  lines.set(0x2A);
+  for (bool chosen : {false, true}) {
+    DecodeFixture fixture(file);
+    MutedChannel off;
+    MapReports map;
+    fixture.ctx.map = &map;
+    if (chosen) {
+      fixture.ctx.only = &lines;
+      fixture.ctx.muted = &off.channel;
+    }
+    fixture.Walk();
+    EXPECT_EQ(map.colours, std::vector<std::string>{"Red"});
+    std::vector<MarkKind> expected = {MarkKind::Line};
+    if (!chosen) expected = {MarkKind::Point, MarkKind::Line, MarkKind::Point};
+    EXPECT_EQ(map.marks, expected) << (chosen ? "only 2A" : "all types");
+  }
 }
 
 }  // namespace

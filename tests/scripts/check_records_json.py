@@ -144,6 +144,8 @@ def main():
         tsv = summary_rows(run(tool, "--summary", "--no-listing", file))
         if tsv[file] != counts(records):
             fail(file, "--summary's table is not the count of the records")
+        if file.endswith("cut.scn") and not records[-1].get("cut"):
+            fail(file, "the record cut by the end of the file is not marked cut")
         if file.endswith("listed.scn"):
             # A record 49 lists 20 of its 32 bytes; a range record of another sub-type none.
             first, second = records[0], records[1]
