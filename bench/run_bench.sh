@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
 # resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
-# beside dd writing as many bytes (the floor), and the micro-benchmarks.
+# beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, and
+# the micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
@@ -331,6 +332,47 @@ for form in text jsonl; do
     "${form_peaks[$form]}" "$(ratio "${form_bytes[$form]}" "$MIB")" "$(ratio "$form_time" "$text_time")"
 done
 echo "The ratio is the time over the text listing's; memory stays flat in both forms."
+
+# --- The map and the viewer page of a 4 MiB valid file ---------------------------------------
+# The command line on the same file: the plain decode, with --map and with --html, alternating
+# RUNS times; then the page's size beside the listing's, and how long headless Chromium takes
+# to open the page and show its first lines (skipped without the browser packages).
+"$BUILD/bench/make_scenery" --kind valid --size $((4 * MIB)) --seed 4 --out "$WORK/valid4.scn"
+timed_run() {
+  local start end
+  start=$(now_ns)
+  if ! "$TERRAVEX" -q "$@" "$WORK/valid4.scn" >/dev/null; then
+    echo "run_bench.sh: terravex -q $* valid4.scn failed" >&2
+    exit 1
+  fi
+  end=$(now_ns)
+  echo $((end - start))
+}
+plain_times=() map_times=() page_times=()
+for ((run = 1; run <= RUNS; run++)); do
+  plain_times+=("$(timed_run)")
+  map_times+=("$(timed_run "--map=$WORK/valid4.svg")")
+  page_times+=("$(timed_run "--html=$WORK/valid4.html")")
+done
+plain=$(median "${plain_times[@]}")
+map=$(median "${map_times[@]}")
+page=$(median "${page_times[@]}")
+echo
+echo "The map and the viewer page of valid4 (4 MiB), medians of $RUNS runs each, alternating:"
+echo "  decode alone $(seconds "$plain") s, with --map $(seconds "$map") s" \
+  "(+$(awk -v a="$map" -v b="$plain" 'BEGIN { printf "%.0f", (a / b - 1) * 100 }') %, target" \
+  "at most +20 %), with --html $(seconds "$page") s"
+echo "  listing $(($(stat -c %s "$WORK/valid4.cod") / 1024)) KiB, SVG map" \
+  "$(($(stat -c %s "$WORK/valid4.svg") / 1024)) KiB, viewer page" \
+  "$(($(stat -c %s "$WORK/valid4.html") / 1024)) KiB" \
+  "($(ratio "$(stat -c %s "$WORK/valid4.html")" "$(stat -c %s "$WORK/valid4.cod")") of the listing)"
+if opened=$(/usr/bin/python3 "$ROOT/bench/viewer_open.py" "$WORK/valid4.html" "$RUNS" 2>/dev/null); then
+  echo "  headless Chromium opens the page and shows its first lines in $opened ms (median)"
+else
+  echo "  opening the page in headless Chromium: skipped (chromium-driver and python3-selenium" \
+    "are needed)"
+fi
+rm -f "$WORK/valid4.cod" "$WORK/valid4.map" "$WORK/valid4.svg" "$WORK/valid4.html"
 
 if [ "$MICRO_TIME" != 0 ]; then
   echo

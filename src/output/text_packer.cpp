@@ -7,9 +7,10 @@
 namespace terravex {
 
 TextPacker::TextPacker() {
-  // Negative window bits: a raw deflate stream, without zlib's header and check.
-  constexpr int kWindowBits = -15, kMemoryLevel = 8;
-  if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
+  // Negative window bits: a raw deflate stream, without zlib's header and check. The fastest
+  // level: a listing's lines repeat so much that it still packs to a third.
+  constexpr int kLevel = Z_BEST_SPEED, kWindowBits = -15, kMemoryLevel = 8;
+  if (deflateInit2(&stream_, kLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::runtime_error("Cannot start compressing the viewer's data");
   }
