@@ -1,11 +1,17 @@
 // The harness's check of the JSON Lines of a run (see JsonLinesFaults in decode_harness.h): the
-// objects' bytes, written at their positions, give the scenery file back.
+// objects' bytes, written at their positions, give the scenery file back, and so does the
+// rebuild from them.
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/decode_harness.h"
+#include "output/rebuild.h"
+#include "platform/run_failure.h"
+#include "testing/memory_file.h"
+#include "testing/string_sink.h"
 
 namespace terravex::fuzz {
 namespace {
@@ -42,7 +48,8 @@ std::vector<std::string> JsonLinesFaults(std::string_view json_lines, std::strin
     faults.push_back("the lines do not open with the file object and end with the end object");
     return faults;
   }
-  double next = 0;  // the position the next object must start at; 0 before the first
+  double next = 0;   // the position the next object must start at; 0 before the first
+  double first = 0;  // the position of the first object
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     std::string_view line = lines[i];
     std::string_view pos_text = MemberValue(line, "pos");
@@ -75,7 +82,24 @@ std::vector<std::string> JsonLinesFaults(std::string_view json_lines, std::strin
       }
     }
     next = pos + static_cast<double>(bytes.size() / 2);
+    if (first == 0) first = pos;
   }
+  // Back to the bytes: the JSON of the stretch gives the stretch at its positions, zeros before
+  // it, cut at the file's end. A fractional start addresses no whole bytes, and is left out.
+  if (first == 0 || first != static_cast<double>(static_cast<std::int64_t>(first))) return faults;
+  MemoryFile records{std::string(json_lines)};
+  StringSink rebuilt;
+  try {
+    RebuildFromRecords(records, "case.jsonl", rebuilt);
+  } catch (const RunFailure& failure) {
+    faults.push_back(std::string("the rebuild failed: ") + failure.what());
+    return faults;
+  }
+  auto from = static_cast<std::size_t>(first) - 1;
+  std::size_t end = std::min(scenery.size(), static_cast<std::size_t>(next) - 1);
+  std::string expected(std::min(from, end), '\0');
+  if (end > from) expected += scenery.substr(from, end - from);
+  if (rebuilt.bytes != expected) faults.push_back("the rebuilt bytes are not the stretch's");
   return faults;
 }
 

@@ -74,6 +74,49 @@ TEST_F(BackToBytesTest, AnUneditedListingGivesTheFileBack) {
   }
 }
 
+TEST_F(BackToBytesTest, TheJsonLinesOfAFileOrARangeRebuildIt) {
+  using Kind = terravex::bench::SceneryFileKind;
+  const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
+  const std::pair<std::string, std::string> files[] = {
+      {"lake.scn", ReadWholeFile(samples + "lake.scn")},
+      {"valley.sc1", ReadWholeFile(samples + "valley.sc1")},
+      {"valid.scn", Generated(Kind::Valid, 200'000, 41)},
+      {"random.scn", Generated(Kind::Random, 60'000, 42)},
+      {"made.sc1", Generated(Kind::Sc1, 40'000, 43)},
+  };
+  struct Range {
+    std::vector<std::string> options;
+    std::size_t from;  // the first position decoded
+    bool stops;        // before the end of the file, at 1500
+  };
+  const Range ranges[] = {
+      {{}, 1, false}, {{"-s", "40", "-e", "1500"}, 40, true}, {{"-s", "2"}, 2, false}};
+  for (const auto& [name, bytes] : files) {
+    AddScenery(name, bytes);
+    for (const Range& range : ranges) {
+      SCOPED_TRACE(name + " from " + std::to_string(range.from));
+      std::vector<std::string> options = range.options;
+      options.push_back("--format=jsonl");
+      WriteWholeFile(work_ / "records.jsonl", Listing(name, options));
+      Outcome rebuilt = RunArguments({"--rebuild", "records.jsonl", "out.bin"});
+      ASSERT_EQ(rebuilt.status, 0) << rebuilt.errors;
+      std::string out = ReadWholeFile(work_ / "out.bin");
+      // Zeros before the range, then its bytes; a range that ends early ends with its last
+      // record, cut at the end of the file.
+      ASSERT_GE(out.size(), range.from);
+      ASSERT_LE(out.size(), bytes.size());
+      EXPECT_EQ(out.substr(0, range.from - 1), std::string(range.from - 1, '\0'));
+      EXPECT_TRUE(out.substr(range.from - 1) ==
+                  bytes.substr(range.from - 1, out.size() - (range.from - 1)));
+      if (range.stops) {
+        EXPECT_GE(out.size(), 1500u);
+      } else {
+        EXPECT_EQ(out.size(), bytes.size());
+      }
+    }
+  }
+}
+
 TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds) {
   const std::string lake = ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn");
   AddScenery("lake.scn", lake);
