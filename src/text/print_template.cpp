@@ -150,8 +150,9 @@ void FillStringField(std::string_view text, int width, CharOutput& out) {
   }
 }
 
-void FillDigitFieldGeneralTo(Number value, int positions, bool has_point, int decimals, bool groups,
-                             CharOutput& out) {
+// Out of line: the listing needs it for few values, and the fast path stays small inlined.
+[[gnu::noinline]] void FillDigitFieldGeneralTo(Number value, int positions, bool has_point,
+                                               int decimals, bool groups, CharOutput& out) {
   DecimalDigits d = SixteenDigits(value);  // integers exact, reals unrounded 16 digits
   const bool negative = d.negative;        // the sign before rounding
   const int places = has_point ? decimals : 0;
@@ -387,8 +388,8 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
   return true;
 }
 
-void FillDigitFieldTo(Number value, int positions, bool has_point, int decimals, bool groups,
-                      CharOutput& out) {
+[[gnu::always_inline]] inline void FillDigitFieldTo(Number value, int positions, bool has_point,
+                                                    int decimals, bool groups, CharOutput& out) {
   if (!FillShortDigitField(value, positions, has_point, decimals, groups, out)) {
     FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
   }
