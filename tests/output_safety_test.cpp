@@ -380,6 +380,17 @@ TEST_F(OutputSafetyTest, ParentsKeepsTheFoldersOfFilesOfOneNameApart) {
   EXPECT_FALSE(fs::exists(work_ / "out" / "area.cod"));
 }
 
+TEST_F(OutputSafetyTest, StandardOutputAppendedToAnotherFileOfTheBatchIsRefused) {
+  AddScenery("a.scn", ReadWholeFile(kSamples + "lake.scn"));
+  AddScenery("b.scn", ReadWholeFile(kSamples + "lake.scn"));
+  // As "terravex -qc a.scn b.scn >> b.scn": no listing may grow b.scn.
+  Outcome out = RunArguments({"-qc", "a.scn", "b.scn"}, "b.scn");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors,
+            "terravex: a.scn: Cannot create standard output: it leads to the scenery file b.scn\n"
+            "terravex: b.scn: Cannot create standard output: it leads to the scenery file\n");
+}
+
 TEST_F(OutputSafetyTest, AFileTooLongForAWholeDecodeIsRefusedBeforeItsOutputsAreTouched) {
   // Sparse: 5 GiB of holes. Not stamped, as the others are: that would read it whole.
   fs::path big = work_ / "big.scn";
