@@ -3,7 +3,8 @@
 the browser measures them, overlap, while many labels are still drawn; and the map of the
 larger file says that it thinned its marks, over the whole range.
 
-usage: map_labels_test.py TERRAVEX TEST_SCENERY SAMPLES_FOLDER"""
+usage: map_labels_test.py TERRAVEX TEST_SCENERY SAMPLES_FOLDER [SIZE...]
+(other sizes of generated file in bytes in place of the two, as for a check by hand)"""
 import os
 import re
 import shutil
@@ -15,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_session  # noqa: E402
 
 TERRAVEX, TEST_SCENERY, SAMPLES = sys.argv[1:4]
+SIZES = [int(size) for size in sys.argv[4:]] or [204800, 1048576]
 failures = []
 
 
@@ -39,7 +41,7 @@ def overlapping_pair(boxes):
 work = tempfile.mkdtemp(prefix="terravex-labels-")
 driver, profile = browser_session.start(1216, 924)
 try:
-    for size in (204800, 1048576):
+    for size in SIZES:
         scenery = os.path.join(work, f"g{size}.scn")
         subprocess.run([TEST_SCENERY, "--kind", "valid", "--size", str(size), "--seed", "1",
                         "--out", scenery], check=True)

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_session  # noqa: E402
 from selenium.common.exceptions import NoAlertPresentException  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
@@ -103,6 +104,26 @@ try:
                             ("$4A", r"^\s*70\s+\$46\s")):
         line = jump(driver, typed)
         check(re.match(expected, line) is not None, f"{typed} finds {expected}: {line!r}")
+
+    # Pan and zoom: keys on the focused map, and the wheel over it.
+    def view_box():
+        return [float(v) for v in driver.execute_script(
+            "return document.querySelector('#map-pane > svg').getAttribute('viewBox')").split()]
+    whole = view_box()
+    pane = driver.find_element(By.ID, "map-pane")
+    pane.click()
+    pane.send_keys("+")
+    zoomed = view_box()
+    check(abs(zoomed[2] - whole[2] / 1.25) < 0.01, f"+ zooms in: {whole} -> {zoomed}")
+    pane.send_keys(Keys.ARROW_RIGHT)
+    panned = view_box()
+    check(panned[0] > zoomed[0] and panned[1] == zoomed[1], f"the right arrow pans east: {panned}")
+    pane.send_keys("0")
+    check(view_box() == whole, "0 shows the whole map again")
+    ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(pane), 0, -200).perform()
+    wheeled = view_box()
+    check(wheeled[2] < whole[2], f"the wheel zooms in: {wheeled}")
+    pane.send_keys("0")
 
     # The type filter leaves the locations alone.
     Select(driver.find_element(By.ID, "type-filter")).select_by_value("location")
