@@ -104,6 +104,18 @@ TEST(CommandLineTest, HelpAndVersionActWhereTheyStand) {
   EXPECT_EQ(Parse({"--bogus", "--help"}).action, Action::kUsageError);
 }
 
+TEST(CommandLineTest, TypeListsTakeCodesRangesAndFamilies) {
+  Command command = Parse({"--only=05,24-26,geometry,ff", "f"});
+  ASSERT_EQ(command.action, Action::kDecode) << command.error;
+  ASSERT_TRUE(command.options.only);
+  std::vector<int> codes;
+  for (int code = 0; code < 256; ++code) {
+    if (command.options.only->test(static_cast<std::size_t>(code))) codes.push_back(code);
+  }
+  // The geometry family is 24, 2A, 31, 40 and 41.
+  EXPECT_EQ(codes, (std::vector<int>{0x05, 0x24, 0x25, 0x26, 0x2A, 0x31, 0x40, 0x41, 0xFF}));
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
   struct Case {
     std::vector<std::string> arguments;
@@ -161,6 +173,22 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
        "--map=FILE.svg"},
       {{"-q"}, "no FILE given"},
       {{"-s", "5", "--"}, "no FILE given"},
+      // The records for programs: the bad item of a type list is named.
+      {{"--format=xml", "f"}, "bad format 'xml' for --format (text or jsonl)"},
+      {{"--only=05,zz,1D", "f"},
+       "bad item 'zz' for --only (a type code such as 1D, a range such as 24-2A, or a family "
+       "name of --list-types)"},
+      {{"--only=2A-24", "f"},
+       "bad item '2A-24' for --only (a type code such as 1D, a range such as 24-2A, or a family "
+       "name of --list-types)"},
+      {{"--only=05,", "f"},
+       "bad item '' for --only (a type code such as 1D, a range such as 24-2A, or a family "
+       "name of --list-types)"},
+      {{"--only=1D", "-o", "out", "f"},
+       "--only cannot be used with --output: a listing of some types goes to standard output"},
+      {{"--no-listing", "f"}, "--no-listing needs --summary: it leaves nothing but the summary"},
+      {{"--summary", "--no-listing", "-c", "f"},
+       "--no-listing cannot be used with --stdout: no listing is written"},
   };
   for (const Case& c : cases) {
     Command command = Parse(c.arguments);
