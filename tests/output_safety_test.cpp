@@ -13,6 +13,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -576,6 +577,28 @@ TEST_F(OutputSafetyTest, ASecondRunRefusesAnOutputTheFirstIsWriting) {
 }
 
 #ifndef _WIN32
+
+TEST_F(OutputSafetyTest, ASignalBeforeTheDecodeLeavesEveryFileAsItWas) {
+  AddScenery("lake.scn", ReadWholeFile(kSamples + "lake.scn"));
+  WriteWholeFile(work_ / "lake.cod", kOldBytes);
+  WriteWholeFile(work_ / "lake.map", kOldBytes);
+  // The answers come through a pipe that stays open: the dialogue waits at the start question.
+  fs::path typed = root_ / "typed";
+  ASSERT_EQ(::mkfifo(typed.c_str(), 0600), 0);
+  HeldRun run(work_, typed, {});
+  int keys = ::open(typed.c_str(), O_WRONLY);
+  ASSERT_GE(keys, 0);
+  const std::string answers = "SCN\nlake\n";
+  ASSERT_EQ(::write(keys, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  ASSERT_TRUE(run.ReadUntil("Start Decoding"));
+  run.Signal(SIGINT);
+  // Were the signal only marked, the run would now read the end of its input and fail.
+  ::close(keys);
+  EXPECT_EQ(run.Finish(), -1);
+  EXPECT_EQ(run.ending_signal(), SIGINT);
+  EXPECT_EQ(ReadWholeFile(work_ / "lake.cod"), kOldBytes);
+  EXPECT_EQ(ReadWholeFile(work_ / "lake.map"), kOldBytes);
+}
 
 TEST_F(OutputSafetyTest, ASignalEndsTheDecodeAtARecordWithBothHeadersOnDisk) {
   AddScenery("c.scn", std::string(300'000, '\x04'));
