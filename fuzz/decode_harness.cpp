@@ -9,6 +9,7 @@
 
 #include "app/batch.h"
 #include "app/number_answer.h"
+#include "platform/path_parts.h"
 #include "map/map_drawing.h"
 #include "text/ascii.h"
 #include "testing/memory_run.h"
@@ -22,6 +23,8 @@ constexpr const char* kOutputNames[] = {"BASE.cod", "BASE.map"};
 constexpr const char* kSvgName = "BASE.svg";
 constexpr std::string_view kListingExtension = ".cod";
 constexpr std::string_view kMapExtension = ".map";
+// A byte of the map run's name that would separate folders is written so: the name is one file's.
+constexpr char kInPlaceOfASeparator = '_';
 // The start of the listing's line after its head; longer than the bytes a name takes from a case.
 constexpr std::string_view kAfterTheHead = "\r\nStarting @ ";
 static_assert(kAfterTheHead.size() > kNameBytesFromScenery);
@@ -283,7 +286,10 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
 
 std::string MapRunBaseName(const HarnessCase& decode_case) {
   std::size_t tail = std::min(decode_case.scenery.size(), kNameBytesFromScenery);
-  return std::string(kBaseName) + decode_case.scenery.substr(decode_case.scenery.size() - tail);
+  std::string name =
+      std::string(kBaseName) + decode_case.scenery.substr(decode_case.scenery.size() - tail);
+  std::replace_if(name.begin(), name.end(), IsFolderSeparator, kInPlaceOfASeparator);
+  return name;
 }
 
 bool DrawsMap(const HarnessCase& decode_case) {

@@ -56,7 +56,8 @@ std::size_t ReadBlockSize(const HarnessCase& decode_case);
 bool DrawsMap(const HarnessCase& decode_case);
 
 // The name of the map run's scenery file without its extension: BASE followed by the last
-// kNameBytesFromScenery bytes of the scenery (all of them when it is shorter), whatever they are.
+// kNameBytesFromScenery bytes of the scenery (all of them when it is shorter), whatever they
+// are but a folder separator, which becomes '_'.
 constexpr std::size_t kNameBytesFromScenery = 8;
 std::string MapRunBaseName(const HarnessCase& decode_case);
 

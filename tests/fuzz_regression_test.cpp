@@ -169,6 +169,9 @@ TEST(FuzzRegressionTest, TheMapRunsSceneryNameComesFromTheCasesLastBytes) {
   std::string lake = ReadFile(fs::path(TERRAVEX_SOURCE_DIR) / "samples" / "lake.scn");
   HarnessCase short_case = CaseOf(HarnessInput("SCN ", "1", "99", "\x04\x04"));
   EXPECT_EQ(MapRunBaseName(short_case), "BASE\x04\x04");
+  // A separator would make the name a folder's and the listing another file's.
+  HarnessCase folder_case = CaseOf(HarnessInput("SCN ", "1", "99", "\x04\x04/"));
+  EXPECT_EQ(MapRunBaseName(folder_case), "BASE\x04\x04_");
 
   std::string scenery = lake + "x\xF5\x80\x80<&>y";
   HarnessOutcome outcome = RunHarnessCase(CaseOf(HarnessInput("SCN ", "1", "99999", scenery)));
