@@ -374,6 +374,81 @@ else
 fi
 rm -f "$WORK/valid4.cod" "$WORK/valid4.map" "$WORK/valid4.svg" "$WORK/valid4.html"
 
+# --- A batch N files at a time: 64 files of 1 MiB with -j 1 and -j the cores, alternating --------
+# The files and the listings stand in a tmpfs folder (/dev/shm where there is one), so that the
+# disk is not what bounds the batch.
+CORES=$(nproc)
+BATCH_FOLDER_BASE=${TMPDIR:-/tmp}
+[ -d /dev/shm ] && [ -w /dev/shm ] && BATCH_FOLDER_BASE=/dev/shm
+BATCH=$(mktemp -d "$BATCH_FOLDER_BASE/terravex-batch.XXXXXX")
+mkdir -p "$BATCH/in" "$BATCH/out"
+batch_files=()
+for ((i = 1; i <= 64; i++)); do
+  "$BUILD/bench/make_scenery" --kind valid --size "$MIB" --seed "$((1000 + i))" \
+    --out "$BATCH/in/f$i.scn"
+  batch_files+=("$BATCH/in/f$i.scn")
+done
+batch_once() {
+  local start end status
+  start=$(now_ns)
+  set +e
+  "$TERRAVEX" -q -j "$1" -o "$BATCH/out" "${batch_files[@]}"
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: the batch with -j $1 ended with status $status" >&2
+    exit 1
+  fi
+  RESULT=$((end - start))
+}
+declare -A batch_times=()
+for ((run = 1; run <= RUNS; run++)); do
+  for jobs in 1 "$CORES"; do
+    batch_once "$jobs"
+    batch_times[$jobs]+="$RESULT "
+  done
+done
+# shellcheck disable=SC2086  # the times are a list of words
+one_at_a_time=$(median ${batch_times[1]})
+# shellcheck disable=SC2086
+at_once=$(median ${batch_times[$CORES]})
+echo
+echo "A batch of 64 files of 1 MiB into tmpfs ($BATCH_FOLDER_BASE), medians of $RUNS runs each:"
+echo "  -j 1 $(seconds "$one_at_a_time") s, -j $CORES $(seconds "$at_once") s, speed-up" \
+  "$(ratio "$one_at_a_time" "$at_once") (target at least" \
+  "$(awk -v c="$CORES" 'BEGIN { printf "%.1f", 0.7 * (c < 8 ? c : 8) }'))"
+rm -rf "$BATCH"
+
+# --- Back to the bytes: --rebuild of valid16's JSON Lines beside xxd -r of xxd's dump -------------
+"$TERRAVEX" -q --format=jsonl -c "$WORK/valid16.scn" >"$WORK/valid16.jsonl"
+xxd "$WORK/valid16.scn" >"$WORK/valid16.hex"
+declare -A back_times=()
+for ((run = 1; run <= RUNS; run++)); do
+  start=$(now_ns)
+  "$TERRAVEX" -q --rebuild "$WORK/valid16.jsonl" "$WORK/rebuilt.scn"
+  end=$(now_ns)
+  back_times[rebuild]+="$((end - start)) "
+  start=$(now_ns)
+  xxd -r "$WORK/valid16.hex" "$WORK/reversed.scn"
+  end=$(now_ns)
+  back_times[xxd]+="$((end - start)) "
+done
+cmp -s "$WORK/rebuilt.scn" "$WORK/valid16.scn" || {
+  echo "run_bench.sh: the rebuild of valid16 is not valid16" >&2
+  exit 1
+}
+# shellcheck disable=SC2086
+rebuild_time=$(median ${back_times[rebuild]})
+# shellcheck disable=SC2086
+reverse_time=$(median ${back_times[xxd]})
+echo
+echo "Back to the bytes of valid16 (medians of $RUNS runs each): --rebuild of its JSON Lines" \
+  "($(($(stat -c %s "$WORK/valid16.jsonl") / MIB)) MiB) $(seconds "$rebuild_time") s, xxd -r of" \
+  "its dump ($(($(stat -c %s "$WORK/valid16.hex") / MIB)) MiB) $(seconds "$reverse_time") s," \
+  "ratio $(ratio "$rebuild_time" "$reverse_time")"
+rm -f "$WORK/valid16.jsonl" "$WORK/valid16.hex" "$WORK/rebuilt.scn" "$WORK/reversed.scn"
+
 if [ "$MICRO_TIME" != 0 ]; then
   echo
   echo "Micro-benchmarks:"

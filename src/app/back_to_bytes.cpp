@@ -31,7 +31,8 @@ Input OpenInput(FileSystem& file_system, const std::string& name) {
   return input;
 }
 
-// Where the bytes go: standard output, or a file that takes OUT's place when complete.
+// Where the bytes go: standard output, or a file that takes OUT's place when complete. The bytes
+// come a record at a time; they go to the system in large blocks.
 class Destination : public ByteSink {
  public:
   Destination(FileSystem& file_system, Console& console, const std::string& name,
@@ -52,15 +53,18 @@ class Destination : public ByteSink {
       }
     }
     replacement_ = file_system.CreateReplacement(name);
+    buffer_.reserve(kBlock);
   }
   void Write(const char* data, std::size_t size) override {
-    if (stdout_) {
-      stdout_->Write(data, size);
-    } else {
-      replacement_->Write(data, size);
+    if (buffer_.size() + size > kBlock) Flush();
+    if (size >= kBlock) {
+      Sink().Write(data, size);
+      return;
     }
+    buffer_.append(data, size);
   }
   void Commit() {
+    Flush();
     if (stdout_) {
       stdout_->Close();
     } else {
@@ -69,8 +73,18 @@ class Destination : public ByteSink {
   }
 
  private:
+  static constexpr std::size_t kBlock = 1 << 18;
+
+  ByteSink& Sink() { return stdout_ ? static_cast<ByteSink&>(*stdout_) : *replacement_; }
+  void Flush() {
+    if (buffer_.empty()) return;
+    Sink().Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
   std::unique_ptr<OutputFile> stdout_;
   std::unique_ptr<ReplacementFile> replacement_;
+  std::string buffer_;
 };
 
 std::string Summary(const BatchOptions& options, std::int64_t bytes, std::string_view how) {

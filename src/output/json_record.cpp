@@ -1,6 +1,6 @@
 #include "output/json_record.h"
 
-#include <cstdlib>
+#include <charconv>
 
 #include "text/hex_digits.h"
 
@@ -9,6 +9,8 @@ namespace {
 
 // Objects and arrays inside one another beyond this are refused rather than followed.
 constexpr int kDeepest = 64;
+// Bytes below this are control bytes, which a JSON string holds only escaped.
+constexpr unsigned char kFirstPlain = 0x20;
 
 using Fault = std::optional<std::string>;
 
@@ -22,13 +24,13 @@ class JsonReader {
     SkipBlanks();
     if (!Take('}')) {
       for (;;) {
-        std::string key;
+        key_.clear();
         SkipBlanks();
-        if (Fault fault = ReadString(&key)) return fault;
+        if (Fault fault = ReadString(&key_)) return fault;
         SkipBlanks();
         if (!Take(':')) return Expected("':'");
         SkipBlanks();
-        if (Fault fault = ReadMember(key, record)) return fault;
+        if (Fault fault = ReadMember(key_, record)) return fault;
         SkipBlanks();
         if (Take('}')) break;
         if (!Take(',')) return Expected("',' or '}'");
@@ -98,14 +100,18 @@ class JsonReader {
   Fault ReadString(std::string* value) {
     if (!Take('"')) return Expected("a string");
     for (;;) {
+      // The plain run up to the next quote, escape or control byte, taken whole.
+      std::size_t run = at_;
+      while (run < text_.size() && text_[run] != '"' && text_[run] != '\\' &&
+             static_cast<unsigned char>(text_[run]) >= kFirstPlain) {
+        ++run;
+      }
+      if (value) value->append(text_.data() + at_, run - at_);
+      at_ = run;
       if (at_ == text_.size()) return std::string("a string without its closing quote");
       char c = text_[at_++];
       if (c == '"') return std::nullopt;
-      if (static_cast<unsigned char>(c) < 0x20) return std::string("a control byte in a string");
-      if (c != '\\') {
-        if (value) *value += c;
-        continue;
-      }
+      if (c != '\\') return std::string("a control byte in a string");
       if (at_ == text_.size()) return std::string("a string without its closing quote");
       char escaped = text_[at_++];
       constexpr std::string_view kEscapes = "\"\\/bfnrt";
@@ -138,7 +144,7 @@ class JsonReader {
       if (!Take('+')) Take('-');
       if (TakeDigits() == 0) return Expected("digits of the exponent");
     }
-    *value = std::strtod(std::string(text_.substr(start, at_ - start)).c_str(), nullptr);
+    std::from_chars(text_.data() + start, text_.data() + at_, *value);
     return std::nullopt;
   }
 
@@ -178,6 +184,7 @@ class JsonReader {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  std::string key_;  // the member's name being read
 };
 
 }  // namespace
