@@ -212,7 +212,7 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   if (!start || !stop) return;  // the dialogue asked again and ran out of answers
   outcome.drew_map = true;
   // The dialogue's reading of the type answer.
-  bool sc1 = AsciiUpper(Trimmed(answers[kTypeAnswer])) == "SC1";
+  bool sc1 = AsciiUpper(TrimBlanks(answers[kTypeAnswer])) == "SC1";
   BatchOptions options;
   options.kind = sc1 ? SceneryKind::Sc1 : SceneryKind::Scn;
   options.start = *start;
@@ -260,8 +260,8 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
 
   // The same decode as JSON Lines.
   options.svg_map.clear();
-  options.form = ListingForm::kJsonLines;
-  std::string json_name = base_name + std::string(ListingExtension(ListingForm::kJsonLines));
+  options.form = ListingForm::JsonLines;
+  std::string json_name = base_name + std::string(ListingExtension(ListingForm::JsonLines));
   TurnRules json_rules(outcome.turn_limit);
   TurnChecks json_checks(json_rules);
   int json_status = -1;

@@ -77,7 +77,7 @@ bool MemoryConsole::ReadAnswer(std::string& answer) {
   if (next_ == answers_.size()) return false;
   answer = answers_[next_++];
   // Echoed as a piped answer is: at a terminal, with its control characters as '?'.
-  transcript_ += Shown(answer, ShownBytesFor(output_is_terminal_, character_set_));
+  transcript_ += TextForDisplay(answer, ShownBytesFor(output_is_terminal_, character_set_));
   transcript_ += '\n';
   return true;
 }

@@ -217,7 +217,7 @@ TEST(BatchTest, FilesWhoseOutputsWouldShareANameAreNamedTogether) {
   for (const Case& c : cases) {
     std::vector<std::string_view> views(c.arguments.begin(), c.arguments.end());
     Command command = ParseCommandLine(views);
-    ASSERT_EQ(command.action, Command::Action::kDecode) << command.error;
+    ASSERT_EQ(command.action, Command::Action::Decode) << command.error;
     EXPECT_EQ(SharedOutputError(command.options), c.error) << c.arguments.back();
   }
 

@@ -23,7 +23,7 @@ using Files = std::vector<std::string>;
 
 TEST(CommandLineTest, DefaultsForFilesAlone) {
   Command command = Parse({"a.scn", "b.sc1"});
-  ASSERT_EQ(command.action, Action::kDecode) << command.error;
+  ASSERT_EQ(command.action, Action::Decode) << command.error;
   const BatchOptions& options = command.options;
   EXPECT_FALSE(options.kind.has_value());
   EXPECT_EQ(options.start, 1);
@@ -80,7 +80,7 @@ TEST(CommandLineTest, EachOptionInEachForm) {
     for (const std::string& argument : c.arguments) trace += "[" + argument + "] ";
     SCOPED_TRACE(trace);
     Command command = Parse(c.arguments);
-    ASSERT_EQ(command.action, Action::kDecode) << command.error;
+    ASSERT_EQ(command.action, Action::Decode) << command.error;
     EXPECT_EQ(command.options.files, Files{"f"});
     c.check(command.options);
   }
@@ -88,7 +88,7 @@ TEST(CommandLineTest, EachOptionInEachForm) {
 
 TEST(CommandLineTest, DoubleDashEndsTheOptionsAndALoneDashIsAFile) {
   Command command = Parse({"-q", "--", "-c", "--help", "x.scn"});
-  ASSERT_EQ(command.action, Action::kDecode) << command.error;
+  ASSERT_EQ(command.action, Action::Decode) << command.error;
   EXPECT_TRUE(command.options.quiet);
   EXPECT_FALSE(command.options.listing_to_stdout);
   EXPECT_EQ(command.options.files, (Files{"-c", "--help", "x.scn"}));
@@ -96,17 +96,17 @@ TEST(CommandLineTest, DoubleDashEndsTheOptionsAndALoneDashIsAFile) {
 }
 
 TEST(CommandLineTest, HelpAndVersionActWhereTheyStand) {
-  EXPECT_EQ(Parse({"-h"}).action, Action::kHelp);
-  EXPECT_EQ(Parse({"--help", "--bogus"}).action, Action::kHelp);
-  EXPECT_EQ(Parse({"a.scn", "-V"}).action, Action::kVersion);
-  EXPECT_EQ(Parse({"--version"}).action, Action::kVersion);
-  EXPECT_EQ(Parse({"-qh"}).action, Action::kHelp);
-  EXPECT_EQ(Parse({"--bogus", "--help"}).action, Action::kUsageError);
+  EXPECT_EQ(Parse({"-h"}).action, Action::Help);
+  EXPECT_EQ(Parse({"--help", "--bogus"}).action, Action::Help);
+  EXPECT_EQ(Parse({"a.scn", "-V"}).action, Action::Version);
+  EXPECT_EQ(Parse({"--version"}).action, Action::Version);
+  EXPECT_EQ(Parse({"-qh"}).action, Action::Help);
+  EXPECT_EQ(Parse({"--bogus", "--help"}).action, Action::UsageError);
 }
 
 TEST(CommandLineTest, TypeListsTakeCodesRangesAndFamilies) {
   Command command = Parse({"--only=05,24-26,geometry,ff", "f"});
-  ASSERT_EQ(command.action, Action::kDecode) << command.error;
+  ASSERT_EQ(command.action, Action::Decode) << command.error;
   ASSERT_TRUE(command.options.only);
   std::vector<int> codes;
   for (int code = 0; code < 256; ++code) {
@@ -192,7 +192,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
   };
   for (const Case& c : cases) {
     Command command = Parse(c.arguments);
-    EXPECT_EQ(command.action, Action::kUsageError) << c.error;
+    EXPECT_EQ(command.action, Action::UsageError) << c.error;
     EXPECT_EQ(command.error, c.error);
   }
 }

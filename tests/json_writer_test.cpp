@@ -50,7 +50,7 @@ TEST(JsonWriter, InAPageScriptNoTextCanEndTheElementOrReadAsMarkup) {
     JsonWriter file;
     file.String(c.in);
     EXPECT_EQ(file.text(), c.file);
-    JsonWriter script(JsonWriter::Use::kHtmlScript);
+    JsonWriter script(JsonWriter::Use::HtmlScript);
     script.String(c.in);
     EXPECT_EQ(script.text(), c.script);
     // The keys of the page's data go the same way.

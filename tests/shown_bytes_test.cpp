@@ -36,9 +36,9 @@ const ShownCase kCases[] = {
 TEST(ShownBytes, ControlCharactersAreShownAsQuestionMarksAtATerminal) {
   for (const ShownCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Shown(c.bytes, ShownBytes::Utf8Terminal), c.utf8);
-    EXPECT_EQ(Shown(c.bytes, ShownBytes::EightBitTerminal), c.eight_bit);
-    EXPECT_EQ(Shown(c.bytes, ShownBytes::AsTheyAre), c.bytes);
+    EXPECT_EQ(TextForDisplay(c.bytes, ShownBytes::Utf8Terminal), c.utf8);
+    EXPECT_EQ(TextForDisplay(c.bytes, ShownBytes::EightBitTerminal), c.eight_bit);
+    EXPECT_EQ(TextForDisplay(c.bytes, ShownBytes::AsTheyAre), c.bytes);
   }
 }
 

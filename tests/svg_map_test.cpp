@@ -394,7 +394,7 @@ JobOutputs DecodeLake(const std::string& svg_map_name) {
   DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .start = 1,
                         .stop = 3072, .svg_map_name = svg_map_name, .viewer_page_name = {}};
   NoProgress progress;
-  EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::kOpened);
+  EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::Opened);
   OutputClaims claims;
   job.CreateOutputs(request, claims);
   job.Decode(request, progress);

@@ -162,7 +162,7 @@ class BatchRun {
     if (to_stdout && job.listing_bytes() > 0) listing_shown_ = true;
   }
   // A line on standard error; it names files.
-  void Show(std::string_view line) { console_.WriteError(Shown(line, name_bytes_)); }
+  void Show(std::string_view line) { console_.WriteError(TextForDisplay(line, name_bytes_)); }
 
   // The summary of a FILE, kept by its decode for its turn to be shown.
   struct FileSummary {
@@ -196,7 +196,7 @@ class BatchRun {
 
 void BatchRun::ShowSummaryText(const std::string& label, const RecordSummary& summary,
                                bool to_error) {
-  std::string shown = Shown(label, name_bytes_);
+  std::string shown = TextForDisplay(label, name_bytes_);
   std::string text;
   if (options_.no_listing && !console_.OutputIsTerminal()) {
     if (!tab_heading_shown_) text = RecordSummary::TabSeparatedHeader();
@@ -268,13 +268,13 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
   bool to_stdout = false;
   try {
     switch (from_input ? job.ReadStandardInput() : job.OpenScenery(file)) {
-      case SceneryFound::kNoFile:
+      case SceneryFound::NoFile:
         fail(kNoFile);
         return false;
-      case SceneryFound::kEmpty:
+      case SceneryFound::Empty:
         fail(kEmpty);
         return false;
-      case SceneryFound::kOpened:
+      case SceneryFound::Opened:
         break;
     }
     // A decode to the end of such a file would overflow at position 2^31.
@@ -305,7 +305,7 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
     return true;
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());
-    job.KeepWhatWasWritten(message.value_or(""));
+    job.KeepOutputsAfterFailure(message.value_or(""));
     NoteListing(job, to_stdout);
     showing.Ended();
     if (!message) throw;  // an internal error, for main to report
@@ -320,7 +320,7 @@ class BatchRun::InTurn : public FileShowing {
   explicit InTurn(BatchRun& run) : run_(run) {}
   RecordObserver& Started(const std::string& file, std::int64_t length, double start) override {
     if (!run_.show_bar_) return no_progress_;
-    return bar_.emplace(run_.console_, run_.clock_, Shown(file, run_.name_bytes_), length, start);
+    return bar_.emplace(run_.console_, run_.clock_, TextForDisplay(file, run_.name_bytes_), length, start);
   }
   void Ended() override { bar_.reset(); }
   void Report(std::string line) override { run_.Show(line); }

@@ -201,9 +201,9 @@ OptionError SetInputName(BatchOptions& options, std::string_view value) {
 
 OptionError SetFormat(BatchOptions& options, std::string_view value) {
   if (value == "text") {
-    options.form = ListingForm::kText;
+    options.form = ListingForm::Text;
   } else if (value == "jsonl") {
-    options.form = ListingForm::kJsonLines;
+    options.form = ListingForm::JsonLines;
   } else {
     return "bad format '" + std::string(value) + "' for --format (text or jsonl)";
   }
@@ -284,31 +284,31 @@ struct OptionSpec {
 constexpr char kNoShortName = '\0';  // no argument holds it
 
 constexpr OptionSpec kOptions[] = {
-    {'t', "type", true, Command::Action::kDecode, SetType},
-    {'s', "start", true, Command::Action::kDecode, SetStart},
-    {'e', "stop", true, Command::Action::kDecode, SetStop},
-    {'o', "output", true, Command::Action::kDecode, SetOutput},
-    {kNoShortName, "parents", false, Command::Action::kDecode, SetParents},
-    {'c', "stdout", false, Command::Action::kDecode, SetStdout},
-    {kNoShortName, "map", true, Command::Action::kDecode, SetSvgMap},
-    {kNoShortName, "html", true, Command::Action::kDecode, SetViewerPage},
-    {kNoShortName, "format", true, Command::Action::kDecode, SetFormat},
-    {kNoShortName, "only", true, Command::Action::kDecode, SetOnly},
-    {kNoShortName, "summary", false, Command::Action::kDecode, SetSummary},
-    {kNoShortName, "no-listing", false, Command::Action::kDecode, SetNoListing},
-    {kNoShortName, "list-types", false, Command::Action::kListTypes, NoSetting},
-    {'q', "quiet", false, Command::Action::kDecode, SetQuiet},
-    {'j', "jobs", true, Command::Action::kDecode, SetJobs},
-    {kNoShortName, "name", true, Command::Action::kDecode, SetInputName},
-    {kNoShortName, "rebuild", false, Command::Action::kDecode, SetRebuild},
-    {kNoShortName, "patch", false, Command::Action::kDecode, SetPatch},
-    {'h', "help", false, Command::Action::kHelp, NoSetting},
-    {'V', "version", false, Command::Action::kVersion, NoSetting},
+    {'t', "type", true, Command::Action::Decode, SetType},
+    {'s', "start", true, Command::Action::Decode, SetStart},
+    {'e', "stop", true, Command::Action::Decode, SetStop},
+    {'o', "output", true, Command::Action::Decode, SetOutput},
+    {kNoShortName, "parents", false, Command::Action::Decode, SetParents},
+    {'c', "stdout", false, Command::Action::Decode, SetStdout},
+    {kNoShortName, "map", true, Command::Action::Decode, SetSvgMap},
+    {kNoShortName, "html", true, Command::Action::Decode, SetViewerPage},
+    {kNoShortName, "format", true, Command::Action::Decode, SetFormat},
+    {kNoShortName, "only", true, Command::Action::Decode, SetOnly},
+    {kNoShortName, "summary", false, Command::Action::Decode, SetSummary},
+    {kNoShortName, "no-listing", false, Command::Action::Decode, SetNoListing},
+    {kNoShortName, "list-types", false, Command::Action::ListTypes, NoSetting},
+    {'q', "quiet", false, Command::Action::Decode, SetQuiet},
+    {'j', "jobs", true, Command::Action::Decode, SetJobs},
+    {kNoShortName, "name", true, Command::Action::Decode, SetInputName},
+    {kNoShortName, "rebuild", false, Command::Action::Decode, SetRebuild},
+    {kNoShortName, "patch", false, Command::Action::Decode, SetPatch},
+    {'h', "help", false, Command::Action::Help, NoSetting},
+    {'V', "version", false, Command::Action::Version, NoSetting},
 };
 
 // Options that cannot work together: given both, or the first without the second, one of them
 // would be dropped without a word.
-enum class Pairing { kExcludes, kNeeds };
+enum class Pairing { Excludes, Needs };
 struct OptionRule {
   std::string_view option;
   Pairing pairing;
@@ -317,20 +317,20 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptionRules[] = {
-    {"stdout", Pairing::kExcludes, "output", "the listing goes to standard output, and no map"},
-    {"stdout", Pairing::kExcludes, "parents", "the listing goes to standard output, and no map"},
-    {"parents", Pairing::kNeeds, "output", "it keeps the folders of the FILEs under that folder"},
-    {"jobs", Pairing::kExcludes, "stdout",
+    {"stdout", Pairing::Excludes, "output", "the listing goes to standard output, and no map"},
+    {"stdout", Pairing::Excludes, "parents", "the listing goes to standard output, and no map"},
+    {"parents", Pairing::Needs, "output", "it keeps the folders of the FILEs under that folder"},
+    {"jobs", Pairing::Excludes, "stdout",
      "the listings would have to wait in memory for their turn"},
-    {"only", Pairing::kExcludes, "output", "a listing of some types goes to standard output"},
-    {"only", Pairing::kExcludes, "jobs", "a listing of some types goes to standard output"},
-    {"no-listing", Pairing::kNeeds, "summary", "it leaves nothing but the summary"},
-    {"no-listing", Pairing::kExcludes, "stdout", "no listing is written"},
-    {"no-listing", Pairing::kExcludes, "output", "no listing is written"},
-    {"no-listing", Pairing::kExcludes, "format", "no listing is written"},
-    {"html", Pairing::kExcludes, "format", "the viewer shows the text listing"},
-    {"html", Pairing::kExcludes, "no-listing", "the viewer shows the listing"},
-    {"html", Pairing::kExcludes, "only", "the viewer shows the whole listing"},
+    {"only", Pairing::Excludes, "output", "a listing of some types goes to standard output"},
+    {"only", Pairing::Excludes, "jobs", "a listing of some types goes to standard output"},
+    {"no-listing", Pairing::Needs, "summary", "it leaves nothing but the summary"},
+    {"no-listing", Pairing::Excludes, "stdout", "no listing is written"},
+    {"no-listing", Pairing::Excludes, "output", "no listing is written"},
+    {"no-listing", Pairing::Excludes, "format", "no listing is written"},
+    {"html", Pairing::Excludes, "format", "the viewer shows the text listing"},
+    {"html", Pairing::Excludes, "no-listing", "the viewer shows the listing"},
+    {"html", Pairing::Excludes, "only", "the viewer shows the whole listing"},
 };
 
 OptionError BrokenRule(const std::set<std::string_view>& given) {
@@ -339,10 +339,10 @@ OptionError BrokenRule(const std::set<std::string_view>& given) {
     bool other_given = given.contains(rule.other);
     std::string option = "--" + std::string(rule.option);
     std::string other = "--" + std::string(rule.other);
-    if (rule.pairing == Pairing::kExcludes && other_given) {
+    if (rule.pairing == Pairing::Excludes && other_given) {
       return option + " cannot be used with " + other + ": " + std::string(rule.why);
     }
-    if (rule.pairing == Pairing::kNeeds && !other_given) {
+    if (rule.pairing == Pairing::Needs && !other_given) {
       return option + " needs " + other + ": " + std::string(rule.why);
     }
   }
@@ -374,7 +374,7 @@ const OptionSpec* FindLong(std::string_view name) {
 
 Command UsageError(std::string error) {
   Command command;
-  command.action = Command::Action::kUsageError;
+  command.action = Command::Action::UsageError;
   command.error = std::move(error);
   return command;
 }
@@ -446,7 +446,7 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
       }
     }
     for (const auto& [row, value] : found) {
-      if (row->action != Command::Action::kDecode) {
+      if (row->action != Command::Action::Decode) {
         command.action = row->action;
         return command;
       }
@@ -497,11 +497,11 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
                    FileSystem& file_system, Clock& clock) {
   Command command = ParseCommandLine(arguments);
   switch (command.action) {
-    case Command::Action::kHelp:
-    case Command::Action::kVersion:
-    case Command::Action::kListTypes: {
-      std::string text = command.action == Command::Action::kListTypes ? TypeListing()
-                         : command.action == Command::Action::kHelp      ? std::string(kHelp)
+    case Command::Action::Help:
+    case Command::Action::Version:
+    case Command::Action::ListTypes: {
+      std::string text = command.action == Command::Action::ListTypes ? TypeListing()
+                         : command.action == Command::Action::Help      ? std::string(kHelp)
                                                                          : std::string(kVersion);
       try {
         console.Write(text.data(), text.size());
@@ -511,9 +511,9 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
       }
       return kStatusDone;
     }
-    case Command::Action::kUsageError:
+    case Command::Action::UsageError:
       break;
-    case Command::Action::kDecode:
+    case Command::Action::Decode:
       if (command.options.back_to_bytes != BackToBytes::kNone) {
         return RunBackToBytes(command.options, console, file_system);
       }

@@ -32,7 +32,7 @@ struct BatchOptions {
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
   BackToBytes back_to_bytes = BackToBytes::kNone;  // the FILEs are its operands
   std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as
-  ListingForm form = ListingForm::kText;
+  ListingForm form = ListingForm::Text;
   std::optional<TypeSelection> only;  // none: every record type is listed
   bool summary = false;               // a table of the record types met after each FILE
   bool no_listing = false;            // the summary alone
@@ -43,8 +43,8 @@ struct BatchOptions {
 inline constexpr std::string_view kStandardInputFile = "-";
 
 struct Command {
-  enum class Action { kDecode, kHelp, kVersion, kListTypes, kUsageError };
-  Action action = Action::kDecode;
+  enum class Action { Decode, Help, Version, ListTypes, UsageError };
+  Action action = Action::Decode;
   BatchOptions options;
   std::string error;  // for a usage error: what was wrong
 };

@@ -155,7 +155,7 @@ struct DecodeJob::ViewerOutput {
 };
 
 std::string_view ListingExtension(ListingForm form) {
-  return form == ListingForm::kJsonLines ? ".jsonl" : ".cod";
+  return form == ListingForm::JsonLines ? ".jsonl" : ".cod";
 }
 
 DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
@@ -170,15 +170,15 @@ DecodeJob::~DecodeJob() = default;
 
 SceneryFound DecodeJob::OpenScenery(const std::string& scenery_name) {
   scenery_ = file_system_.OpenScenery(scenery_name);
-  if (scenery_.file == nullptr) return SceneryFound::kNoFile;
+  if (scenery_.file == nullptr) return SceneryFound::NoFile;
   length_ = scenery_.file->Size();
-  return length_ == 0 ? SceneryFound::kEmpty : SceneryFound::kOpened;
+  return length_ == 0 ? SceneryFound::Empty : SceneryFound::Opened;
 }
 
 SceneryFound DecodeJob::ReadStandardInput() {
   scenery_ = file_system_.ReadStandardInput(kLastWholePosition);
   length_ = scenery_.file->Size();
-  return length_ == 0 ? SceneryFound::kEmpty : SceneryFound::kOpened;
+  return length_ == 0 ? SceneryFound::Empty : SceneryFound::Opened;
 }
 
 void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
@@ -192,7 +192,7 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
     opened.emplace_back(svg_map_->file.get(), request.svg_map_name);
   }
   std::string_view listing_name = "the listing file";
-  bool json = request.form == ListingForm::kJsonLines;
+  bool json = request.form == ListingForm::JsonLines;
   if (json || request.no_listing || request.summary || request.only) {
     records_out_ = std::make_unique<Records>();
   }
@@ -381,7 +381,7 @@ void DecodeJob::Finish() {
   if (viewer_) viewer_->WriteAndClose();
 }
 
-void DecodeJob::KeepWhatWasWritten(std::string_view message) {
+void DecodeJob::KeepOutputsAfterFailure(std::string_view message) {
   if (!emptied_) {
     for (Output* output : {listing_.get(), map_.get()}) {
       if (output == nullptr) continue;

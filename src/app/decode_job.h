@@ -20,7 +20,7 @@ namespace terravex {
 
 // What the listing file holds: the text listing (NAME.cod), or the records for programs as
 // JSON Lines (NAME.jsonl).
-enum class ListingForm : std::uint8_t { kText, kJsonLines };
+enum class ListingForm : std::uint8_t { Text, JsonLines };
 
 // The extension of a listing of the form.
 std::string_view ListingExtension(ListingForm form);
@@ -46,7 +46,7 @@ struct DecodeRequest {
   // A listing and map this run created stay, empty, when it ends before the decode (as the
   // dialogue's do); otherwise they are removed again, as an SVG map always is.
   bool keep_created_listing = false;
-  ListingForm form = ListingForm::kText;
+  ListingForm form = ListingForm::Text;
   // No listing and no map at all: the walk is made for its summary alone.
   bool no_listing = false;
   // Count the records met for a summary (summary()).
@@ -58,10 +58,10 @@ struct DecodeRequest {
 };
 
 // What opening the scenery file found.
-enum class SceneryFound { kOpened, kNoFile, kEmpty };
+enum class SceneryFound { Opened, NoFile, Empty };
 
 // The steps of one decode, in order: OpenScenery, CreateOutputs, Decode, then Finish, or after a
-// RunFailure KeepWhatWasWritten. Each step may throw RunFailure with the message to show.
+// RunFailure KeepOutputsAfterFailure. Each step may throw RunFailure with the message to show.
 class DecodeJob {
  public:
   // console: the screen the SC1 header's line ends go to (the dialogue's, or one that shows
@@ -98,7 +98,7 @@ class DecodeJob {
   // After a failure: keeps what was written as far as that can still be done. Before the
   // decode began, an output this run created is removed again (see keep_created_listing) and
   // the others keep what they held. JSON Lines end with an object that gives the message.
-  void KeepWhatWasWritten(std::string_view message = {});
+  void KeepOutputsAfterFailure(std::string_view message = {});
 
   // The records decoded, and the listing's bytes that have reached its file (all of them once
   // Finish has been called).

@@ -73,7 +73,7 @@ class Dialogue {
   // Ends the run normally: the output files get everything written and are closed.
   void Finish();
   // After a failure: keeps what was written as far as that can still be done.
-  void KeepWhatWasWritten() { job_.KeepWhatWasWritten(); }
+  void KeepOutputsAfterFailure() { job_.KeepOutputsAfterFailure(); }
   // Shows a message on a line of its own, and on standard error too when the console is no
   // terminal or has failed.
   void ShowMessage(std::string_view message);
@@ -123,7 +123,7 @@ double Dialogue::NumberAnswer(std::string_view prompt) {
 
 SceneryType Dialogue::AskType() {
   screen_.WriteText(kTypePrompt);
-  return AsciiUpper(Trimmed(Answer())) == kSc1Answer ? kSc1 : kScn;
+  return AsciiUpper(TrimBlanks(Answer())) == kSc1Answer ? kSc1 : kScn;
 }
 
 void Dialogue::Execute() {
@@ -147,7 +147,7 @@ void Dialogue::Execute() {
   request.base_name = Answer();
   request.keep_created_listing = true;
   request.scenery_name = request.base_name + std::string(type.extension);
-  if (job_.OpenScenery(request.scenery_name) != SceneryFound::kOpened) {
+  if (job_.OpenScenery(request.scenery_name) != SceneryFound::Opened) {
     throw RunFailure(std::string(kNotFound));
   }
 
@@ -156,7 +156,7 @@ void Dialogue::Execute() {
   screen_.WriteNumber(Number::whole(job_.length()));
   screen_.EndLine();
   screen_.WriteText("Decoded data will be written to - ");
-  screen_.WriteText(Shown(AsciiUpper(request.base_name + ".cod"), ScreenShows()));
+  screen_.WriteText(TextForDisplay(AsciiUpper(request.base_name + ".cod"), ScreenShows()));
   screen_.EndLine();
   // The screen is standard output: a listing or map that leads there would mix with it.
   OutputClaims claims;
@@ -180,14 +180,14 @@ void Dialogue::Finish() {
 
 void Dialogue::ShowMessage(std::string_view message) {
   try {
-    Line(Shown(message, ScreenShows()));
+    Line(TextForDisplay(message, ScreenShows()));
     screen_.Flush();
     // The screen output may be going to a file: the user still sees why the run failed.
-    if (!console_.OutputIsTerminal()) console_.WriteError(Shown(message, ErrorShows()));
+    if (!console_.OutputIsTerminal()) console_.WriteError(TextForDisplay(message, ErrorShows()));
   } catch (const RunFailure& console_failure) {
-    console_.WriteError(Shown(message, ErrorShows()));
+    console_.WriteError(TextForDisplay(message, ErrorShows()));
     if (message != console_failure.what()) {
-      console_.WriteError(Shown(console_failure.what(), ErrorShows()));
+      console_.WriteError(TextForDisplay(console_failure.what(), ErrorShows()));
     }
   }
 }
@@ -203,7 +203,7 @@ int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
     return kStatusDone;
   } catch (...) {
     std::optional<std::string> message = RunFailureMessage(std::current_exception());
-    dialogue.KeepWhatWasWritten();
+    dialogue.KeepOutputsAfterFailure();
     if (!message) throw;  // an internal error, for main to report
     dialogue.ShowMessage(*message);
     return kStatusRunFailure;

@@ -20,14 +20,14 @@ constexpr double kSingleExactLimit = 16777216.0;  // 2^24
 
 }  // namespace
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
 std::optional<double> ParseNumberText(std::string_view answer) {
-  std::string_view text = Trimmed(answer);
+  std::string_view text = TrimBlanks(answer);
   if (text.empty()) return 0.0;
   std::string number;  // the answer in the form strtof and strtod read
   std::size_t i = 0;

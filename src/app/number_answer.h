@@ -20,6 +20,6 @@ std::optional<double> ParseNumberAnswer(std::string_view answer);
 std::optional<double> ParseNumberText(std::string_view answer);
 
 // The text without the blanks (spaces and tabs) around it.
-std::string_view Trimmed(std::string_view text);
+std::string_view TrimBlanks(std::string_view text);
 
 }  // namespace terravex

@@ -12,13 +12,13 @@
 namespace terravex {
 namespace {
 
-enum class TaskState : std::uint8_t { kWaiting, kRunning, kEnded, kLeftOut };
+enum class TaskState : std::uint8_t { Waiting, Running, Ended, LeftOut };
 
 // The state the workers and the showing thread share; every field but next_ under mutex_.
 class Schedule {
  public:
   Schedule(std::size_t count, const OrderedJobs& jobs)
-      : jobs_(jobs), states_(count, TaskState::kWaiting), thrown_(count) {}
+      : jobs_(jobs), states_(count, TaskState::Waiting), thrown_(count) {}
 
   // A worker's loop: the next task not yet taken, until none is left or the schedule stops.
   void Work() {
@@ -28,11 +28,11 @@ class Schedule {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopped_) {
-          states_[task] = TaskState::kLeftOut;
+          states_[task] = TaskState::LeftOut;
           changed_.notify_all();
           return;
         }
-        states_[task] = TaskState::kRunning;
+        states_[task] = TaskState::Running;
       }
       std::exception_ptr thrown;
       try {
@@ -42,7 +42,7 @@ class Schedule {
       }
       std::lock_guard<std::mutex> lock(mutex_);
       thrown_[task] = thrown;
-      states_[task] = TaskState::kEnded;
+      states_[task] = TaskState::Ended;
       if (thrown) stopped_ = true;  // no task starts after a failed one
       changed_.notify_all();
     }
@@ -53,9 +53,9 @@ class Schedule {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       TaskState state = states_[task];
-      if (state == TaskState::kEnded) return true;
-      if (state == TaskState::kLeftOut) return false;
-      if (stopped_ && state == TaskState::kWaiting) return false;
+      if (state == TaskState::Ended) return true;
+      if (state == TaskState::LeftOut) return false;
+      if (stopped_ && state == TaskState::Waiting) return false;
       if (!jobs_.idle) {
         changed_.wait(lock);
       } else if (changed_.wait_for(lock, jobs_.idle_interval) == std::cv_status::timeout) {

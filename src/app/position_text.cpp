@@ -65,7 +65,7 @@ bool EndsWithHexMark(std::string_view text) {
 }  // namespace
 
 std::optional<double> ParsePositionText(std::string_view text) {
-  std::string_view value = Trimmed(text);
+  std::string_view value = TrimBlanks(text);
   if (value.empty()) return std::nullopt;
   if (value.front() == '$') return HexValue(value.substr(1));
   if (StartsWithHexMark(value)) return HexValue(value.substr(2));

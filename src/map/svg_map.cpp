@@ -237,7 +237,7 @@ class SvgMapWriter {
   double Y(const MapPoint& at) const { return -at.north; }
 
   // Hands what is written so far to the sink once it is a piece, or at the end.
-  void Pass(std::size_t at_least = kPieceSize) {
+  void FlushPiece(std::size_t at_least = kPieceSize) {
     if (out_.size() < at_least) return;
     sink_.Write(out_.data(), out_.size());
     out_.clear();
@@ -258,7 +258,7 @@ void SvgMapWriter::Write() {
       .Attribute("xmlns", "http://www.w3.org/2000/svg")
       .Attribute("xmlns:xlink", "http://www.w3.org/1999/xlink")
       .Attribute("width", "100%")
-      .Attribute("viewBox", "0 0 " + Number(kPageWidth) + " " + Number(kPageHeight))
+      .Attribute("viewBox", "0 0 " + SvgNumber(kPageWidth) + " " + SvgNumber(kPageHeight))
       .Open();
   out_ += '\n';
   AppendTextElement(out_, "title", "", "Map of " + std::string(scenery_name_));
@@ -306,16 +306,16 @@ void SvgMapWriter::Write() {
       .End();
   AppendKey(out_, drawing_, frame_);
   out_ += "</svg>\n";
-  Pass(1);
+  FlushPiece(1);
 }
 
 void SvgMapWriter::Heading() {
-  AppendTextElement(out_, "text", "class=\"heading\" x=\"" + Number(kPlotLeft) + "\" y=\"34\"",
+  AppendTextElement(out_, "text", "class=\"heading\" x=\"" + SvgNumber(kPlotLeft) + "\" y=\"34\"",
                     "Map of " + std::string(scenery_name_));
   std::string stretch = "No record decoded";
   if (drawing_.first_position()) {
-    stretch = "Positions " + Number(*drawing_.first_position()) + " to " +
-              Number(drawing_.last_position());
+    stretch = "Positions " + SvgNumber(*drawing_.first_position()) + " to " +
+              SvgNumber(drawing_.last_position());
     std::int64_t all = drawing_.tally().all;
     stretch += ": " + Count(all) + (all == 1 ? " mark" : " marks");
     if (drawing_.thinned()) {
@@ -323,7 +323,7 @@ void SvgMapWriter::Heading() {
                  " drawn: one per cell where they crowd";
     }
   }
-  AppendTextElement(out_, "text", "class=\"subheading\" x=\"" + Number(kPlotLeft) + "\" y=\"56\"",
+  AppendTextElement(out_, "text", "class=\"subheading\" x=\"" + SvgNumber(kPlotLeft) + "\" y=\"56\"",
                     stretch);
 }
 
@@ -342,9 +342,9 @@ void SvgMapWriter::Grid() {
         .Attribute("y2", kPlotTop + kPlotSize)
         .End();
     AppendTextElement(out_, "text",
-                      "class=\"axis-label\" text-anchor=\"middle\" x=\"" + Number(x) + "\" y=\"" +
-                          Number(kPlotTop + kPlotSize + 18) + "\"",
-                      Number(k * step) + " E");
+                      "class=\"axis-label\" text-anchor=\"middle\" x=\"" + SvgNumber(x) + "\" y=\"" +
+                          SvgNumber(kPlotTop + kPlotSize + 18) + "\"",
+                      SvgNumber(k * step) + " E");
   }
   for (double k = std::ceil((frame.north - frame.span) / step); k * step <= frame.north; ++k) {
     double y = frame.PageY(k * step);
@@ -356,9 +356,9 @@ void SvgMapWriter::Grid() {
         .Attribute("y2", y)
         .End();
     AppendTextElement(out_, "text",
-                      "class=\"axis-label\" text-anchor=\"end\" x=\"" + Number(kPlotLeft - 6) +
-                          "\" y=\"" + Number(y + 4) + "\"",
-                      Number(k * step) + " N");
+                      "class=\"axis-label\" text-anchor=\"end\" x=\"" + SvgNumber(kPlotLeft - 6) +
+                          "\" y=\"" + SvgNumber(y + 4) + "\"",
+                      SvgNumber(k * step) + " N");
   }
   out_ += "</g>\n";
 }
@@ -372,14 +372,14 @@ void SvgMapWriter::Plot() {
       .Attribute("y", kPlotTop)
       .Attribute("width", kPlotSize)
       .Attribute("height", kPlotSize)
-      .Attribute("viewBox", Number(frame.west) + " " + Number(-frame.north) + " " +
-                                Number(frame.span) + " " + Number(frame.span))
+      .Attribute("viewBox", SvgNumber(frame.west) + " " + SvgNumber(-frame.north) + " " +
+                                SvgNumber(frame.span) + " " + SvgNumber(frame.span))
       .Open();
   out_ += "\n<defs>\n";
   for (const KindStyle& kind : kKinds) {
     if (kind.symbol.empty()) continue;
     out_ += "<g id=\"plot-" + std::string(kind.symbol) + "\" transform=\"scale(" +
-            Number(Units(1)) + ")\"><use xlink:href=\"#sym-" + std::string(kind.symbol) +
+            SvgNumber(Units(1)) + ")\"><use xlink:href=\"#sym-" + std::string(kind.symbol) +
             "\"/></g>\n";
   }
   for (const SectionStyle& section : kSections) {
@@ -415,7 +415,7 @@ void SvgMapWriter::Layer(const SectionStyle& section, bool ranges) {
   for (std::size_t i = 0; i < marks.size(); ++i) {
     if (marks[i].section == section.time && IsRange(marks[i]) == ranges) {
       WriteMark(i);
-      Pass();
+      FlushPiece();
     }
   }
   out_ += "</g>\n";
@@ -433,7 +433,7 @@ void SvgMapWriter::WriteMark(std::size_t index) {
   const KindStyle& style = StyleOf(mark.kind);
   std::string_view colour = ColourOf(drawn);
   // The record's position, by which a viewer finds the record's line in the listing.
-  out_ += "<g class=\"" + std::string(style.css_class) + "\" data-at=\"" + Number(drawn.position) +
+  out_ += "<g class=\"" + std::string(style.css_class) + "\" data-at=\"" + SvgNumber(drawn.position) +
           "\">";
   if (std::int64_t stands_for = drawing_.stands_for(index); stands_for > 1) {
     AppendTextElement(out_, "title", "",
@@ -522,8 +522,8 @@ void SvgMapWriter::WriteMark(std::size_t index) {
           .End();
       if (label_spot != kNoLabel) {
         const LabelSpot& spot = kLabelSpots[static_cast<std::size_t>(label_spot)];
-        std::string attributes = "class=\"label\" x=\"" + Number(x + Units(spot.dx)) +
-                                 "\" y=\"" + Number(y + Units(spot.dy)) + "\"";
+        std::string attributes = "class=\"label\" x=\"" + SvgNumber(x + Units(spot.dx)) +
+                                 "\" y=\"" + SvgNumber(y + Units(spot.dy)) + "\"";
         if (spot.anchor != TextAnchor::Start) {
           attributes += spot.anchor == TextAnchor::End ? " text-anchor=\"end\""
                                                        : " text-anchor=\"middle\"";
@@ -537,7 +537,7 @@ void SvgMapWriter::WriteMark(std::size_t index) {
 
 }  // namespace
 
-std::string Number(double value) {
+std::string SvgNumber(double value) {
   std::string text;
   AppendSvgNumber(text, value);
   return text;

@@ -14,18 +14,18 @@ namespace {
 // A title of the key, its baseline at (x, y).
 void KeyTitle(std::string& out, double x, double y, std::string_view text) {
   AppendTextElement(out, "text",
-                    "class=\"key-title\" x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"", text);
+                    "class=\"key-title\" x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"", text);
 }
 
 // A line of the key at y, with a count at its right end when given; gives the next line's y.
 double KeyRow(std::string& out, double y, std::string_view text,
               std::optional<std::int64_t> count = {}) {
-  std::string baseline = "\" y=\"" + Number(y + 4) + "\"";
-  AppendTextElement(out, "text", "class=\"key\" x=\"" + Number(kKeyLeft + 30) + baseline, text);
+  std::string baseline = "\" y=\"" + SvgNumber(y + 4) + "\"";
+  AppendTextElement(out, "text", "class=\"key\" x=\"" + SvgNumber(kKeyLeft + 30) + baseline, text);
   if (count) {
     AppendTextElement(
         out, "text",
-        "class=\"key\" text-anchor=\"end\" x=\"" + Number(kKeyLeft + kKeyWidth) + baseline,
+        "class=\"key\" text-anchor=\"end\" x=\"" + SvgNumber(kKeyLeft + kKeyWidth) + baseline,
         std::to_string(*count));
   }
   return y + kKeyRow;
@@ -35,7 +35,7 @@ double KeyRow(std::string& out, double y, std::string_view text,
 double KeyScaleBar(std::string& out, const Frame& frame, double y) {
   double units = NiceAtMost(frame.span * kScaleBarShare);
   double width = units / frame.UnitsPerPixel();
-  std::string bar = "M" + Number(kKeyLeft) + "," + Number(y - 5) + " v5 h" + Number(width) + " v-5";
+  std::string bar = "M" + SvgNumber(kKeyLeft) + "," + SvgNumber(y - 5) + " v5 h" + SvgNumber(width) + " v-5";
   SvgElement(out, "path")
       .Attribute("d", bar)
       .Attribute("fill", "none")
@@ -44,8 +44,8 @@ double KeyScaleBar(std::string& out, const Frame& frame, double y) {
       .End();
   double miles = units * static_cast<double>(kMilesPerUnit);
   AppendTextElement(out, "text",
-                    "class=\"key\" x=\"" + Number(kKeyLeft) + "\" y=\"" + Number(y + 16) + "\"",
-                    Number(units) + " units = " + Number(std::round(miles * 10) / 10) + " miles");
+                    "class=\"key\" x=\"" + SvgNumber(kKeyLeft) + "\" y=\"" + SvgNumber(y + 16) + "\"",
+                    SvgNumber(units) + " units = " + SvgNumber(std::round(miles * 10) / 10) + " miles");
   return y + 2 * kKeyRow + 4;
 }
 
@@ -56,7 +56,7 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
   double y = kPlotTop + 6;
   out += "<g id=\"key\">\n";
   // The north arrow.
-  std::string arrow = "M" + Number(kKeyLeft + 8) + "," + Number(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
+  std::string arrow = "M" + SvgNumber(kKeyLeft + 8) + "," + SvgNumber(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
   SvgElement(out, "path").Attribute("d", arrow).Attribute("fill", colour::kInk).End();
   KeyTitle(out, kKeyLeft + 30, y + 10, "North is up, east to the right");
   y += 2 * kKeyRow;

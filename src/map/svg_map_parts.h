@@ -152,7 +152,7 @@ struct Frame {
 };
 
 // A number as the map writes it (at most four decimals).
-std::string Number(double value);
+std::string SvgNumber(double value);
 // A count with its thousands grouped: "125,076".
 std::string Count(std::int64_t count);
 

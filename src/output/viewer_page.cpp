@@ -91,7 +91,7 @@ void WriteViewerPage(const MapDrawing& drawing, const ListingChunks& chunks,
   sink.Write(page.data(), page.size());
 
   // The data, written member by member so that the packed chunks are never copied whole.
-  JsonWriter json(JsonWriter::Use::kHtmlScript);
+  JsonWriter json(JsonWriter::Use::HtmlScript);
   json.BeginObject();
   json.Member("name", scenery_name);
   json.Member("lines", chunks.lines());
@@ -107,7 +107,7 @@ void WriteViewerPage(const MapDrawing& drawing, const ListingChunks& chunks,
   sink.Write(json.text().data(), json.text().size());
   bool first = true;
   for (const ListingChunks::Chunk& chunk : chunks.chunks()) {
-    JsonWriter item(JsonWriter::Use::kHtmlScript);
+    JsonWriter item(JsonWriter::Use::HtmlScript);
     item.BeginObject();
     item.Member("line", chunk.first_line);
     item.Member("count", chunk.lines);

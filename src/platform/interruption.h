@@ -8,10 +8,10 @@
 namespace terravex {
 
 enum class StopCause {
-  kInterrupt,   // SIGINT, Ctrl-C
-  kTerminate,   // SIGTERM
-  kHangUp,      // SIGHUP
-  kClosedPipe,  // standard output's reader has gone
+  Interrupt,   // SIGINT, Ctrl-C
+  Terminate,   // SIGTERM
+  HangUp,      // SIGHUP
+  ClosedPipe,  // standard output's reader has gone
 };
 
 class Interruption : public std::exception {

@@ -13,7 +13,7 @@ namespace terravex {
 namespace {
 
 // What an item lists after its bytes and "| ".
-enum class ItemValue : std::uint8_t {
+enum class HeaderValue : std::uint8_t {
   Word,        // the label and the item's word
   PlacedWord,  // the same, then the item's own position and its hexadecimal digits
   None,        // nothing more
@@ -24,7 +24,7 @@ enum class ItemValue : std::uint8_t {
 
 struct HeaderItem {
   int length;
-  ItemValue value;
+  HeaderValue value;
   std::string_view label = "";
   int line_ends = 0;              // ends of the listing's line after the item
   bool console_line_end = false;  // the console moves to a new line after the item
@@ -36,25 +36,25 @@ constexpr PlainField kWord{"word", FieldType::Number};
 constexpr PlainField kDescription{"description", FieldType::Text};
 
 constexpr HeaderItem kHeaderItems[] = {
-    {kWordLength, ItemValue::Word, " File Size = ", 1, true},
-    {kWordLength, ItemValue::Word, ":1 Index Tabl", 1},
-    {kWordLength, ItemValue::Word, ":2 ??????????", 2},
+    {kWordLength, HeaderValue::Word, " File Size = ", 1, true},
+    {kWordLength, HeaderValue::Word, ":1 Index Tabl", 1},
+    {kWordLength, HeaderValue::Word, ":2 ??????????", 2},
     // Index entries 3 to 12 are also listed with their own position.
-    {kWordLength, ItemValue::PlacedWord, ":3           ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":4  Navaids  ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":5  Polygons ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":6  Rivers   ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":7  Roads    ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":8  Lines    ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":9  Runways  ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":10 Mountains", 1},
-    {kWordLength, ItemValue::PlacedWord, ":11 Gates    ", 1},
-    {kWordLength, ItemValue::PlacedWord, ":12 Buildings", 2},
-    {2, ItemValue::Unread},  // bytes 27 and 28
-    {14, ItemValue::None, "", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":3           ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":4  Navaids  ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":5  Polygons ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":6  Rivers   ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":7  Roads    ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":8  Lines    ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":9  Runways  ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":10 Mountains", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":11 Gates    ", 1},
+    {kWordLength, HeaderValue::PlacedWord, ":12 Buildings", 2},
+    {2, HeaderValue::Unread},  // bytes 27 and 28
+    {14, HeaderValue::None, "", 1},
     // The 31 bytes carry the line past the description column, so "| " and the text stand on
     // the next line. The description line stays open; the run's next line end closes it.
-    {31, ItemValue::Characters, "Description - ", 0, true},
+    {31, HeaderValue::Characters, "Description - ", 0, true},
 };
 
 // The word of the item, low byte first, unsigned.
@@ -66,10 +66,10 @@ Number ItemWord(const DecodeContext& ctx) {
 void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item) {
   if (!item.label.empty()) line.WriteText(item.label);
   switch (item.value) {
-    case ItemValue::Word:
+    case HeaderValue::Word:
       line.WriteField(kWord, ItemWord(ctx));
       break;
-    case ItemValue::PlacedWord:
+    case HeaderValue::PlacedWord:
       line.WriteField(kWord, ItemWord(ctx));
       line.NextZone();
       line.WriteNumber(PositionNumber(ctx.position));
@@ -77,7 +77,7 @@ void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item
       line.WriteText("$");
       line.WriteText(PositionHex(ctx.position).text());
       break;
-    case ItemValue::Characters:
+    case HeaderValue::Characters:
       for (int k = 1; k <= item.length; ++k) {
         line.WriteText(std::string_view(reinterpret_cast<const char*>(&ctx.record_bytes[k]), 1));
         line.WriteText(" ");
@@ -86,15 +86,15 @@ void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item
                                                           &ctx.record_bytes[1]),
                                                       static_cast<std::size_t>(item.length)));
       break;
-    case ItemValue::None:
-    case ItemValue::Unread:
+    case HeaderValue::None:
+    case HeaderValue::Unread:
       break;
   }
 }
 
 void WriteItem(DecodeContext& ctx, TextChannel& console, const HeaderItem& item) {
   RecordLine line(ctx, SpanKind::HeaderItem);
-  if (item.value == ItemValue::Unread) {
+  if (item.value == HeaderValue::Unread) {
     line.SkipUnread(item.length);
   } else {
     line.Read(item.length);

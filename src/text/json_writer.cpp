@@ -194,7 +194,7 @@ void JsonWriter::AppendEscaped(char32_t c) {
   }
   // Control characters, and the two separators that end a line in JavaScript, as \uXXXX; in a
   // page's script, the markup characters too.
-  bool markup = use_ == Use::kHtmlScript && (c == '<' || c == '>' || c == '&');
+  bool markup = use_ == Use::HtmlScript && (c == '<' || c == '>' || c == '&');
   if (c < 0x20 || c == kDelete || c == kLineSeparator || c == kParagraphSeparator || markup) {
     char digits[4] = {kHexDigits[(c >> 12) & 15], kHexDigits[(c >> 8) & 15],
                       kHexDigits[(c >> 4) & 15], kHexDigits[c & 15]};
@@ -214,7 +214,7 @@ void JsonWriter::AppendString(std::string_view utf8) {
   text_ += '"';
   while (!utf8.empty()) {
     // Runs of plain ASCII, the common case, go out whole.
-    std::size_t plain = PlainRun(utf8, use_ == Use::kHtmlScript ? kPlainInScript : kPlainInFile);
+    std::size_t plain = PlainRun(utf8, use_ == Use::HtmlScript ? kPlainInScript : kPlainInFile);
     text_.append(utf8.data(), plain);
     utf8.remove_prefix(plain);
     if (utf8.empty()) break;
@@ -234,7 +234,7 @@ void JsonWriter::Cp437String(std::string_view bytes) {
   BeforeValue();
   text_ += '"';
   while (!bytes.empty()) {
-    std::size_t plain = PlainRun(bytes, use_ == Use::kHtmlScript ? kPlainInScript : kPlainInFile);
+    std::size_t plain = PlainRun(bytes, use_ == Use::HtmlScript ? kPlainInScript : kPlainInFile);
     text_.append(bytes.data(), plain);
     bytes.remove_prefix(plain);
     if (bytes.empty()) break;

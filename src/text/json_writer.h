@@ -21,8 +21,8 @@ class JsonWriter {
   // Where the text goes: a JSON file, or a script element of an HTML page, where "<", ">" and
   // "&" are written as \u escapes as well, so that no text in a string can end the element or
   // be read as markup.
-  enum class Use : std::uint8_t { kFile, kHtmlScript };
-  explicit JsonWriter(Use use = Use::kFile) : use_(use) {}
+  enum class Use : std::uint8_t { File, HtmlScript };
+  explicit JsonWriter(Use use = Use::File) : use_(use) {}
 
   // The text written so far; Clear() starts a new one with the same storage.
   const std::string& text() const { return text_; }

@@ -26,7 +26,7 @@ ShownBytes ShownBytesFor(bool terminal, CharacterSet set) {
   return set == CharacterSet::Utf8 ? ShownBytes::Utf8Terminal : ShownBytes::EightBitTerminal;
 }
 
-std::string Shown(std::string_view text, ShownBytes shown) {
+std::string TextForDisplay(std::string_view text, ShownBytes shown) {
   if (shown == ShownBytes::AsTheyAre) return std::string(text);
   std::string out;
   out.reserve(text.size());

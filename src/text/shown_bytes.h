@@ -23,6 +23,6 @@ enum class ShownBytes : std::uint8_t { AsTheyAre, Utf8Terminal, EightBitTerminal
 ShownBytes ShownBytesFor(bool terminal, CharacterSet set);
 
 // The bytes of `text` as they are shown.
-std::string Shown(std::string_view text, ShownBytes shown);
+std::string TextForDisplay(std::string_view text, ShownBytes shown);
 
 }  // namespace terravex

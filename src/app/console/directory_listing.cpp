@@ -21,7 +21,7 @@ void AppendPadded(std::string& entry, std::string_view part, std::size_t columns
 }
 
 std::string EntryText(const DirectoryEntry& entry, ShownBytes name_bytes) {
-  std::string shown_name = Shown(entry.name, name_bytes);
+  std::string shown_name = TextForDisplay(entry.name, name_bytes);
   std::string_view name = shown_name;
   std::size_t dot = name.rfind('.');
   std::string text;
@@ -35,7 +35,7 @@ std::string EntryText(const DirectoryEntry& entry, ShownBytes name_bytes) {
 
 void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension,
                    ShownBytes name_bytes) {
-  console.WriteText(Shown(file_system.CurrentDirectory(), name_bytes));
+  console.WriteText(TextForDisplay(file_system.CurrentDirectory(), name_bytes));
   console.EndLine();
   bool any = false;
   for (const DirectoryEntry& entry : file_system.ListCurrentDirectory()) {

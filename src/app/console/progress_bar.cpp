@@ -94,7 +94,7 @@ void ProgressBar::Clear() {
   console_.WriteErrorBytes(clear);
 }
 
-void ProgressBar::Look(double position) {
+void ProgressBar::RedrawIfDue(double position) {
   std::int64_t now = clock_.SteadyNanoseconds();
   if (now - drawn_at_ >= kRedrawNanoseconds) Draw(position, now);
 }

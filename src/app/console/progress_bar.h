@@ -25,7 +25,7 @@ class ProgressBar : public RecordObserver {
   void RecordStarts(const DecodeContext& ctx) override {
     if (++turns_ < kTurnsPerLook) return;
     turns_ = 0;
-    Look(ctx.position);
+    RedrawIfDue(ctx.position);
   }
 
   // Removes the bar from the terminal (also done when the bar goes away).
@@ -38,7 +38,7 @@ class ProgressBar : public RecordObserver {
  private:
   static constexpr int kTurnsPerLook = 256;
 
-  void Look(double position);
+  void RedrawIfDue(double position);
   void Draw(double position, std::int64_t now);
 
   Console& console_;

@@ -94,7 +94,7 @@ bool PosixConsole::ReadAnswer(std::string& answer) {
     return static_cast<std::size_t>(read);
   });
   if (got && !input_is_terminal_) {
-    std::string shown = Shown(answer, ShownBytesFor(output_is_terminal_, character_set_));
+    std::string shown = TextForDisplay(answer, ShownBytesFor(output_is_terminal_, character_set_));
     shown += '\n';
     Write(shown.data(), shown.size());
   }

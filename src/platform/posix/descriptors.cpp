@@ -49,7 +49,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 bool WriteStandardOutput(const char* data, std::size_t size) {
   if (WriteAll(STDOUT_FILENO, data, size)) return true;
-  if (errno == EPIPE) throw Interruption(StopCause::kClosedPipe);
+  if (errno == EPIPE) throw Interruption(StopCause::ClosedPipe);
   return false;
 }
 

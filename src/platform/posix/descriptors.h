@@ -47,7 +47,7 @@ class UniqueFd {
 bool WriteAll(int fd, const char* data, std::size_t size);
 
 // WriteAll to standard output, where a reader that has gone (EPIPE) ends the run quietly, as
-// for any program that writes into a pipe: Interruption with StopCause::kClosedPipe.
+// for any program that writes into a pipe: Interruption with StopCause::ClosedPipe.
 bool WriteStandardOutput(const char* data, std::size_t size);
 
 // Reads what a descriptor has, up to size bytes, retrying after signals and waiting while a

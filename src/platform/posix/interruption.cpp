@@ -17,9 +17,9 @@ struct CaughtSignal {
   StopCause cause;
 };
 constexpr CaughtSignal kStopSignals[] = {
-    {SIGINT, StopCause::kInterrupt},
-    {SIGTERM, StopCause::kTerminate},
-    {SIGHUP, StopCause::kHangUp},
+    {SIGINT, StopCause::Interrupt},
+    {SIGTERM, StopCause::Terminate},
+    {SIGHUP, StopCause::HangUp},
 };
 
 // A shell reports a program ended by a signal as 128 plus its number.
@@ -30,7 +30,7 @@ extern "C" void MarkStop(int number) {
 }
 
 int SignalOf(StopCause cause) {
-  if (cause == StopCause::kClosedPipe) return SIGPIPE;
+  if (cause == StopCause::ClosedPipe) return SIGPIPE;
   for (const CaughtSignal& caught : kStopSignals) {
     if (caught.cause == cause) return caught.number;
   }

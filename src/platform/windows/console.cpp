@@ -145,7 +145,7 @@ bool WindowsConsole::ReadAnswer(std::string& answer) {
     return static_cast<std::size_t>(read);
   });
   if (got) {
-    std::string shown = Shown(answer, ShownBytesFor(output_is_console_, TerminalCharacterSet()));
+    std::string shown = TextForDisplay(answer, ShownBytesFor(output_is_console_, TerminalCharacterSet()));
     shown += '\n';
     Write(shown.data(), shown.size());
   }

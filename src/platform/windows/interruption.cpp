@@ -29,11 +29,11 @@ void CatchStopSignals() {
 }
 
 void StopIfAsked() {
-  if (g_stop_asked.load(std::memory_order_relaxed)) throw Interruption(StopCause::kInterrupt);
+  if (g_stop_asked.load(std::memory_order_relaxed)) throw Interruption(StopCause::Interrupt);
 }
 
 void EndBy(StopCause cause) {
-  ::ExitProcess(cause == StopCause::kClosedPipe ? kClosedPipeStatus : kInterruptedStatus);
+  ::ExitProcess(cause == StopCause::ClosedPipe ? kClosedPipeStatus : kInterruptedStatus);
 }
 
 }  // namespace terravex

@@ -24,7 +24,7 @@ bool WriteStandardOutput(HANDLE output, const char* data, std::size_t size) {
   if (WriteAll(output, data, size)) return true;
   DWORD error = ::GetLastError();
   if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
-    throw Interruption(StopCause::kClosedPipe);
+    throw Interruption(StopCause::ClosedPipe);
   }
   return false;
 }

@@ -45,7 +45,7 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
 std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueHandle file, std::string name);
 
 // WriteAll to standard output, where a pipe whose reader has gone ends the run quietly:
-// Interruption with StopCause::kClosedPipe.
+// Interruption with StopCause::ClosedPipe.
 bool WriteStandardOutput(HANDLE output, const char* data, std::size_t size);
 
 }  // namespace terravex

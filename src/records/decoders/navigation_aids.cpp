@@ -114,27 +114,27 @@ void DecodeStation(RecordContext& ctx, RecordLine& line) {
 namespace {
 
 // What record 25 writes after its label, chosen by its sub-type.
-enum class ItemValue : std::uint8_t { None, Colours, GlideSlope, Altitude, Course, Frequency };
+enum class ApproachValue : std::uint8_t { None, Colours, GlideSlope, Altitude, Course, Frequency };
 
 struct ApproachItem {
   std::uint8_t sub_type;
   std::string_view label;
-  ItemValue value;
+  ApproachValue value;
   bool marker = false;  // a marker beacon, drawn on the map at the current point
 };
 
 constexpr ApproachItem kApproachItems[] = {
-    {0xF2, "===========================================================", ItemValue::None},
-    {0xF8, "Outer Marker", ItemValue::None, true},
-    {0xFA, "Middle Marker", ItemValue::None, true},
-    {0xF6, "Inner Marker", ItemValue::None, true},
-    {0xE2, "A R E A  Color = ", ItemValue::Colours},
-    {0xFC, "Glideslope Angle", ItemValue::GlideSlope},
-    {0xEF, "Alt = ", ItemValue::Altitude},
-    {0xFE, "Approach Course", ItemValue::Course},
-    {0x24, "Freq ", ItemValue::Frequency},
+    {0xF2, "===========================================================", ApproachValue::None},
+    {0xF8, "Outer Marker", ApproachValue::None, true},
+    {0xFA, "Middle Marker", ApproachValue::None, true},
+    {0xF6, "Inner Marker", ApproachValue::None, true},
+    {0xE2, "A R E A  Color = ", ApproachValue::Colours},
+    {0xFC, "Glideslope Angle", ApproachValue::GlideSlope},
+    {0xEF, "Alt = ", ApproachValue::Altitude},
+    {0xFE, "Approach Course", ApproachValue::Course},
+    {0x24, "Freq ", ApproachValue::Frequency},
 };
-constexpr ApproachItem kUnknownItem = {0, " ?25?", ItemValue::None};
+constexpr ApproachItem kUnknownItem = {0, " ?25?", ApproachValue::None};
 
 const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
   for (const ApproachItem& item : kApproachItems) {
@@ -156,24 +156,24 @@ void DecodeApproachItem(RecordContext& ctx, RecordLine& line) {
   line.BytesAndSeparator();
   line.WriteText(item.label);
   switch (item.value) {
-    case ItemValue::None:
+    case ApproachValue::None:
       break;
-    case ItemValue::Colours:
+    case ApproachValue::Colours:
       line.WriteField(kFirstColour, ColourName(ctx.byte(4)));
       line.WriteText(", ");
       line.WriteField(kSecondColour, ColourName(ctx.byte(5)));
       break;
-    case ItemValue::GlideSlope:
+    case ApproachValue::GlideSlope:
       line.WriteField(kGlideSlope, Number::real(value / kItemGlideSlopeUnits));
       break;
-    case ItemValue::Altitude:
+    case ApproachValue::Altitude:
       line.WriteField(kAltitude, Number::real(value * static_cast<double>(kFeetPerMetre)));
       line.WriteText("ft");
       break;
-    case ItemValue::Course:
+    case ApproachValue::Course:
       line.WriteField(kCourse, Number::real(value / kCourseUnits));
       break;
-    case ItemValue::Frequency:
+    case ApproachValue::Frequency:
       line.WriteField(kFrequency, StationFrequency(ctx.byte(5), ctx.byte(4)));
       break;
   }
