@@ -164,6 +164,17 @@ TEST_F(TerminalTest, StandardInputOnATerminalIsNoSceneryFile) {
             "in, as in: cat lake.scn | terravex -\n");
 }
 
+TEST_F(TerminalTest, BytesAreNotWrittenBackToATerminal) {
+  terravex::testing::WriteWholeFile(work_ / "r.jsonl",
+                                    "{\"kind\": \"file\", \"length\": 1}\n"
+                                    "{\"kind\": \"record\", \"pos\": 1, \"bytes\": \"1B\"}\n");
+  TerminalSession session = Start({"--rebuild", "r.jsonl", "-"}, {false, true, false});
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_EQ(session.shown(), "");
+  EXPECT_EQ(ReadWholeFile(root_ / "err"),
+            "terravex: the bytes are not written to a terminal; redirect standard output\n");
+}
+
 TEST_F(TerminalTest, NothingOfTheBarReachesStandardErrorOffATerminal) {
   AddScenery("strip.scn", std::string(3000, '\x04'));
   // Standard input and output on the terminal, standard error to a file.
