@@ -11,10 +11,7 @@ namespace terravex {
 namespace {
 
 // The number part of the line-opening prefix "###,### \      \ | ".
-const PrintTemplate& PrefixNumberTemplate() {
-  static const PrintTemplate tpl("###,### ");
-  return tpl;
-}
+const PrintTemplate kPrefixNumber("###,### ");
 
 }  // namespace
 
@@ -145,7 +142,7 @@ void WritePositionPrefix(TextChannel& channel, double position) {
   }
   char tail[kPrefixTailRoom];
   std::size_t length = ComposePrefixTail(static_cast<std::int32_t>(WholePosition(position)), tail);
-  channel.WriteTemplate(PrefixNumberTemplate(), {Number::real(position)});
+  channel.WriteTemplate(kPrefixNumber, {Number::real(position)});
   channel.WriteUnbroken(std::string_view(tail, length));
 }
 
