@@ -53,18 +53,18 @@ std::uint8_t PaletteIndex(std::string_view colour_name) {
 }
 
 void MapDrawing::AddMark(const Mark& mark) {
-  // A mark whose cell is drawn already is only counted: it needs neither text nor title.
-  if (std::uint32_t* cell = KeptCellOf(mark)) {
-    record_counted_.push_back({cell, mark.kind, section_, colour_});
-    return;
+  // While thinning, the mark's cell is looked up only at the record's end; asked for now, the
+  // table's slot has come into the cache by then.
+  if (cells_per_unit_) {
+    record_cells_.push_back(CellOf(mark));
+    cells_.Prefetch(record_cells_.back());
   }
   DrawnMark& drawn =
       record_marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_, {}});
   drawn.mark.label = {};
 }
 
-// Room for the limit's marks at a load of at most 0.62, a power of two.
-constexpr int kSlotBits = 14;
+constexpr int kSlotBits = CellIndex::kSlotBits;
 constexpr std::size_t kCellSlots = std::size_t{1} << kSlotBits;
 static_assert(kCellSlots * 62 / 100 >= MapDrawing::kMarkLimit);
 
@@ -160,8 +160,10 @@ void MapDrawing::Tally(MarkKind kind, SectionTime section, std::uint8_t colour) 
 }
 
 std::uint32_t* MapDrawing::KeptCellOf(const Mark& mark) {
-  if (!cells_per_unit_) return nullptr;
-  std::uint64_t key = CellOf(mark);
+  return cells_per_unit_ ? KeptCell(CellOf(mark)) : nullptr;
+}
+
+std::uint32_t* MapDrawing::KeptCell(std::uint64_t key) {
   if (last_cell_ && key == last_key_) return last_cell_;
   std::uint32_t* cell = cells_.Find(key);
   if (cell) {
@@ -228,22 +230,22 @@ void MapDrawing::EndRecord(double position, std::string_view listed_text, int re
   }
   if (!first_position_) first_position_ = position;
   last_position_ = position + (record_length > 0 ? record_length : 1) - 1;
-  // The marks found in a drawn cell as they came: no cell has moved since, as only a record's
-  // end merges cells.
-  for (const CountedMark& counted : record_counted_) {
-    ++*counted.cell;
-    Tally(counted.kind, counted.section, counted.colour);
-  }
-  record_counted_.clear();
   // While thinning, the marks that fall in a cell already drawn are only counted, and a record
   // whose marks all do needs no title.
+  // No cell has changed since the marks were reported: only keeping a mark merges cells.
   std::size_t left = 0;
-  for (DrawnMark& drawn : record_marks_) {
-    if (CountInItsCell(drawn)) continue;
-    if (&record_marks_[left] != &drawn) record_marks_[left] = std::move(drawn);
+  for (std::size_t i = 0; i < record_marks_.size(); ++i) {
+    DrawnMark& drawn = record_marks_[i];
+    if (std::uint32_t* cell = cells_per_unit_ ? KeptCell(record_cells_[i]) : nullptr) {
+      Tally(drawn.mark.kind, drawn.section, drawn.colour);
+      ++*cell;
+      continue;
+    }
+    if (left != i) record_marks_[left] = std::move(drawn);
     ++left;
   }
   record_marks_.resize(left);
+  record_cells_.clear();
   if (record_marks_.empty()) return;
   char number[kNumberTextMax];
   std::string_view decimal(number, NumberText(PositionNumber(position), number));

@@ -83,6 +83,10 @@ class CellIndex {
   const std::uint32_t* Find(std::uint64_t key) const {
     return const_cast<CellIndex*>(this)->Find(key);
   }
+  void Prefetch(std::uint64_t key) const {
+    __builtin_prefetch(&slots_[static_cast<std::size_t>(Hash(key) >> (64 - kSlotBits))]);
+  }
+  static constexpr int kSlotBits = 14;  // 16,384 slots: room for the limit at a load of 0.62
   void Add(std::uint64_t key, std::uint32_t mark, std::uint32_t count) {
     slots_[SlotOf(key)] = {Fingerprint(key), mark};
     counts_[mark] = count;
@@ -129,6 +133,7 @@ class MapDrawing : public GeometrySink {
   void Tally(MarkKind kind, SectionTime section, std::uint8_t colour);
   // While thinning, the slot of the mark's cell when a mark is kept for it.
   std::uint32_t* KeptCellOf(const Mark& mark);
+  std::uint32_t* KeptCell(std::uint64_t key);
   // Counts the mark in the drawn mark of its cell, if there is one yet.
   bool CountInItsCell(const DrawnMark& drawn);
   void Keep(DrawnMark&& drawn);
@@ -139,14 +144,7 @@ class MapDrawing : public GeometrySink {
 
   std::vector<DrawnMark> marks_;
   std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
-  // Marks of the record being decoded that fall in a cell already drawn: counted once it ends.
-  struct CountedMark {
-    std::uint32_t* cell;  // its count
-    MarkKind kind;
-    SectionTime section;
-    std::uint8_t colour;
-  };
-  std::vector<CountedMark> record_counted_;
+  std::vector<std::uint64_t> record_cells_;  // while thinning: the cell of each of them
   MarkTally tally_;
   // Once thinning: cells of 2 to this power units, and the kept mark of each cell and type.
   std::optional<double> cells_per_unit_;

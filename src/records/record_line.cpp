@@ -14,7 +14,9 @@ void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
   std::size_t i = 0;
   for (const TemplateValue& value : values) {
     std::size_t field = i++ % fields.size();
-    Report({names.empty() ? std::string_view() : names[field], value, fields[field]});
+    std::string_view name = names.empty() ? std::string_view() : names[field];
+    // Without a field sink, only the map's label field is of use.
+    if (fields_ || name == kLabelField) Report({name, value, fields[field]});
   }
 }
 
