@@ -171,6 +171,14 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {{"--map=areas/A.Sc1", "f"},
        "--map names the scenery file 'areas/A.Sc1'; give the SVG file's name, as in "
        "--map=FILE.svg"},
+      {{"--html=v.html", "a.scn", "b.scn"}, "--html shows one FILE, not 2"},
+      {{"--html", "a.scn", "b.scn"},
+       "--html names the scenery file 'a.scn'; give the page's name, as in --html=FILE.html"},
+      {{"--html=", "f"}, "empty file name for --html"},
+      {{"--html=v.html", "--format=jsonl", "f"},
+       "--html cannot be used with --format: the viewer shows the text listing"},
+      {{"--html=v.html", "--only=1D", "-c", "f"},
+       "--html cannot be used with --only: the viewer shows the whole listing"},
       {{"-q"}, "no FILE given"},
       {{"-s", "5", "--"}, "no FILE given"},
       // The records for programs: the bad item of a type list is named.

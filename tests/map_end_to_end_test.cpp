@@ -204,6 +204,29 @@ TEST_F(MapEndToEndTest, ANameThatIsNotUtf8GivesAWellFormedMap) {
             "Map of \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx.scn");
 }
 
+// The viewer page of a stretch longer than it shows asks for a range and writes nothing; the
+// same file with a range short enough gives a page beside the usual outputs.
+TEST_F(MapEndToEndTest, AViewerPageOfTooLongAStretchAsksForARange) {
+  // A file one byte past the page's limit, of zeros (each a record of its own).
+  {
+    std::ofstream big(work_ / "big.scn", std::ios::binary);
+    big.seekp(16 * 1024 * 1024);
+    big.put('\0');
+  }
+  Outcome refused = RunArguments({"-q", "--html=big.html", "big.scn"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors,
+            "terravex: big.scn: --html shows at most 16 MiB of scenery, not 16777217 bytes: "
+            "choose a stretch with -s and -e\n");
+  EXPECT_FALSE(fs::exists(work_ / "big.html"));
+  Outcome ranged = RunArguments({"-q", "--html=big.html", "-e", "2000", "big.scn"});
+  ASSERT_EQ(ranged.status, 0) << ranged.errors;
+  std::string page = ReadWholeFile(work_ / "big.html");
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+  EXPECT_TRUE(fs::exists(work_ / "big.cod"));
+}
+
 TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours) {
   TERRAVEX_REQUIRE_INSTALLED("chromium");
   Outcome out = RunArguments({"-q", "--map=lake.svg", "lake.scn"});
