@@ -37,8 +37,8 @@ void TextChannel::Append(std::string_view bytes) {
     sink_.Write(bytes.data(), bytes.size());
     return;
   }
-  CopyShort(Room(bytes.size()), bytes.data(), bytes.size());
-  Commit(bytes.size());
+  CopyShort(SpaceAtEnd(bytes.size()), bytes.data(), bytes.size());
+  Appended(bytes.size());
 }
 
 
@@ -85,12 +85,12 @@ void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t coun
     if (fitting > 0) {
       std::size_t length = fitting * kItemsLength;
       // Each move writes one byte beyond its item, which the next item or the room covers.
-      char* out = Room(length + kByteItemStride - kItemsLength);
+      char* out = SpaceAtEnd(length + kByteItemStride - kItemsLength);
       for (std::size_t i = 0; i < fitting; ++i, out += kItemsLength) {
         std::memcpy(out, &kByteItems[kByteItemStride * bytes[i]], kByteItemStride);
       }
       column_ += static_cast<int>(length);
-      Commit(length);
+      Appended(length);
       bytes += fitting;
       count -= fitting;
       continue;
@@ -108,9 +108,9 @@ void TextChannel::AppendSpaces(std::int64_t count) {
   // Spaces come in runs shorter than a line; longer ones (a tab to a column far out) in pieces.
   while (count > 0) {
     std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count, kFlushThreshold));
-    std::memset(Room(n), ' ', n);
+    std::memset(SpaceAtEnd(n), ' ', n);
     column_ += static_cast<int>(n);
-    Commit(n);
+    Appended(n);
     count -= static_cast<std::int64_t>(n);
   }
 }
@@ -163,7 +163,7 @@ void TextChannel::WriteTemplate(const PrintTemplate& tpl,
   // needs counting afterwards.
   std::size_t passes = (values.size() + static_cast<std::size_t>(tpl.field_count()) - 1) /
                        static_cast<std::size_t>(tpl.field_count());
-  char* start = Room(passes * tpl.max_length());
+  char* start = SpaceAtEnd(passes * tpl.max_length());
   char* end = tpl.Fill(values.begin(), values.size(), start);
   auto length = static_cast<std::size_t>(end - start);
   // Digit fields and printable literals take a column a character; only texts may hold codes
@@ -177,7 +177,7 @@ void TextChannel::WriteTemplate(const PrintTemplate& tpl,
   } else {
     CountColumns(std::string_view(start, length));
   }
-  Commit(length);
+  Appended(length);
   if (line_end) EndLine();
 }
 

@@ -46,9 +46,9 @@ class TextChannel {
     const std::size_t n = text.size();
     if (n < kShortItem && std::int64_t{column_} + static_cast<std::int64_t>(n) <= width_ &&
         !HasControlCode(text)) {
-      CopyShort(Room(n), text.data(), n);
+      CopyShort(SpaceAtEnd(n), text.data(), n);
       column_ += static_cast<int>(n);
-      Commit(n);
+      Appended(n);
       return;
     }
     WriteTextSlow(text);
@@ -61,11 +61,11 @@ class TextChannel {
     // The common single byte of an unknown type, when both its items fit.
     constexpr int kItemsLength = 3;
     if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
-      char* out = Room(kItemsLength);
+      char* out = SpaceAtEnd(kItemsLength);
       HexByteDigits(bytes[0], out);
       out[2] = ' ';
       column_ += kItemsLength;
-      Commit(kItemsLength);
+      Appended(kItemsLength);
       return;
     }
     WriteByteItemsSlow(bytes, count);
@@ -74,20 +74,20 @@ class TextChannel {
   void NextZone();
   void EndLine() {
     // A line end is one or two bytes; either way the next line starts at column 0.
-    char* out = Room(line_end_.size());
+    char* out = SpaceAtEnd(line_end_.size());
     out[0] = line_end_[0];
     if (line_end_.size() > 1) out[1] = line_end_[1];
     column_ = 0;
-    Commit(line_end_.size());
+    Appended(line_end_.size());
   }
   // Move to column n, counted from 1; n beyond the width is taken modulo the width.
   void TabTo(std::int64_t n) {
     // The usual tab: a few blanks forward on the same line, laid down in one fixed move.
     const std::int64_t blanks = n - 1 - column_;
     if (n > 0 && n <= width_ && blanks >= 0 && blanks <= static_cast<std::int64_t>(kBlankRun)) {
-      std::memcpy(Room(kBlankRun), kBlanks.data(), kBlankRun);
+      std::memcpy(SpaceAtEnd(kBlankRun), kBlanks.data(), kBlankRun);
       column_ += static_cast<int>(blanks);
-      Commit(static_cast<std::size_t>(blanks));
+      Appended(static_cast<std::size_t>(blanks));
       return;
     }
     TabToSlow(n);
@@ -101,10 +101,10 @@ class TextChannel {
   // Printable text composed in place by a fast path, exactly as the writing rules would write
   // it (the caller has made sure it is what the fit and zone rules give): BeginComposed gives
   // room for at most `room` characters, EndComposed appends the `length` written there.
-  char* BeginComposed(std::size_t room) { return Room(room); }
+  char* BeginComposed(std::size_t room) { return SpaceAtEnd(room); }
   void EndComposed(std::size_t length) {
     column_ += static_cast<int>(length);
-    Commit(length);
+    Appended(length);
   }
   // The line was ended outside the channel: the Enter of an answer moved the cursor.
   void LineEndedOutside() { column_ = 0; }
@@ -171,15 +171,15 @@ class TextChannel {
   void FitItem(std::size_t length);
 
   // Room for n more bytes in the buffer, flushing it first when they would not fit.
-  char* Room(std::size_t n) {
+  char* SpaceAtEnd(std::size_t n) {
     if (size_ + n > capacity_) MakeRoom(n);
     return buffer_.get() + size_;
   }
   // Flushes the buffer, and grows it for an item larger than it (a long template cycled over
   // many values).
   void MakeRoom(std::size_t n);
-  // The n bytes written at Room() belong to the buffer now.
-  void Commit(std::size_t n) {
+  // The n bytes written at SpaceAtEnd() belong to the buffer now.
+  void Appended(std::size_t n) {
     size_ += n;
     if (size_ >= kFlushThreshold) Flush();
   }
