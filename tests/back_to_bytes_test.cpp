@@ -4,6 +4,7 @@
 // name; --rebuild writes JSON Lines back; OUT may never be a file that is read.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,39 @@ TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds)
   EXPECT_EQ(to_stdout.status, 0);
   EXPECT_TRUE(to_stdout.console == expected);
   EXPECT_EQ(to_stdout.errors, "");
+}
+
+TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
+  // The listing of 200,000 bytes is megabytes long: the decode hands it over in many blocks.
+  const std::string valid = Generated(terravex::bench::SceneryFileKind::Valid, 200'000, 44);
+  AddScenery("valid.scn", valid);
+  std::string listing = Listing("valid.scn");
+  // The last line that opens with a position prefix ("###,### \      \ | ") and a byte.
+  constexpr std::size_t kBytesColumn = 19;
+  std::size_t line = listing.size();
+  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  for (;;) {
+    line = listing.rfind('\n', line - 2) + 1;
+    ASSERT_GT(line, 1000u) << "no line with a prefix and a byte";
+    std::string_view text(listing.data() + line, 22);
+    if (text.substr(17, 2) == "| " && hex(text[19]) && hex(text[20]) && text[21] == ' ') break;
+  }
+  std::string position_text = listing.substr(line, 7);
+  std::erase(position_text, ',');
+  const std::size_t position = std::stoul(position_text);
+  ASSERT_GT(listing.size(), 1u << 20);
+  ASSERT_GT(line, listing.size() / 2);
+  char before = valid[position - 1];
+  char after = static_cast<char>(before ^ 0x5A);
+  const char* digits = "0123456789ABCDEF";
+  listing[line + kBytesColumn] = digits[(static_cast<unsigned char>(after) >> 4) & 0xF];
+  listing[line + kBytesColumn + 1] = digits[static_cast<unsigned char>(after) & 0xF];
+  WriteWholeFile(work_ / "edited.cod", listing);
+  Outcome patched = RunArguments({"--patch", "valid.scn", "edited.cod", "patched.scn"});
+  ASSERT_EQ(patched.status, 0) << patched.errors;
+  std::string expected = valid;
+  expected[position - 1] = after;
+  EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
 }
 
 TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {

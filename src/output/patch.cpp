@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -163,12 +164,49 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     std::int64_t end = Written();
     std::int64_t digits = channel_->column() >= kItem ? end - kItem : end - kItem - line_end;
     cells_.push_back({digits, WholePosition(position)});
+    CompareHeld();
   }
   void RecordEnds(const DecodeContext&, double, RecordOutcome) override {
     turn_ends_.push_back(Written());
+    CompareHeld();
   }
 
+  // The channel hands its bytes over as soon as its buffer is full, which may be inside a byte's
+  // item, before the item's cell is told: a block is held and compared at the next cell or turn.
   void Write(const char* data, std::size_t size) override {
+    CompareHeld();
+    held_.assign(data, size);
+  }
+
+  // After the whole walk: the edited listing must end with the original's.
+  void Finish() {
+    CompareHeld();
+    if (held_cr_) Compare('\r', offset_ - 1);
+    if (edited_.Get() != kEnd) {
+      edited_.Fail("the listing goes on past the end of the listing of the file to patch");
+    }
+  }
+
+ private:
+  struct CellPlace {
+    std::int64_t offset;  // of its first digit in the original's listing
+    std::int64_t position;
+  };
+
+  std::int64_t Written() const {
+    return offset_ + static_cast<std::int64_t>(held_.size() + channel_->pending());
+  }
+
+  void CompareHeld() {
+    if (held_.empty()) return;
+    std::string block;
+    block.swap(held_);  // what a fault leaves is not compared again
+    CompareBlock(block.data(), block.size());
+    block.clear();
+    held_.swap(block);  // the buffer is kept for the next block
+  }
+
+  void CompareBlock(const char* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i, ++offset_) {
       char c = data[i];
       if (held_cr_) {
@@ -188,23 +226,6 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     }
   }
 
-  // After the whole walk: the edited listing must end with the original's.
-  void Finish() {
-    if (held_cr_) Compare('\r', offset_ - 1);
-    if (edited_.Get() != kEnd) {
-      edited_.Fail("the listing goes on past the end of the listing of the file to patch");
-    }
-  }
-
- private:
-  struct CellPlace {
-    std::int64_t offset;  // of its first digit in the original's listing
-    std::int64_t position;
-  };
-
-  std::int64_t Written() const {
-    return offset_ + static_cast<std::int64_t>(channel_->pending());
-  }
 
   // One byte of the original's listing, from `offset` in it (before line ends are folded).
   void Compare(char r, std::int64_t offset) {
@@ -259,8 +280,9 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   PatchedCopy& copy_;
   std::int64_t length_;
   const TextChannel* channel_ = nullptr;
-  std::int64_t offset_ = 0;  // of the next byte the sink receives
+  std::int64_t offset_ = 0;  // of the next byte compared
   bool held_cr_ = false;
+  std::string held_;  // a block handed over, not yet compared
   std::deque<CellPlace> cells_;
   std::deque<std::int64_t> turn_ends_;
   CellPlace cell_{};
