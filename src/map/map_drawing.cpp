@@ -55,7 +55,7 @@ std::uint8_t PaletteIndex(std::string_view colour_name) {
 void MapDrawing::AddMark(const Mark& mark) {
   // While thinning, the mark's cell is looked up only at the record's end; asked for now, the
   // table's slot has come into the cache by then.
-  if (cells_per_unit_) {
+  if (grid_) {
     record_cells_.push_back(CellOf(mark));
     cells_.Prefetch(record_cells_.back());
   }
@@ -95,41 +95,25 @@ std::uint64_t MapDrawing::CellOf(const Mark& mark) const {
   // thins them together.
   constexpr std::uint64_t kCellBits = 28, kCellMask = (std::uint64_t{1} << kCellBits) - 1;
   constexpr double kFarthest = 0x1p62;  // beyond what an int64 cell number holds
-  auto cell = [&](double units) {
-    double number = std::clamp(std::floor(units * *cells_per_unit_), -kFarthest, kFarthest);
+  auto cell = [&](double units, double per_unit) {
+    double number = std::clamp(std::floor(units * per_unit), -kFarthest, kFarthest);
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(number)) & kCellMask;
   };
   return (static_cast<std::uint64_t>(mark.kind) << (2 * kCellBits)) |
-         (cell(mark.at.east) << kCellBits) | cell(mark.at.north);
+         (cell(mark.at.east, grid_->east_per_unit) << kCellBits) |
+         cell(mark.at.north, grid_->north_per_unit);
 }
 
 void MapDrawing::Coarsen() {
-  if (!cells_per_unit_) {
-    double low_east = std::numeric_limits<double>::infinity(), high_east = -low_east;
-    double low_north = low_east, high_north = -low_east;
-    for (const DrawnMark& drawn : marks_) {
-      low_east = std::min(low_east, drawn.mark.at.east);
-      high_east = std::max(high_east, drawn.mark.at.east);
-      low_north = std::min(low_north, drawn.mark.at.north);
-      high_north = std::max(high_north, drawn.mark.at.north);
-    }
-    double extent = std::max({high_east - low_east, high_north - low_north, 1.0});
-    // A power of two, so that halving it merges cells exactly.
-    cells_per_unit_ = std::exp2(-std::floor(std::log2(extent / kFirstCellsAcross)));
-  } else {
-    *cells_per_unit_ /= 2;
-  }
   last_cell_ = nullptr;
   for (;;) {
+    // How many marks each kept one stands for, under the cells as they are.
     std::vector<std::uint32_t> counts(marks_.size(), 1);
-    if (!cells_empty_) {
-      // The counts of the cells about to be merged, under the cells' size before.
-      *cells_per_unit_ *= 2;
+    if (grid_) {
       for (std::size_t i = 0; i < marks_.size(); ++i) counts[i] = *cells_.Find(CellOf(marks_[i].mark));
-      *cells_per_unit_ /= 2;
     }
+    GrowCells();
     cells_.Clear();
-    cells_empty_ = false;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
       std::uint64_t key = CellOf(marks_[i].mark);
@@ -143,12 +127,32 @@ void MapDrawing::Coarsen() {
     }
     marks_.resize(kept);
     if (static_cast<double>(kept) <= kThinnedShare * kMarkLimit) return;
-    *cells_per_unit_ /= 2;
   }
 }
 
+void MapDrawing::GrowCells() {
+  if (grid_) {
+    // One side at a time, so that each step about halves the marks kept.
+    (grid_->grow_east_next ? grid_->east_per_unit : grid_->north_per_unit) /= 2;
+    grid_->grow_east_next = !grid_->grow_east_next;
+    return;
+  }
+  double low_east = std::numeric_limits<double>::infinity(), high_east = -low_east;
+  double low_north = low_east, high_north = -low_east;
+  for (const DrawnMark& drawn : marks_) {
+    low_east = std::min(low_east, drawn.mark.at.east);
+    high_east = std::max(high_east, drawn.mark.at.east);
+    low_north = std::min(low_north, drawn.mark.at.north);
+    high_north = std::max(high_north, drawn.mark.at.north);
+  }
+  double extent = std::max({high_east - low_east, high_north - low_north, 1.0});
+  // A power of two, so that halving it merges cells exactly.
+  double per_unit = std::exp2(-std::floor(std::log2(extent / kFirstCellsAcross)));
+  grid_ = Grid{per_unit, per_unit, true};
+}
+
 std::int64_t MapDrawing::stands_for(std::size_t i) const {
-  if (!cells_per_unit_) return 1;
+  if (!grid_) return 1;
   return *cells_.Find(CellOf(marks_[i].mark));
 }
 
@@ -160,7 +164,7 @@ void MapDrawing::Tally(MarkKind kind, SectionTime section, std::uint8_t colour) 
 }
 
 std::uint32_t* MapDrawing::KeptCellOf(const Mark& mark) {
-  return cells_per_unit_ ? KeptCell(CellOf(mark)) : nullptr;
+  return grid_ ? KeptCell(CellOf(mark)) : nullptr;
 }
 
 std::uint32_t* MapDrawing::KeptCell(std::uint64_t key) {
@@ -184,7 +188,7 @@ bool MapDrawing::CountInItsCell(const DrawnMark& drawn) {
 void MapDrawing::Keep(DrawnMark&& drawn) {
   if (CountInItsCell(drawn)) return;
   Tally(drawn.mark.kind, drawn.section, drawn.colour);
-  if (!cells_per_unit_) {
+  if (!grid_) {
     if (marks_.size() < kMarkLimit) {
       marks_.push_back(std::move(drawn));
       return;
@@ -236,7 +240,7 @@ void MapDrawing::EndRecord(double position, std::string_view listed_text, int re
   std::size_t left = 0;
   for (std::size_t i = 0; i < record_marks_.size(); ++i) {
     DrawnMark& drawn = record_marks_[i];
-    if (std::uint32_t* cell = cells_per_unit_ ? KeptCell(record_cells_[i]) : nullptr) {
+    if (std::uint32_t* cell = grid_ ? KeptCell(record_cells_[i]) : nullptr) {
       Tally(drawn.mark.kind, drawn.section, drawn.colour);
       ++*cell;
       continue;

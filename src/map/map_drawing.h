@@ -3,10 +3,10 @@
 // record has ended and its title is known, so a record cut short by a failure leaves none.
 //
 // At most kMarkLimit marks are kept, so a file of any size gives a map of bounded size. Beyond
-// that, the marks of the whole range are thinned evenly: the plane is cut into square cells,
-// and of each type only the first mark in a cell is kept, counting the others in the cell. The
-// cells start small and double in size until the kept marks fit, so a sparse stretch keeps all
-// its marks and only crowded cells give one for many.
+// that, the marks of the whole range are thinned evenly: the plane is cut into cells, and of
+// each type only the first mark in a cell is kept, counting the others in the cell. The cells
+// start small and grow, one side at a time, until the kept marks fit, so a sparse stretch keeps
+// all its marks and only crowded cells give one for many.
 #pragma once
 
 #include <cstddef>
@@ -124,7 +124,7 @@ class MapDrawing : public GeometrySink {
   const MarkTally& tally() const { return tally_; }
   // How many marks of its type the i-th mark stands for in its cell, itself included.
   std::int64_t stands_for(std::size_t i) const;
-  bool thinned() const { return cells_per_unit_.has_value(); }
+  bool thinned() const { return grid_.has_value(); }
   // The first position decoded and the last byte of the last record, once a record has ended.
   std::optional<double> first_position() const { return first_position_; }
   double last_position() const { return last_position_; }
@@ -137,18 +137,25 @@ class MapDrawing : public GeometrySink {
   // Counts the mark in the drawn mark of its cell, if there is one yet.
   bool CountInItsCell(const DrawnMark& drawn);
   void Keep(DrawnMark&& drawn);
-  // Doubles the cells' size (or, the first time, cuts the plane into cells) until at most
+  // Grows the cells (or, the first time, cuts the plane into cells) until at most
   // kThinnedShare of the limit is kept.
   void Coarsen();
+  // Doubles one side of the cells, in turn, or sets the first cells.
+  void GrowCells();
   std::uint64_t CellOf(const Mark& mark) const;
 
   std::vector<DrawnMark> marks_;
   std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
   std::vector<std::uint64_t> record_cells_;  // while thinning: the cell of each of them
   MarkTally tally_;
-  // Once thinning: cells of 2 to this power units, and the kept mark of each cell and type.
-  std::optional<double> cells_per_unit_;
-  bool cells_empty_ = true;  // no cell is indexed yet
+  // Once thinning: the cells, a power of two units to each side, and the kept mark of each
+  // cell and type.
+  struct Grid {
+    double east_per_unit;
+    double north_per_unit;
+    bool grow_east_next;
+  };
+  std::optional<Grid> grid_;
   CellIndex cells_{kMarkLimit};
   // The cell found last: the marks of a run of records often share one.
   std::uint64_t last_key_ = 0;
