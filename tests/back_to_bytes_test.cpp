@@ -268,7 +268,7 @@ TEST_F(BackToBytesTest, OutIsNeverAFileThatIsReadAndReplacesOnlyWhenComplete) {
 TEST_F(BackToBytesTest, UsageErrors) {
   const std::string hint = "Try 'terravex --help' for more information.\n";
   const std::pair<std::vector<std::string>, std::string> errors[] = {
-      {{"--rebuild", "a.jsonl"}, "terravex: --rebuild takes RECORDS.jsonl and OUT, not 1 FILEs\n"},
+      {{"--rebuild", "a.jsonl"}, "terravex: --rebuild takes RECORDS.jsonl and OUT, not 1 FILE\n"},
       {{"--patch", "a.scn", "a.cod"},
        "terravex: --patch takes ORIGINAL, LISTING.cod and OUT, not 2 FILEs\n"},
       {{"--rebuild", "--patch", "a", "b", "c"},

@@ -242,7 +242,8 @@ OptionError BackToBytesError(const BatchOptions& options,
   std::size_t operands = rebuild ? 2 : 3;
   if (options.files.size() != operands) {
     return mode + (rebuild ? " takes RECORDS.jsonl and OUT" : " takes ORIGINAL, LISTING.cod and OUT") +
-           ", not " + std::to_string(options.files.size()) + " FILEs";
+           ", not " + std::to_string(options.files.size()) +
+           (options.files.size() == 1 ? " FILE" : " FILEs");
   }
   return std::nullopt;
 }
