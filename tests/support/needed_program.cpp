@@ -10,11 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-constexpr char kPathSeparator = ';';
-#else
 constexpr char kPathSeparator = ':';
-#endif
 
 bool IsProgram(const fs::path& candidate) {
   std::error_code error;

@@ -1,5 +1,6 @@
 // What a test needs from outside the build: a program on PATH or an installed file, looked up
 // before the test runs it, so that a machine without it says which Debian package to install.
+// For the tests of the POSIX build, which alone run outside programs.
 #pragma once
 
 #include <optional>
