@@ -352,7 +352,12 @@ class BatchRun::AtOnce : public FileShowing, public RecordObserver {
     start_ = start;
     return *this;
   }
-  void RecordStarts(const DecodeContext& ctx) override { Store(ctx.position); }
+  // Told every few records only: the bar reads it ten times a second.
+  void RecordStarts(const DecodeContext& ctx) override {
+    if (++turns_ < kTurnsPerStore) return;
+    turns_ = 0;
+    Store(ctx.position);
+  }
   void Ended() override { Store(static_cast<double>(length_) + 1); }
   void Report(std::string line) override { lines_.push_back(std::move(line)); }
 
@@ -372,9 +377,15 @@ class BatchRun::AtOnce : public FileShowing, public RecordObserver {
                    std::memory_order_relaxed);
   }
 
+  static constexpr int kTurnsPerStore = 256;
+  // The decodes of a batch stand side by side; each one's progress has a cache line of its own,
+  // so that the threads do not take the line from each other at every store.
+  static constexpr std::size_t kCacheLine = 64;
+
   std::int64_t length_ = 0;
   double start_ = 1;
-  std::atomic<std::int64_t> done_{0};
+  int turns_ = 0;
+  alignas(kCacheLine) std::atomic<std::int64_t> done_{0};
   std::atomic<std::int64_t> decoded_{0};
   std::vector<std::string> lines_;
 };
