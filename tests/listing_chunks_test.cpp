@@ -64,6 +64,13 @@ std::string Unpacked(const std::string& packed) {
   return text;
 }
 
+// The chunks as they are handed on.
+class KeptChunks : public ChunkSink {
+ public:
+  void Add(const ListingChunk& chunk) override { chunks.push_back(chunk); }
+  std::vector<ListingChunk> chunks;
+};
+
 TEST(ListingChunks, RecordsSitOnTheLinesTheirTextStartsOn) {
   // A header line, a record at 1 on its own line, a record at 3 whose text starts on the line
   // of an unlisted byte before it (it wrote no line end) and goes on over the next line, a
@@ -77,7 +84,8 @@ TEST(ListingChunks, RecordsSitOnTheLinesTheirTextStartsOn) {
       "      9  $9  | FF";
   const std::uint64_t record_3 = listing.find("1D 01");
   const std::uint64_t record_9 = listing.find("\xDB\xDB");
-  ListingChunks chunks;
+  KeptChunks kept;
+  ListingChunks chunks(kept);
   chunks.AddRecord(1, listing.find("24 00"));
   chunks.AddRecord(3, record_3);
   chunks.AddRecord(9, record_9);
@@ -86,8 +94,8 @@ TEST(ListingChunks, RecordsSitOnTheLinesTheirTextStartsOn) {
     chunks.Write(listing.data() + at, std::min<std::size_t>(5, listing.size() - at));
   }
   chunks.Finish();
-  ASSERT_EQ(chunks.chunks().size(), 1u);
-  const ListingChunks::Chunk& chunk = chunks.chunks()[0];
+  ASSERT_EQ(kept.chunks.size(), 1u);
+  const ListingChunk& chunk = kept.chunks[0];
   EXPECT_EQ(chunks.lines(), 6);
   EXPECT_EQ(chunk.lines, 6);
   EXPECT_TRUE(chunk.has_records);
@@ -100,19 +108,22 @@ TEST(ListingChunks, RecordsSitOnTheLinesTheirTextStartsOn) {
 
 TEST(ListingChunks, ChunksHoldAFixedNumberOfLinesAndTheirOwnRecords) {
   const std::int64_t lines = ListingChunks::kLinesPerChunk * 2 + 3;
-  ListingChunks chunks;
+  KeptChunks kept;
+  ListingChunks chunks(kept);
   std::string listing;
   for (std::int64_t i = 0; i < lines; ++i) {
     chunks.AddRecord(static_cast<double>(100 + i), listing.size());
     listing += "line " + std::to_string(i) + "\r\n";
   }
   chunks.Write(listing.data(), listing.size());
+  // Two are handed on as they fill, before the end.
+  EXPECT_EQ(kept.chunks.size(), 2u);
   chunks.Finish();
-  ASSERT_EQ(chunks.chunks().size(), 3u);
+  ASSERT_EQ(kept.chunks.size(), 3u);
   EXPECT_EQ(chunks.lines(), lines);
   for (std::size_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
-    const ListingChunks::Chunk& chunk = chunks.chunks()[k];
+    const ListingChunk& chunk = kept.chunks[k];
     std::int64_t first = static_cast<std::int64_t>(k) * ListingChunks::kLinesPerChunk;
     EXPECT_EQ(chunk.first_line, first);
     EXPECT_EQ(chunk.lines, k < 2 ? ListingChunks::kLinesPerChunk : 3);

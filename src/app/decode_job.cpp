@@ -140,16 +140,19 @@ struct DecodeJob::Records {
 // The viewer page's file, its listing chunks and the drawing it shows (the SVG map's, when
 // there is one).
 struct DecodeJob::ViewerOutput {
+  explicit ViewerOutput(std::unique_ptr<OutputFile> output)
+      : file(std::move(output)), page(*file), chunks(page) {}
   std::unique_ptr<OutputFile> file;
+  ViewerPageWriter page;
+  ListingChunks chunks;
   std::string scenery_name;
   MapDrawing own_drawing;
   MapDrawing* drawing = &own_drawing;
-  ListingChunks chunks;
   std::unique_ptr<ViewerSink> sink;
 
   void WriteAndClose() {
     chunks.Finish();
-    WriteViewerPage(*drawing, chunks, scenery_name, *file);
+    page.End(*drawing, chunks.lines(), scenery_name);
     file->Close();
   }
 };
@@ -231,8 +234,8 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
                        " MiB of scenery, not " + std::to_string(static_cast<std::int64_t>(stretch)) +
                        " bytes: choose a stretch with -s and -e");
     }
-    viewer_ = std::make_unique<ViewerOutput>();
-    viewer_->file = file_system_.CreateOutput(request.viewer_page_name, scenery_.identity);
+    viewer_ = std::make_unique<ViewerOutput>(
+        file_system_.CreateOutput(request.viewer_page_name, scenery_.identity));
     viewer_->scenery_name = request.scenery_name;
     const std::string& name = request.viewer_page_name;
     opened.emplace_back(viewer_->file.get(), name);
@@ -270,7 +273,10 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
   if (listing_) listing_->file->Empty();
   if (map_) map_->file->Empty();
   if (svg_map_) svg_map_->file->Empty();
-  if (viewer_) viewer_->file->Empty();
+  if (viewer_) {
+    viewer_->file->Empty();
+    viewer_->page.Begin();
+  }
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   Records* records = records_out_.get();

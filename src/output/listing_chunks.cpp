@@ -7,7 +7,7 @@
 
 namespace terravex {
 
-ListingChunks::ListingChunks() {
+ListingChunks::ListingChunks(ChunkSink& sink) : sink_(sink) {
   records_.BeginArray();
   texts_.BeginArray();
 }
@@ -66,7 +66,7 @@ void ListingChunks::CloseChunk() {
   packed_size_ += packer_.Pack(unpacked_, open_.packed);
 
   std::int64_t next_line = open_.first_line + open_.lines;
-  chunks_.push_back(std::move(open_));
+  sink_.Add(open_);
   open_ = Chunk{};
   open_.first_line = next_line;
   records_.Clear();

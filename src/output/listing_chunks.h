@@ -5,7 +5,8 @@
 //
 // It is a sink of the listing's bytes (after the channel that writes them), and is told of each
 // record where its text starts in the listing; the bytes come later, when the channel passes
-// its buffer on, and a record is placed on its line once that line has come.
+// its buffer on, and a record is placed on its line once that line has come. Each chunk goes
+// to a ChunkSink as soon as it is full, so that the listing is never held whole.
 #pragma once
 
 #include <cstddef>
@@ -20,21 +21,28 @@
 
 namespace terravex {
 
+struct ListingChunk {
+  std::int64_t first_line = 0;
+  std::int64_t lines = 0;
+  bool has_records = false;
+  double first_position = 0;  // of its first record, when it has one
+  // Base64 of the raw deflate of {"records":[[line in the chunk, position], ...],
+  // "lines":["text of a line", ...]}, the lines' code page 437 bytes as their characters.
+  std::string packed;
+};
+
+class ChunkSink {
+ public:
+  virtual ~ChunkSink() = default;
+  virtual void Add(const ListingChunk& chunk) = 0;
+};
+
 class ListingChunks : public ByteSink {
  public:
   static constexpr std::int64_t kLinesPerChunk = 400;
+  using Chunk = ListingChunk;
 
-  struct Chunk {
-    std::int64_t first_line = 0;
-    std::int64_t lines = 0;
-    bool has_records = false;
-    double first_position = 0;  // of its first record, when it has one
-    // Base64 of the raw deflate of {"records":[[line in the chunk, position], ...],
-    // "lines":["text of a line", ...]}, the lines' code page 437 bytes as their characters.
-    std::string packed;
-  };
-
-  ListingChunks();
+  explicit ListingChunks(ChunkSink& sink);
   ~ListingChunks() override;
 
   void Write(const char* data, std::size_t size) override;
@@ -43,7 +51,6 @@ class ListingChunks : public ByteSink {
   // The listing has ended: its last line, ended or not, closes the last chunk.
   void Finish();
 
-  const std::vector<Chunk>& chunks() const { return chunks_; }
   std::int64_t lines() const { return lines_; }
   // The bytes the packed chunks take.
   std::size_t packed_size() const { return packed_size_; }
@@ -63,7 +70,7 @@ class ListingChunks : public ByteSink {
   Chunk open_;
   JsonWriter records_;
   JsonWriter texts_;
-  std::vector<Chunk> chunks_;
+  ChunkSink& sink_;
   std::size_t packed_size_ = 0;
   TextPacker packer_;
   std::string unpacked_;

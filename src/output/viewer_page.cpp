@@ -74,11 +74,9 @@ void ViewerSink::EndRecord(double position, std::string_view listed_text, int re
   chunks_.AddRecord(position, offset);
 }
 
-void WriteViewerPage(const MapDrawing& drawing, const ListingChunks& chunks,
-                     std::string_view scenery_name, ByteSink& sink) {
-  StringBytes svg;
-  WriteSvgMap(drawing, scenery_name, svg);
-
+void ViewerPageWriter::Begin() {
+  if (begun_) return;
+  begun_ = true;
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src " +
           HashSource(ViewerScript()) + "; style-src " + HashSource(ViewerStyle()) + " " +
@@ -88,43 +86,48 @@ void WriteViewerPage(const MapDrawing& drawing, const ListingChunks& chunks,
   page += ViewerStyle();
   page += "</style>\n</head>\n";
   page += kBody;
-  sink.Write(page.data(), page.size());
+  page += "<script type=\"application/json\" id=\"viewer-chunks\">[";
+  sink_.Write(page.data(), page.size());
+}
 
-  // The data, written member by member so that the packed chunks are never copied whole.
+void ViewerPageWriter::Add(const ListingChunk& chunk) {
+  Begin();
+  JsonWriter item(JsonWriter::Use::HtmlScript);
+  item.BeginObject();
+  item.Member("line", chunk.first_line);
+  item.Member("count", chunk.lines);
+  if (chunk.has_records) {
+    item.Key("from");
+    item.Value(Number::real(chunk.first_position));
+  }
+  item.Member("packed", chunk.packed);
+  item.EndObject();
+  if (any_chunk_) sink_.Write(",", 1);
+  any_chunk_ = true;
+  sink_.Write(item.text().data(), item.text().size());
+}
+
+void ViewerPageWriter::End(const MapDrawing& drawing, std::int64_t lines,
+                           std::string_view scenery_name) {
+  Begin();
+  StringBytes svg;
+  WriteSvgMap(drawing, scenery_name, svg);
   JsonWriter json(JsonWriter::Use::HtmlScript);
   json.BeginObject();
   json.Member("name", scenery_name);
-  json.Member("lines", chunks.lines());
+  json.Member("lines", lines);
   WriteKinds(json, drawing);
   // The map, packed like the listing: its markup would double in JSON's escapes.
   std::string packed_svg;
   TextPacker().Pack(svg.text, packed_svg);
   json.Member("svg", packed_svg);
-  json.Key("chunks");
-  json.BeginArray();
-  std::string head = "<script type=\"application/json\" id=\"viewer-data\">";
-  sink.Write(head.data(), head.size());
-  sink.Write(json.text().data(), json.text().size());
-  bool first = true;
-  for (const ListingChunks::Chunk& chunk : chunks.chunks()) {
-    JsonWriter item(JsonWriter::Use::HtmlScript);
-    item.BeginObject();
-    item.Member("line", chunk.first_line);
-    item.Member("count", chunk.lines);
-    if (chunk.has_records) {
-      item.Key("from");
-      item.Value(Number::real(chunk.first_position));
-    }
-    item.Member("packed", chunk.packed);
-    item.EndObject();
-    if (!first) sink.Write(",", 1);
-    first = false;
-    sink.Write(item.text().data(), item.text().size());
-  }
-  std::string tail = "]}</script>\n<script>";
+  json.EndObject();
+  std::string tail = "]</script>\n<script type=\"application/json\" id=\"viewer-data\">";
+  tail += json.text();
+  tail += "</script>\n<script>";
   tail += ViewerScript();
   tail += "</script>\n</body>\n</html>\n";
-  sink.Write(tail.data(), tail.size());
+  sink_.Write(tail.data(), tail.size());
 }
 
 }  // namespace terravex

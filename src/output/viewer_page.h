@@ -40,9 +40,22 @@ class ViewerSink : public GeometrySink {
   ListingChunks& chunks_;
 };
 
-// Writes the page of the drawing and the finished listing chunks of a decode of `scenery_name`.
-void WriteViewerPage(const MapDrawing& drawing, const ListingChunks& chunks,
-                     std::string_view scenery_name, ByteSink& sink);
+// Writes the page as the decode goes: its head and skeleton first, then each chunk of the
+// listing as it fills (so that the listing is never held whole), and after the decode the map
+// and the rest of the data, then the script.
+class ViewerPageWriter : public ChunkSink {
+ public:
+  explicit ViewerPageWriter(ByteSink& sink) : sink_(sink) {}
+  void Begin();
+  void Add(const ListingChunk& chunk) override;
+  // The page's end, for the drawing of a decode of `scenery_name` whose listing has `lines`.
+  void End(const MapDrawing& drawing, std::int64_t lines, std::string_view scenery_name);
+
+ private:
+  ByteSink& sink_;
+  bool begun_ = false;
+  bool any_chunk_ = false;
+};
 
 // The page's script and style sheet, as built into the program.
 std::string_view ViewerScript();

@@ -123,7 +123,8 @@
   const pane = document.getElementById('listing-pane');
   const space = document.getElementById('listing-space');
   space.style.height = `${data.lines * LINE_HEIGHT}px`;
-  const chunks = data.chunks;
+  // The listing's chunks, in a script element of their own: the page writes them as they fill.
+  const chunks = JSON.parse(document.getElementById('viewer-chunks').textContent);
   const unpack = async (packed) => JSON.parse(await unpackText(packed));
   const load = (index) => {
     const chunk = chunks[index];
