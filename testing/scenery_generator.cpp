@@ -263,8 +263,9 @@ void Colour(Record& r, Rng& rng, std::uint8_t, int) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The part each known type plays in a stream; its length comes from the registry. The relative,
-// block and terminated records are written by the group writers below, never as single records.
+// The part each fixed-length type plays in a stream; its length comes from the registry, and so
+// does the rule of the counted and terminated types, which need no row here. The relative, block
+// and terminated records are written by the group writers below, never as single records.
 
 enum class Role : std::uint8_t {
   Single,       // written alone
@@ -272,8 +273,8 @@ enum class Role : std::uint8_t {
   Relative,     // only inside a point group
   BlockOpen,
   BlockClose,
-  Counted,     // 0E, 8E: a count byte gives the length
-  Terminated,  // 53: runs to the next byte 0x19
+  Counted,     // a count byte gives the length
+  Terminated,  // runs to the next byte 0x19
   EndOfData,
 };
 
@@ -292,7 +293,6 @@ constexpr TypeRole kRoles[] = {
     {0x06, Role::Single, RandomContent},
     {0x0B, Role::Single, NightOrDusk},
     {0x0C, Role::Single, RandomContent},
-    {0x0E, Role::Counted, nullptr},
     {0x0F, Role::Single, RandomContent},
     {0x10, Role::Single, RandomContent},
     {0x12, Role::Single, LineColour},
@@ -338,7 +338,6 @@ constexpr TypeRole kRoles[] = {
     {0x4F, Role::Single, Ils},
     {0x50, Role::Single, RandomContent},
     {0x51, Role::Single, nullptr},
-    {0x53, Role::Terminated, nullptr},
     {0x5A, Role::Single, RandomContent},
     {0x5B, Role::Single, RandomContent},
     {0x64, Role::Single, RandomContent},
@@ -348,7 +347,6 @@ constexpr TypeRole kRoles[] = {
     {0x84, Role::Single, RandomContent},
     {0x86, Role::Single, RandomContent},
     {0x8C, Role::Single, RandomContent},
-    {0x8E, Role::Counted, nullptr},
     {0x91, Role::Single, SubTypedRange},
     {0x92, Role::Single, SubTypedRange},
     {0x95, Role::Single, SubTypedRange},
@@ -380,8 +378,8 @@ struct TypeRow {
   ContentWriter content;
 };
 
-// The rows of one role, and the codes no decoder knows, gathered once. Every type of the
-// registry needs a role here, and every role a type there.
+// The rows of one role, and the codes no decoder knows, gathered once. Every fixed-length type of
+// the registry needs a role here, and every role a type there.
 struct TypeIndex {
   std::vector<TypeRow> rows;
   std::vector<const TypeRow*> single, setters, relatives, openers, closers, counted;
@@ -392,6 +390,15 @@ struct TypeIndex {
 
   TypeIndex() {
     for (const RecordType& type : RecordTypes()) {
+      known[type.code] = true;
+      if (type.length.kind == LengthKind::CountByte) {
+        rows.push_back({type.code, 0, Role::Counted, nullptr});
+        continue;
+      }
+      if (type.length.kind == LengthKind::Terminated) {
+        rows.push_back({type.code, 0, Role::Terminated, nullptr});
+        continue;
+      }
       const TypeRole* role = std::find_if(std::begin(kRoles), std::end(kRoles),
                                           [&](const TypeRole& r) { return r.code == type.code; });
       if (role == std::end(kRoles)) {
@@ -399,10 +406,12 @@ struct TypeIndex {
                                std::string(type.name));
       }
       rows.push_back({type.code, type.length.length, role->role, role->content});
-      known[type.code] = true;
     }
     for (const TypeRole& role : kRoles) {
-      if (!known[role.code]) throw std::logic_error("the scenery generator has a role for no type");
+      const RecordType* type = FindRecordType(role.code);
+      if (type == nullptr || type->length.kind != LengthKind::Fixed) {
+        throw std::logic_error("the scenery generator has a role for no fixed-length type");
+      }
     }
     for (const TypeRow& row : rows) {
       switch (row.role) {
