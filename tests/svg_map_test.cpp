@@ -376,8 +376,6 @@ TEST(SvgMap, AListingFailingInsideAMarkedRecordLeavesEveryDrawnMarkItsOwnTitle) 
   EXPECT_TRUE(XmllintAccepts(svg.bytes));
 }
 
-class NoProgress : public RecordObserver {};
-
 // The listing, the map and the SVG map a decode job writes for the lake sample.
 struct JobOutputs {
   std::string listing, map, svg;
@@ -393,11 +391,10 @@ JobOutputs DecodeLake(const std::string& svg_map_name) {
   DecodeJob job(files, clock, screen);
   DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .start = 1,
                         .stop = 3072, .svg_map_name = svg_map_name, .viewer_page_name = {}};
-  NoProgress progress;
   EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::Opened);
   OutputClaims claims;
   job.CreateOutputs(request, claims);
-  job.Decode(request, progress);
+  job.Decode(request, nullptr);
   job.Finish();
   return {files.Contents("lake.cod"), files.Contents("lake.map"),
           svg_map_name.empty() ? "" : files.Contents(svg_map_name)};

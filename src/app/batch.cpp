@@ -34,8 +34,6 @@ class DiscardSink : public ByteSink {
   void Write(const char*, std::size_t) override {}
 };
 
-class NoProgress : public RecordObserver {};
-
 // A FILE's path below the output folder: an absolute one is kept whole beneath it, without its
 // drive.
 std::string_view WithoutLeadingSlashes(std::string_view path) {
@@ -90,7 +88,7 @@ class FileShowing {
  public:
   virtual ~FileShowing() = default;
   // The file is open and about to be decoded from `start`.
-  virtual RecordObserver& Started(const std::string& file, std::int64_t length, double start) = 0;
+  virtual RecordObserver* Started(const std::string& file, std::int64_t length, double start) = 0;
   // The decode has ended, well or not, before its lines are reported.
   virtual void Ended() = 0;
   // A line on standard error (that names files).
@@ -318,16 +316,15 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
 class BatchRun::InTurn : public FileShowing {
  public:
   explicit InTurn(BatchRun& run) : run_(run) {}
-  RecordObserver& Started(const std::string& file, std::int64_t length, double start) override {
-    if (!run_.show_bar_) return no_progress_;
-    return bar_.emplace(run_.console_, run_.clock_, TextForDisplay(file, run_.name_bytes_), length, start);
+  RecordObserver* Started(const std::string& file, std::int64_t length, double start) override {
+    if (!run_.show_bar_) return nullptr;
+    return &bar_.emplace(run_.console_, run_.clock_, TextForDisplay(file, run_.name_bytes_), length, start);
   }
   void Ended() override { bar_.reset(); }
   void Report(std::string line) override { run_.Show(line); }
 
  private:
   BatchRun& run_;
-  NoProgress no_progress_;
   std::optional<ProgressBar> bar_;
 };
 
@@ -347,10 +344,10 @@ bool BatchRun::DecodeInTurn() {
 // kept for their turn.
 class BatchRun::AtOnce : public FileShowing, public RecordObserver {
  public:
-  RecordObserver& Started(const std::string&, std::int64_t length, double start) override {
+  RecordObserver* Started(const std::string&, std::int64_t length, double start) override {
     length_ = length;
     start_ = start;
-    return *this;
+    return this;
   }
   // Told every few records only: the bar reads it ten times a second.
   void RecordStarts(const DecodeContext& ctx) override {

@@ -62,16 +62,19 @@ class TeeSink : public ByteSink {
   ByteSink* also_ = nullptr;
 };
 
-// What the job itself sees of each record: a stop signal ends the walk before a record, and
-// the records are counted as they end (so the count stands when a failure ends the walk).
-class JobObserver : public RecordObserver {
+// Adds the records a walk decoded to the job's count, also when a failure or a stop ends it.
+class WalkedRecords {
  public:
-  explicit JobObserver(std::int64_t& records) : records_(records) {}
-  void RecordStarts(const DecodeContext&) override { StopIfAsked(); }
-  void RecordEnds(const DecodeContext&, double, RecordOutcome) override { ++records_; }
+  WalkedRecords(const DecodeContext& ctx, std::int64_t& records)
+      : ctx_(ctx), records_(records), before_(records) {}
+  ~WalkedRecords() { records_ = before_ + ctx_.records_walked; }
+  WalkedRecords(const WalkedRecords&) = delete;
+  WalkedRecords& operator=(const WalkedRecords&) = delete;
 
  private:
+  const DecodeContext& ctx_;
   std::int64_t& records_;
+  std::int64_t before_;
 };
 
 void WriteSeparator(TextChannel& listing) {
@@ -263,7 +266,7 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
   }
 }
 
-void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
+void DecodeJob::Decode(const DecodeRequest& request, RecordObserver* progress) {
   // From here on a stop signal ends the decode at a record, with the outputs complete; one that
   // came earlier ends the run before anything is emptied.
   CatchStopSignals();
@@ -305,8 +308,8 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver& progress) {
   listing.EndLine();
   listing.EndLine();
   WriteSeparator(listing);
-  JobObserver job_observer(records_);
-  WalkRecords(ctx, {&job_observer, &progress, observer_});
+  WalkedRecords counted(ctx, records_);
+  WalkRecords(ctx, {progress, observer_});
   cut_by_the_end_ = reader.read_past_end();
   // The listing stops at the file's new end, but it is not the listing of the file as opened.
   if (std::optional<std::int64_t> length = reader.shrunk_to()) {

@@ -91,7 +91,8 @@ class DecodeJob {
   // Empties the outputs, writes the headers and decodes the records. A start of 0 or below
   // decodes nothing and leaves the listing and map empty. A scenery file found to have shrunk
   // during the decode is walked to its new end, and then RunFailure names its length.
-  void Decode(const DecodeRequest& request, RecordObserver& progress);
+  // `progress` sees every record; null when nothing shows it.
+  void Decode(const DecodeRequest& request, RecordObserver* progress);
   // Ends the decode normally: the outputs get everything written and are closed; the SVG map
   // is written now, from what the decode drew.
   void Finish();

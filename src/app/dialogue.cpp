@@ -169,7 +169,7 @@ void Dialogue::Execute() {
   request.start = NumberAnswer(kStartPrompt);
   request.stop = NumberAnswer(kStopPrompt);
   ProgressLines progress(screen_);
-  job_.Decode(request, progress);
+  job_.Decode(request, &progress);
 }
 
 void Dialogue::Finish() {

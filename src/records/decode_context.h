@@ -60,6 +60,9 @@ struct DecodeContext {
 
   Point current_point;
 
+  // The records the walks over this context have decoded, the one at hand not counted.
+  std::int64_t records_walked = 0;
+
   // The map being drawn beside the listing (geometry_sink.h); null when none is asked for.
   GeometrySink* map = nullptr;
   // What reads each record's fields and ends (field_sink.h); null when none is asked for.

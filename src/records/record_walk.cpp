@@ -1,13 +1,19 @@
 #include "records/record_walk.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <stdexcept>
 
+#include "platform/interruption.h"
 #include "records/registry.h"
 
 namespace terravex {
 namespace {
 
 constexpr int kCountByte = 2;
+// A walk is seen by a few observers at most (the job, its progress, a caller's own).
+constexpr std::size_t kMaxObservers = 4;
 // The terminator scan clears this many record bytes first and looks at most this far.
 constexpr int kTerminatorClear = 300;
 constexpr int kTerminatorReach = 60;
@@ -61,21 +67,33 @@ RecordOutcome DispatchRecord(DecodeContext& ctx) {
 }
 
 std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers) {
-  RecordLine::OpenFirstLine(ctx);
-  std::int64_t records = 0;
-  for (;;) {
-    for (RecordObserver* observer : observers) {
-      if (observer) observer->RecordStarts(ctx);
-    }
-    double from = ctx.position;
-    RecordOutcome outcome = DispatchRecord(ctx);
-    ++records;
-    for (RecordObserver* observer : observers) {
-      if (observer) observer->RecordEnds(ctx, from, outcome);
-    }
-    if (ctx.position > ctx.stop_position) return records;
-    if (ctx.scenery.PassedTheEnd(ctx.position)) return records;
+  // The observers that are there, once: a walk without any runs a loop that calls none.
+  std::array<RecordObserver*, kMaxObservers> present{};
+  std::size_t count = 0;
+  for (RecordObserver* observer : observers) {
+    if (!observer) continue;
+    if (count == present.size()) throw std::logic_error("too many observers of a record walk");
+    present[count++] = observer;
   }
+  const std::span<RecordObserver* const> seen(present.data(), count);
+  RecordLine::OpenFirstLine(ctx);
+  const std::int64_t before = ctx.records_walked;
+  for (;;) {
+    StopIfAsked();
+    double from = ctx.position;
+    if (seen.empty()) {
+      DispatchRecord(ctx);
+      ++ctx.records_walked;
+    } else {
+      for (RecordObserver* observer : seen) observer->RecordStarts(ctx);
+      RecordOutcome outcome = DispatchRecord(ctx);
+      ++ctx.records_walked;
+      for (RecordObserver* observer : seen) observer->RecordEnds(ctx, from, outcome);
+    }
+    if (ctx.position > ctx.stop_position) break;
+    if (ctx.scenery.PassedTheEnd(ctx.position)) break;
+  }
+  return ctx.records_walked - before;
 }
 
 }  // namespace terravex

@@ -29,7 +29,9 @@ RecordOutcome DispatchRecord(DecodeContext& ctx);
 // Writes the prefix of the line at ctx.position, then decodes one record per turn until the
 // position passes ctx.stop_position or the end of the file as the reader knows it (a file that
 // grows during the walk is read on; one that shrinks ends where it now ends). Each observer given
-// (null ones aside) sees every record. Returns the number of records decoded.
+// (null ones aside) sees every record. A stop signal the run catches ends the walk before a
+// record (StopIfAsked). Returns the number of records decoded, which ctx.records_walked also
+// counts, so that it stands when a failure ends the walk.
 std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers = {});
 
 }  // namespace terravex
