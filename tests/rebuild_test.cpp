@@ -45,6 +45,9 @@ TEST(RebuildTest, ObjectsGiveTheirBytesAtTheirPositions) {
       {"a record cut by the end: its bytes read as 0 past the length are cut",
        kFile + "\n" + R"({"kind": "record", "pos": 5, "bytes": "0F1F0000", "cut": true})" "\n",
        std::string("\0\0\0\0\x0f\x1f", 6)},
+      {"a range that starts past the end: zeros up to the length, nothing of the range",
+       kFile + "\n" + R"({"kind": "record", "pos": 9, "bytes": "0000", "cut": true})" "\n",
+       std::string(6, '\0')},
       {"a range: zeros before it, nothing after it",
        kFile + "\n" + R"({"kind": "record", "pos": 3, "bytes": "AABB"})" "\n",
        std::string("\0\0\xaa\xbb", 4)},
@@ -83,6 +86,8 @@ TEST(RebuildTest, AFaultIsNamedWithItsLine) {
        "x.jsonl:2: \"pos\" is not a whole position from 1 to 2147483647"},
       {kFile + "\n" + R"({"kind": "record", "pos": 7, "bytes": "01"})",
        "x.jsonl:2: position 7 is past the end of the file (6 bytes)"},
+      {kFile + "\n" + R"({"kind": "record", "pos": 7, "bytes": "00", "cut": 1})",
+       "x.jsonl:2: \"cut\" is not true or false"},
       {kFile + "\n" + R"({"kind": "record", "pos": 5, "bytes": "010203"})",
        "x.jsonl:2: the byte at 7, past the end of the file (6 bytes), is not 00 as the decode "
        "read it"},

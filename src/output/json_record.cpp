@@ -60,6 +60,17 @@ class JsonReader {
       (key == "pos" ? record.pos : record.length) = value;
       return std::nullopt;
     }
+    if (key == "cut") {
+      for (bool value : {true, false}) {
+        std::string_view word = value ? "true" : "false";
+        if (text_.substr(at_, word.size()) == word) {
+          at_ += word.size();
+          record.cut = value;
+          return std::nullopt;
+        }
+      }
+      return std::string("\"cut\" is not true or false");
+    }
     return SkipValue(0);
   }
 

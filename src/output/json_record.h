@@ -14,6 +14,7 @@ struct JsonRecord {
   std::optional<double> pos;         // "pos"
   std::optional<std::string> bytes;  // "bytes", the hexadecimal text as written
   std::optional<double> length;      // "length"
+  bool cut = false;                  // "cut": bytes past the end of the file were read as 0
 };
 
 // Reads one JSON object with its members; gives the fault when the text is no JSON object, or

@@ -84,7 +84,8 @@ class Rebuild {
     Span span;
     span.line = lines_.number();
     span.pos = static_cast<std::int64_t>(pos);
-    if (span.pos > length_) {
+    // A record of a range that starts past the end was read as zeros, and says so by "cut".
+    if (span.pos > length_ && !record.cut) {
       Fail("position " + std::to_string(span.pos) + " is past the end of the file (" +
            std::to_string(length_) + " bytes)");
     }
@@ -107,9 +108,10 @@ class Rebuild {
   // Zeros up to the span's position, then its bytes up to the end of the file.
   void WriteSpan(const Span& span) {
     static const std::vector<char> zeros(kZeroBlock, '\0');
-    while (written_ < span.pos - 1) {
+    const std::int64_t zeros_end = std::min(span.pos - 1, length_);
+    while (written_ < zeros_end) {
       auto n = static_cast<std::size_t>(
-          std::min<std::int64_t>(span.pos - 1 - written_, static_cast<std::int64_t>(kZeroBlock)));
+          std::min<std::int64_t>(zeros_end - written_, static_cast<std::int64_t>(kZeroBlock)));
       out_.Write(zeros.data(), n);
       written_ += static_cast<std::int64_t>(n);
     }
