@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "text/hex_digits.h"
+#include "text/utf8.h"
 
 namespace terravex {
 namespace {
@@ -141,7 +142,7 @@ class JsonReader {
         code = code * kHexBase + static_cast<unsigned>(*digit);
         ++at_;
       }
-      if (value) AppendUtf8(code, *value);
+      if (value) AppendUtf8(*value, code);
     }
   }
 
@@ -157,19 +158,6 @@ class JsonReader {
     }
     std::from_chars(text_.data() + start, text_.data() + at_, *value);
     return std::nullopt;
-  }
-
-  static void AppendUtf8(unsigned code, std::string& out) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
   }
 
   std::size_t TakeDigits() {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace terravex {
 namespace {
@@ -52,86 +53,13 @@ std::size_t PlainRun(std::string_view bytes, const PlainBytes& plain) {
   return n;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of the bytes and its character, or
-// 0 when it is ill-formed there.
-std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  }
-  std::size_t length;
-  char32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    least = 0x80;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    least = 0x800;
-    c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    least = 0x10000;
-    c = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
-}
-
-// How many bytes a maximal ill-formed part at the start of the bytes spans: the lead byte and
-// the continuation bytes that could still have followed it.
-std::size_t IllFormedLength(std::string_view bytes) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  unsigned char lead = byte(0);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (lead < 0xC2 || lead > 0xF4) return 1;
-  // The second byte's range depends on the lead (no overlong form, surrogate or value past
-  // U+10FFFF); later ones are any continuation byte.
-  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  std::size_t i = 1;
-  for (; i < length && i < bytes.size(); ++i) {
-    unsigned char b = byte(i);
-    if (i == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80) break;
-  }
-  return i;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 bool IsUtf8(std::string_view bytes) {
-  while (!bytes.empty()) {
-    char32_t c;
-    std::size_t length = DecodeUtf8(bytes, c);
-    if (length == 0) return false;
-    bytes.remove_prefix(length);
+  for (std::size_t at = 0; at < bytes.size();) {
+    Utf8Character c = ReadUtf8(bytes, at);
+    if (!c.well_formed()) return false;
+    at += c.length;
   }
   return true;
 }
@@ -218,14 +146,9 @@ void JsonWriter::AppendString(std::string_view utf8) {
     text_.append(utf8.data(), plain);
     utf8.remove_prefix(plain);
     if (utf8.empty()) break;
-    char32_t c;
-    std::size_t length = DecodeUtf8(utf8, c);
-    if (length == 0) {
-      c = kReplacement;
-      length = IllFormedLength(utf8);
-    }
-    AppendEscaped(c);
-    utf8.remove_prefix(length);
+    Utf8Character c = ReadUtf8(utf8, 0);
+    AppendEscaped(c.well_formed() ? c.code : kReplacement);
+    utf8.remove_prefix(c.length);
   }
   text_ += '"';
 }

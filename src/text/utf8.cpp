@@ -53,4 +53,26 @@ Utf8Character ReadUtf8(std::string_view text, std::size_t at) {
   return {code, rule.length};
 }
 
+void AppendUtf8(std::string& out, char32_t code) {
+  constexpr char32_t kOneByte = 0x80, kTwoBytes = 0x800, kThreeBytes = 0x10000;
+  auto continuation = [&](int shift) {
+    out += static_cast<char>(kContinuationBits | ((code >> shift) & kContinuationPayload));
+  };
+  if (code < kOneByte) {
+    out += static_cast<char>(code);
+  } else if (code < kTwoBytes) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    continuation(0);
+  } else if (code < kThreeBytes) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    continuation(6);
+    continuation(0);
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    continuation(12);
+    continuation(6);
+    continuation(0);
+  }
+}
+
 }  // namespace terravex

@@ -1,8 +1,9 @@
 // Characters read one at a time from UTF-8 text, for the writers that must tell a character
-// from bytes that form none (the SVG map's texts, names shown on a terminal).
+// from bytes that form none (the SVG map's texts, JSON strings, names shown on a terminal).
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace terravex {
@@ -20,5 +21,8 @@ struct Utf8Character {
 // The character that begins at text[at] (at < text.size()). Overlong forms, surrogates, code
 // points beyond U+10FFFF and lead bytes C0, C1 and F5 to FF form no character.
 Utf8Character ReadUtf8(std::string_view text, std::size_t at);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t code);
 
 }  // namespace terravex
