@@ -32,23 +32,10 @@ void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
       {kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_, text});
 }
 
-void RecordLine::Finish() {
-  if (ctx_.map || fields_) {
-    std::string_view listed_text = out_.StopCopy();
-    if (ctx_.map) ctx_.map->EndRecord(ctx_.position, listed_text, length_);
-    if (fields_) ReportEnd(SpanKind::Record, listed_text);
-  }
-  ctx_.position += length_ > 0 ? length_ : 1;
-  if (ctx_.only) {
-    // Each listed record's line is its own; the next one opens with its own prefix.
-    if (started_) out_.EndLine();
-    return;
-  }
-  if (listed_) {
-    out_.EndLine();
-    WritePositionPrefix(out_, ctx_.position);
-  }
-  ctx_.previous_record_listed = listed_;
+void RecordLine::ReportRecordEnd() {
+  std::string_view listed_text = out_.StopCopy();
+  if (ctx_.map) ctx_.map->EndRecord(ctx_.position, listed_text, length_);
+  if (fields_) ReportEnd(SpanKind::Record, listed_text);
 }
 
 void RecordLine::FinishItem() {

@@ -140,8 +140,22 @@ class RecordLine {
   int shown() const { return shown_; }
 
   // Ends the record: the position moves past it, and a listed record's line ends with the
-  // prefix of the next record.
-  void Finish();
+  // prefix of the next record. Inline, as the walk ends every record here; what a map or a
+  // field sink asks for is out of line.
+  void Finish() {
+    if (ctx_.map || fields_) ReportRecordEnd();
+    ctx_.position += length_ > 0 ? length_ : 1;
+    if (ctx_.only) {
+      // Each listed record's line is its own; the next one opens with its own prefix.
+      if (started_) out_.EndLine();
+      return;
+    }
+    if (listed_) {
+      out_.EndLine();
+      WritePositionPrefix(out_, ctx_.position);
+    }
+    ctx_.previous_record_listed = listed_;
+  }
   // Ends an item of the SC1 header, whose line ends are its own: the position moves past it.
   void FinishItem();
 
@@ -195,6 +209,8 @@ class RecordLine {
   void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
   // Reports the end of the record or item to the field sink.
   void ReportEnd(SpanKind kind, std::string_view listed_text);
+  // The end of a record for the map and the field sink.
+  void ReportRecordEnd();
 
   // A record line writes its bytes at most a few times, and a position prefix at most twice.
   static constexpr std::size_t kMaxCuts = 8;

@@ -125,7 +125,12 @@ constexpr std::array<const RecordType*, 256> IndexTypesByCode() {
   for (const RecordType& type : kRecordTypes) index[type.code] = &type;
   return index;
 }
-constexpr std::array<const RecordType*, 256> kTypeByCode = IndexTypesByCode();
+
+}  // namespace
+
+constexpr std::array<const RecordType*, 256> kRecordTypeByCode = IndexTypesByCode();
+
+namespace {
 
 // A family that finds its row of details by code has one for exactly the types of that family.
 // (Families, not decoder addresses, are compared: the sanitizer build cannot compare function
@@ -136,7 +141,7 @@ constexpr bool DetailsMatchTypes(const Row (&details)[N], std::string_view famil
   for (const RecordType& type : kRecordTypes) types += type.family == family ? 1 : 0;
   if (types != N) return false;
   for (const Row& row : details) {
-    const RecordType* type = kTypeByCode[row.code];
+    const RecordType* type = kRecordTypeByCode[row.code];
     if (type == nullptr || type->family != family) return false;
   }
   return true;
@@ -150,10 +155,6 @@ static_assert(DetailsMatchTypes(runway_section::kRecords, kRunwaySection));
 
 std::span<const RecordType> RecordTypes() {
   return kRecordTypes;
-}
-
-const RecordType* FindRecordType(std::uint8_t code) {
-  return kTypeByCode[code];
 }
 
 std::span<const std::string_view> RecordFamilyNames() {

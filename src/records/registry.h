@@ -2,6 +2,7 @@
 // code order, checked at compile time against the families' own tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -13,8 +14,12 @@ namespace terravex {
 // Every known record type, the end-of-data record included, in code order.
 std::span<const RecordType> RecordTypes();
 
-// The row of a type byte; null for a byte of no known type.
-const RecordType* FindRecordType(std::uint8_t code);
+// The rows by type byte, made at compile time; null for a byte of no known type.
+extern const std::array<const RecordType*, 256> kRecordTypeByCode;
+
+// The row of a type byte; null for a byte of no known type. Inline: the walk asks for every
+// record.
+inline const RecordType* FindRecordType(std::uint8_t code) { return kRecordTypeByCode[code]; }
 
 // The names of the decoder families, each once.
 std::span<const std::string_view> RecordFamilyNames();
