@@ -117,7 +117,7 @@ class MapDrawing : public GeometrySink {
   void SetSectionTime(SectionTime time) override;
   // The record's frequency as the listing writes it becomes its navigation aid's label.
   void AddField(const RecordField& field) override;
-  void EndRecord(double position, std::string_view listed_text, int record_length) override;
+  void EndRecord(const RecordEnd& end) override;
 
   // The marks to draw: all of them, or the thinned ones.
   const std::vector<DrawnMark>& marks() const { return marks_; }

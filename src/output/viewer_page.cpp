@@ -65,13 +65,14 @@ void WriteKinds(JsonWriter& json, const MapDrawing& drawing) {
 
 }  // namespace
 
-void ViewerSink::EndRecord(double position, std::string_view listed_text, int record_length) {
-  drawing_.EndRecord(position, listed_text, record_length);
+void ViewerSink::EndRecord(const RecordEnd& end) {
+  drawing_.EndRecord(end);
+  std::string_view listed_text = end.listed_text;
   // The text ends where the listing is now; a line end that ends the line before goes first.
   std::uint64_t offset = listing_.written() - listed_text.size();
   std::size_t line_ends = listed_text.find_first_not_of("\r\n");
   offset += line_ends == std::string_view::npos ? listed_text.size() : line_ends;
-  chunks_.AddRecord(position, offset);
+  chunks_.AddRecord(end.position, offset);
 }
 
 void ViewerPageWriter::Begin() {

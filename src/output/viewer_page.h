@@ -32,7 +32,7 @@ class ViewerSink : public GeometrySink {
   }
   void SetSectionTime(SectionTime time) override { drawing_.SetSectionTime(time); }
   void AddField(const RecordField& field) override { drawing_.AddField(field); }
-  void EndRecord(double position, std::string_view listed_text, int record_length) override;
+  void EndRecord(const RecordEnd& end) override;
 
  private:
   MapDrawing& drawing_;

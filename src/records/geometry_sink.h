@@ -1,11 +1,13 @@
 // What a map of the scenery is drawn from. The decoders report the places their records
 // describe as they compute them, and the record-line writer reports, after each record, its
-// position and the listing text it wrote, from which the map takes the record's description.
+// position and the listing text it wrote, with the stretches of bytes and prefixes that its
+// description leaves out.
 // A decode without a map has no sink, and every report is then a test of a null pointer.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,18 @@
 #include "records/field_sink.h"
 
 namespace terravex {
+
+// The end of a record as the map sees it (its texts valid only for the call).
+struct RecordEnd {
+  double position;
+  int length;                    // the bytes it took; 0 for a count of 0
+  std::string_view listed_text;  // what it wrote, from before its line start
+  std::span<const TextCut> cuts;  // its bytes and position prefixes within listed_text
+  // Its description, as a field sink receives it; made only when asked for, into `out`.
+  std::string_view Description(std::string& out) const {
+    return DescriptionText(listed_text, cuts.data(), cuts.size(), out);
+  }
+};
 
 enum class MarkKind : std::uint8_t {
   Point,        // 24: a point, which becomes the current point
@@ -66,9 +80,8 @@ class GeometrySink {
   // The field of the record being decoded that labels its navigation aid (kLabelField), as the
   // listing writes it (texts last only for the call).
   virtual void AddField(const RecordField&) {}
-  // After every record: its position and the listing text it wrote (valid only for the call),
-  // from which ListedDescription takes its description.
-  virtual void EndRecord(double position, std::string_view listed_text, int record_length) = 0;
+  // After every record.
+  virtual void EndRecord(const RecordEnd& end) = 0;
 };
 
 // The decoders' calls: one line each where the values are computed.
@@ -91,11 +104,5 @@ inline void ReportMarkFromCurrentPoint(RecordContext& ctx, const Mark& mark) {
   }
 }
 
-// The description of a record in the listing text it wrote, as EndRecord receives it (from
-// before its line start to before the line end that follows it): a leading line end and the
-// record's bytes are passed over, then every line loses its blanks, its "| " and its line end,
-// and the lines that keep some text are joined by "\n". `out` holds the text.
-std::string_view ListedDescription(std::string_view listed_text, int record_length,
-                                   std::string& out);
 
 }  // namespace terravex

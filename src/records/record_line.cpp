@@ -34,12 +34,15 @@ void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
 
 void RecordLine::ReportRecordEnd() {
   std::string_view listed_text = out_.StopCopy();
-  if (ctx_.map) ctx_.map->EndRecord(ctx_.position, listed_text, length_);
+  if (ctx_.map) {
+    ctx_.map->EndRecord(
+        {ctx_.position, length_, listed_text, std::span<const TextCut>(cuts_.data(), cut_count_)});
+  }
   if (fields_) ReportEnd(SpanKind::Record, listed_text);
 }
 
 void RecordLine::FinishItem() {
-  if (ctx_.map || fields_) {
+  if (Describes()) {
     std::string_view listed_text = out_.StopCopy();
     if (fields_) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap, listed_text);
   }

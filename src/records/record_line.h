@@ -43,7 +43,7 @@ class RecordLine {
     ctx_.record_selected = selected_;
     // A map takes each record's title, and a field sink its text, from the listing text the
     // record writes.
-    if (ctx_.map || fields_) out_.StartCopy();
+    if (Describes()) out_.StartCopy();
   }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
@@ -143,7 +143,7 @@ class RecordLine {
   // prefix of the next record. Inline, as the walk ends every record here; what a map or a
   // field sink asks for is out of line.
   void Finish() {
-    if (ctx_.map || fields_) ReportRecordEnd();
+    if (Describes()) ReportRecordEnd();
     ctx_.position += length_ > 0 ? length_ : 1;
     if (ctx_.only) {
       // Each listed record's line is its own; the next one opens with its own prefix.
@@ -200,11 +200,12 @@ class RecordLine {
     }
     CutTo(from);
   }
-  // The description a field sink receives leaves out the bytes and prefixes: where one starts
-  // in the record's text, and its end.
-  std::size_t CutFrom() const { return fields_ ? out_.copy_length() : 0; }
+  // The description a field sink or a map receives leaves out the bytes and prefixes: where
+  // one starts in the record's text, and its end.
+  bool Describes() const { return fields_ || ctx_.map; }
+  std::size_t CutFrom() const { return Describes() ? out_.copy_length() : 0; }
   void CutTo(std::size_t from) {
-    if (fields_ && cut_count_ < cuts_.size()) cuts_[cut_count_++] = {from, out_.copy_length()};
+    if (Describes() && cut_count_ < cuts_.size()) cuts_[cut_count_++] = {from, out_.copy_length()};
   }
   void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
   // Reports the end of the record or item to the field sink.
