@@ -71,7 +71,9 @@ std::string ComparedName(std::string_view name) {
 // A failure of the file itself ("Cannot open FILE: reason") without the file's name, which the
 // line names already: "terravex: FILE: Cannot open: reason". Other messages stay whole.
 std::string WithoutTheFileName(std::string_view message, std::string_view file) {
-  std::string named = " " + std::string(file) + ": ";
+  std::string named = " ";
+  named += file;
+  named += ": ";
   std::size_t at = message.find(named);
   if (at == std::string_view::npos || message.substr(0, at).find(':') != std::string_view::npos) {
     return std::string(message);

@@ -35,7 +35,8 @@ double KeyRow(std::string& out, double y, std::string_view text,
 double KeyScaleBar(std::string& out, const Frame& frame, double y) {
   double units = NiceAtMost(frame.span * kScaleBarShare);
   double width = units / frame.UnitsPerPixel();
-  std::string bar = "M" + SvgNumber(kKeyLeft) + "," + SvgNumber(y - 5) + " v5 h" + SvgNumber(width) + " v-5";
+  std::string bar = "M";
+  bar += SvgNumber(kKeyLeft) + "," + SvgNumber(y - 5) + " v5 h" + SvgNumber(width) + " v-5";
   SvgElement(out, "path")
       .Attribute("d", bar)
       .Attribute("fill", "none")
@@ -56,7 +57,8 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
   double y = kPlotTop + 6;
   out += "<g id=\"key\">\n";
   // The north arrow.
-  std::string arrow = "M" + SvgNumber(kKeyLeft + 8) + "," + SvgNumber(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
+  std::string arrow = "M";
+  arrow += SvgNumber(kKeyLeft + 8) + "," + SvgNumber(y - 6) + " l7,18 l-7,-5 l-7,5 Z";
   SvgElement(out, "path").Attribute("d", arrow).Attribute("fill", colour::kInk).End();
   KeyTitle(out, kKeyLeft + 30, y + 10, "North is up, east to the right");
   y += 2 * kKeyRow;
