@@ -1,5 +1,6 @@
-// The record walk with and without observers: a walk that nobody watches runs a loop of its
-// own, which must list and count exactly what the observed loop does.
+// The record walk with and without observers and sinks: a walk that nobody watches calls no
+// observer, and one that writes the listing alone lists bytes of unknown types the short way;
+// both must list and count exactly what the walk with them does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/field_sink.h"
 #include "testing/decode_fixture.h"
 #include "testing/scenery_generator.h"
 
@@ -76,6 +78,43 @@ TEST(RecordWalk, UnobservedWalkListsAndCountsAsTheObservedOne) {
         ASSERT_EQ(log.starts[i], static_cast<double>(plan[i].offset + 1)) << "record " << i;
       }
     }
+  }
+}
+
+// Takes every field and record end and keeps only their number.
+struct CountingSink : FieldSink {
+  void AddField(const RecordField&) override { ++fields; }
+  void EndSpan(const SpanEnd&) override { ++ends; }
+  std::int64_t fields = 0;
+  std::int64_t ends = 0;
+};
+
+// A listing alone takes the short way for bytes of unknown types; with a field sink every
+// record goes through the whole record line. Both list the same bytes.
+TEST(RecordWalk, ListingAloneIsTheListingBesideAFieldSink) {
+  const WalkCase cases[] = {
+      {"random", SceneryFileKind::Random, 8},
+      {"valid", SceneryFileKind::Valid, 9},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One unknown byte in every few records, so that runs of them meet listed records.
+    const std::string bytes = GenerateScenery(
+        {.kind = c.kind, .size = 64 * 1024, .seed = c.seed, .records_per_unknown_byte = 3});
+    DecodeFixture alone(bytes);
+    alone.ctx.stop_position = kNoStop;
+    const std::int64_t alone_count = WalkRecords(alone.ctx);
+    DecodeFixture reported(bytes);
+    reported.ctx.stop_position = kNoStop;
+    CountingSink sink;
+    reported.ctx.fields = &sink;
+    const std::int64_t reported_count = WalkRecords(reported.ctx);
+
+    EXPECT_EQ(alone.Listing(), reported.Listing());
+    EXPECT_EQ(alone_count, reported_count);
+    EXPECT_EQ(sink.ends, reported_count);
+    EXPECT_EQ(alone.ctx.position, reported.ctx.position);
+    EXPECT_EQ(alone.ctx.previous_record_listed, reported.ctx.previous_record_listed);
   }
 }
 

@@ -135,6 +135,19 @@ class RecordLine {
     WriteBytes(1, 1);
   }
 
+  // UnknownByte and Finish for a decode that writes the listing alone (no map, sinks or list of
+  // types): the byte's items after whatever the line holds, its line left open.
+  static RecordOutcome PlainUnknownByte(DecodeContext& ctx) {
+    ctx.listing_.WriteByteItems(&ctx.record_bytes[1], 1);
+    ctx.position += 1;
+    ctx.previous_record_listed = false;
+    return {1, false};
+  }
+  // Whether the listing is all a decode writes, so that PlainUnknownByte holds.
+  static bool PlainListing(const DecodeContext& ctx) {
+    return !ctx.map && !ctx.fields && !ctx.only && !ctx.byte_cells;
+  }
+
   RecordOutcome outcome() const { return {length_, listed_}; }
   // How many of the record's bytes its line shows.
   int shown() const { return shown_; }

@@ -52,8 +52,9 @@ void ReadRecord(DecodeContext& ctx, RecordLine& line, const LengthRule& rule) {
 
 RecordOutcome DispatchRecord(DecodeContext& ctx) {
   ReadRecordByte(ctx, ctx.position, 1);
-  RecordLine line(ctx);
   const RecordType* type = FindRecordType(ctx.byte(1));
+  if (type == nullptr && RecordLine::PlainListing(ctx)) return RecordLine::PlainUnknownByte(ctx);
+  RecordLine line(ctx);
   if (type != nullptr) {
     ReadRecord(ctx, line, type->length);
     RecordContext record(ctx);
