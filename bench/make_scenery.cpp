@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
-using terravex::bench::SceneryFileKind;
-using terravex::bench::SceneryOptions;
+using terravex::testkit::SceneryFileKind;
+using terravex::testkit::SceneryOptions;
 
 constexpr std::string_view kUsage =
     "usage: make_scenery --kind valid|random|sc1 --size BYTES --seed N --out FILE\n";
@@ -73,11 +73,11 @@ int main(int argc, char** argv) {
   }
   if (!have_kind || !have_size || !have_seed || out.empty())
     return Fail("all four options are needed");
-  if (options.kind == SceneryFileKind::Sc1 && options.size < terravex::bench::kSc1HeaderBytes) {
+  if (options.kind == SceneryFileKind::Sc1 && options.size < terravex::testkit::kSc1HeaderBytes) {
     return Fail("an SC1 file needs at least 73 bytes");
   }
 
-  std::string bytes = terravex::bench::GenerateScenery(options);
+  std::string bytes = terravex::testkit::GenerateScenery(options);
   std::FILE* file = std::fopen(out.c_str(), "wb");
   if (file == nullptr) return Fail(out + ": " + std::strerror(errno));
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

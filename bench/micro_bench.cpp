@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 #include "records/decode_context.h"
 #include "text/number_text.h"
 #include "text/print_template.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "text/text_channel.h"
 
 namespace {
@@ -77,7 +77,7 @@ BENCHMARK(BM_TemplateFourReals);
 // the scenery bytes decoded per second and the time per record.
 void WalkStream(benchmark::State& state, std::string bytes) {
   DiscardSink listing_sink;
-  testing::DecodeFixture fixture(std::move(bytes), SceneryKind::Scn, &listing_sink);
+  testkit::DecodeFixture fixture(std::move(bytes), SceneryKind::Scn, &listing_sink);
   const std::int64_t length = fixture.file.Size();
   std::int64_t records = 0;
   for (auto _ : state) {
@@ -103,21 +103,21 @@ BENCHMARK(BM_PointRecordLine);
 // The mix of the benchmark's valid stream: every type, groups, blocks and a few unknown bytes.
 void BM_MixedStream(benchmark::State& state) {
   constexpr std::size_t kStreamBytes = 1 << 20;
-  bench::SceneryOptions options;
+  testkit::SceneryOptions options;
   options.size = kStreamBytes;
   options.seed = 16;
-  WalkStream(state, bench::GenerateScenery(options));
+  WalkStream(state, testkit::GenerateScenery(options));
 }
 BENCHMARK(BM_MixedStream);
 
 // Random bytes: mostly unrecognised bytes and short lines.
 void BM_RandomBytes(benchmark::State& state) {
   constexpr std::size_t kStreamBytes = 1 << 20;
-  bench::SceneryOptions options;
-  options.kind = bench::SceneryFileKind::Random;
+  testkit::SceneryOptions options;
+  options.kind = testkit::SceneryFileKind::Random;
   options.size = kStreamBytes;
   options.seed = 17;
-  WalkStream(state, bench::GenerateScenery(options));
+  WalkStream(state, testkit::GenerateScenery(options));
 }
 BENCHMARK(BM_RandomBytes);
 

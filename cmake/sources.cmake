@@ -1,4 +1,4 @@
-# The sources of the tool's library and of the testing library, named once for the main build and
+# The sources of the tool's library and of the test kit, named once for the main build and
 # the fuzzer's build. Expects TERRAVEX_ROOT or falls back to the including project's source folder.
 if(NOT DEFINED TERRAVEX_ROOT)
   set(TERRAVEX_ROOT ${CMAKE_SOURCE_DIR})
@@ -25,7 +25,7 @@ list(APPEND TERRAVEX_CORE_SOURCES ${TERRAVEX_SYSTEM_SOURCES})
 set(TERRAVEX_LINE_EDITOR_LIBEDIT ${TERRAVEX_ROOT}/src/platform/line_editor_libedit.cpp)
 set(TERRAVEX_LINE_EDITOR_NONE ${TERRAVEX_ROOT}/src/platform/line_editor_none.cpp)
 list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_LINE_EDITOR_LIBEDIT} ${TERRAVEX_LINE_EDITOR_NONE})
-file(GLOB TERRAVEX_TESTING_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testing/*.cpp)
+file(GLOB TERRAVEX_TESTKIT_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testkit/*.cpp)
 # The viewer page's script and style sheet, put into the program by a source made at build time.
 set(TERRAVEX_VIEWER_FILES ${TERRAVEX_ROOT}/src/output/viewer/viewer.js
     ${TERRAVEX_ROOT}/src/output/viewer/viewer.css)

@@ -12,7 +12,7 @@
 #include "platform/path_parts.h"
 #include "map/map_drawing.h"
 #include "text/ascii.h"
-#include "testing/memory_run.h"
+#include "testkit/memory_run.h"
 
 namespace terravex::fuzz {
 namespace {
@@ -152,7 +152,7 @@ struct Cut {
 
 HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   HarnessOutcome outcome;
-  testing::MemoryRun run(decode_case.answers);
+  testkit::MemoryRun run(decode_case.answers);
   run.clock = FixedClock(kFixedReading);
   for (const char* name : kSceneryNames) run.fs.AddFile(name, decode_case.scenery);
   outcome.turn_limit = TurnLimit(decode_case.answers, decode_case.scenery.size());

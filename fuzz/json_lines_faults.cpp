@@ -10,8 +10,8 @@
 #include "fuzz/decode_harness.h"
 #include "output/rebuild.h"
 #include "platform/run_failure.h"
-#include "testing/memory_file.h"
-#include "testing/string_sink.h"
+#include "testkit/memory_file.h"
+#include "testkit/string_sink.h"
 
 namespace terravex::fuzz {
 namespace {

@@ -9,9 +9,8 @@
 
 #include "fuzz/decode_harness.h"
 #include "records/registry.h"
-#include "testing/decode_fixture.h"
-
-#include "testing/scenery_generator.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ std::string Filler() {
 
 // The record a type byte begins when the filler follows it, as long as its decoder takes it.
 std::string RecordOf(std::uint8_t code) {
-  terravex::testing::DecodeFixture fixture(static_cast<char>(code) + Filler());
+  terravex::testkit::DecodeFixture fixture(static_cast<char>(code) + Filler());
   fixture.Walk(1, 1);
   return fixture.file.bytes().substr(0, static_cast<std::size_t>(fixture.ctx.position - 1));
 }
@@ -102,11 +101,11 @@ int main(int argc, char** argv) {
   seeds.emplace_back("terminator-missing-at-end",
                      HarnessInput("SCN", "1", kWholeFile, some + "\x53\x01\x02"));
 
-  using terravex::bench::SceneryFileKind;
+  using terravex::testkit::SceneryFileKind;
   struct Generated {
     const char* name;
     const char* type;
-    terravex::bench::SceneryOptions options;
+    terravex::testkit::SceneryOptions options;
   };
   const Generated generated[] = {
       {"generated-valid-1", "SCN", {SceneryFileKind::Valid, 1024, 1, 400}},
@@ -120,8 +119,8 @@ int main(int argc, char** argv) {
       {"map-generated-random", "SCN ", {SceneryFileKind::Random, 2048, 9, 0}},
   };
   for (const Generated& g : generated) {
-    seeds.emplace_back(
-        g.name, HarnessInput(g.type, "1", kWholeFile, terravex::bench::GenerateScenery(g.options)));
+    seeds.emplace_back(g.name, HarnessInput(g.type, "1", kWholeFile,
+                                            terravex::testkit::GenerateScenery(g.options)));
   }
 
   for (const auto& [name, bytes] : seeds) {

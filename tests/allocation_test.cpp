@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "testing/scenery_generator.h"
-#include "testing/memory_run.h"
+#include "testkit/scenery_generator.h"
+#include "testkit/memory_run.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ namespace terravex {
 namespace {
 
 long AllocationsOfDecode(std::size_t size) {
-  bench::SceneryOptions options;
-  options.kind = bench::SceneryFileKind::Valid;
+  testkit::SceneryOptions options;
+  options.kind = testkit::SceneryFileKind::Valid;
   options.size = size;
   options.seed = 5;
-  testing::MemoryRun run({"SCN", "BASE", "1", std::to_string(size)});
-  run.fs.AddFile("BASE.SCN", bench::GenerateScenery(options));
+  testkit::MemoryRun run({"SCN", "BASE", "1", std::to_string(size)});
+  run.fs.AddFile("BASE.SCN", testkit::GenerateScenery(options));
   long before = g_allocations;
   EXPECT_EQ(run.Go(), 0);
   return g_allocations - before;

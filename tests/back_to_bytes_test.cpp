@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "support/scripted_run.h"
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::ReadWholeFile;
-using terravex::testing::WriteWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
+using terravex::testkit::ReadWholeFile;
+using terravex::testkit::WriteWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
 using Names = std::vector<std::string>;
 
-class BackToBytesTest : public terravex::testing::ScriptedRunTest {
+class BackToBytesTest : public terravex::testkit::ScriptedRunTest {
  protected:
   BackToBytesTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
@@ -34,12 +34,13 @@ class BackToBytesTest : public terravex::testing::ScriptedRunTest {
   }
 };
 
-std::string Generated(terravex::bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
-  terravex::bench::SceneryOptions options;
+std::string Generated(terravex::testkit::SceneryFileKind kind, std::size_t size,
+                      std::uint64_t seed) {
+  terravex::testkit::SceneryOptions options;
   options.kind = kind;
   options.size = size;
   options.seed = seed;
-  return terravex::bench::GenerateScenery(options);
+  return terravex::testkit::GenerateScenery(options);
 }
 
 // The text with the first `from` replaced by `to`; the test fails when `from` is not there.
@@ -51,7 +52,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST_F(BackToBytesTest, AnUneditedListingGivesTheFileBack) {
-  using Kind = terravex::bench::SceneryFileKind;
+  using Kind = terravex::testkit::SceneryFileKind;
   const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
   const std::pair<std::string, std::string> files[] = {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
@@ -76,7 +77,7 @@ TEST_F(BackToBytesTest, AnUneditedListingGivesTheFileBack) {
 }
 
 TEST_F(BackToBytesTest, TheJsonLinesOfAFileOrARangeRebuildIt) {
-  using Kind = terravex::bench::SceneryFileKind;
+  using Kind = terravex::testkit::SceneryFileKind;
   const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
   const std::pair<std::string, std::string> files[] = {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
@@ -150,7 +151,7 @@ TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds)
 
 TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   // The listing of 200,000 bytes is megabytes long: the decode hands it over in many blocks.
-  const std::string valid = Generated(terravex::bench::SceneryFileKind::Valid, 200'000, 44);
+  const std::string valid = Generated(terravex::testkit::SceneryFileKind::Valid, 200'000, 44);
   AddScenery("valid.scn", valid);
   std::string listing = Listing("valid.scn");
   // The last line that opens with a position prefix ("###,### \      \ | ") and a byte.

@@ -14,27 +14,27 @@
 #include "platform/path_parts.h"
 #include "support/scripted_run.h"
 #include "support/system_texts.h"
-#include "testing/memory_platform.h"
-#include "testing/scenery_generator.h"
+#include "testkit/memory_platform.h"
+#include "testkit/scenery_generator.h"
 
 namespace terravex {
 namespace {
 
-using testing::EndsWith;
-using testing::kOnWindows;
+using testkit::EndsWith;
+using testkit::kOnWindows;
 
 constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
 
-std::string Generated(bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
-  bench::SceneryOptions options;
+std::string Generated(testkit::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
+  testkit::SceneryOptions options;
   options.kind = kind;
   options.size = size;
   options.seed = seed;
-  return bench::GenerateScenery(options);
+  return testkit::GenerateScenery(options);
 }
 
 std::string Sample(const std::string& name) {
-  return testing::ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/" + name);
+  return testkit::ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/" + name);
 }
 
 struct BatchOutcome {
@@ -75,9 +75,9 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
   const SceneryCase sceneries[] = {
       {"lake.scn", Sample("lake.scn")},
       {"valley.sc1", Sample("valley.sc1")},
-      {"plain.scn", Generated(bench::SceneryFileKind::Valid, 9000, 3)},
-      {"header.SC1", Generated(bench::SceneryFileKind::Sc1, 7000, 4)},
-      {"noise.scn", Generated(bench::SceneryFileKind::Random, 5000, 5)},
+      {"plain.scn", Generated(testkit::SceneryFileKind::Valid, 9000, 3)},
+      {"header.SC1", Generated(testkit::SceneryFileKind::Sc1, 7000, 4)},
+      {"noise.scn", Generated(testkit::SceneryFileKind::Random, 5000, 5)},
   };
   const OptionsCase options_cases[] = {
       {{}, {}, "1", {}, "", false},

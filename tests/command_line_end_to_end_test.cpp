@@ -11,19 +11,19 @@
 #include "platform/path_parts.h"
 #include "support/scripted_run.h"
 #include "support/system_texts.h"
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::kNoSymbolicLinks;
-using terravex::testing::kOnWindows;
-using terravex::testing::ReadWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
+using terravex::testkit::kNoSymbolicLinks;
+using terravex::testkit::kOnWindows;
+using terravex::testkit::ReadWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
 
 const std::string kHint = "Try 'terravex --help' for more information.\n";
 
-class CommandLineEndToEndTest : public terravex::testing::ScriptedRunTest {
+class CommandLineEndToEndTest : public terravex::testkit::ScriptedRunTest {
  protected:
   CommandLineEndToEndTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
@@ -38,12 +38,13 @@ class CommandLineEndToEndTest : public terravex::testing::ScriptedRunTest {
 
 using Names = std::vector<std::string>;
 
-std::string Generated(terravex::bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
-  terravex::bench::SceneryOptions options;
+std::string Generated(terravex::testkit::SceneryFileKind kind, std::size_t size,
+                      std::uint64_t seed) {
+  terravex::testkit::SceneryOptions options;
   options.kind = kind;
   options.size = size;
   options.seed = seed;
-  return terravex::bench::GenerateScenery(options);
+  return terravex::testkit::GenerateScenery(options);
 }
 
 TEST_F(CommandLineEndToEndTest, EachFileGivesTheOutputsOfTheDialogueWithTheSameAnswers) {
@@ -56,7 +57,7 @@ TEST_F(CommandLineEndToEndTest, EachFileGivesTheOutputsOfTheDialogueWithTheSameA
   const Scenery sceneries[] = {
       {"lake.scn", ReadWholeFile(samples + "lake.scn"), "SCN"},
       {"valley.sc1", ReadWholeFile(samples + "valley.sc1"), "SC1"},
-      {"made.SC1", Generated(terravex::bench::SceneryFileKind::Sc1, 20000, 21), "SC1"},
+      {"made.SC1", Generated(terravex::testkit::SceneryFileKind::Sc1, 20000, 21), "SC1"},
   };
   struct Case {
     std::vector<std::string> options;
@@ -148,13 +149,14 @@ TEST_F(CommandLineEndToEndTest, AFailureOfTheFileItselfNamesItOnce) {
   Outcome out = RunArguments({"nodir/lake.scn"});
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.errors, "terravex: nodir/lake.scn: Cannot open: " +
-                            terravex::testing::NoSuchFolderText() + "\n");
+                            terravex::testkit::NoSuchFolderText() + "\n");
 
   AddScenery("lake.scn", "\x04");
   out = RunArguments({"-o", "nodir", "lake.scn"});
   EXPECT_EQ(out.status, 1);
-  EXPECT_EQ(out.errors, std::string("terravex: lake.scn: Cannot create nodir") + terravex::kFolderSeparator +
-                            "lake.cod: " + terravex::testing::NoSuchFolderText() + "\n");
+  EXPECT_EQ(out.errors, std::string("terravex: lake.scn: Cannot create nodir") +
+                            terravex::kFolderSeparator +
+                            "lake.cod: " + terravex::testkit::NoSuchFolderText() + "\n");
 }
 
 TEST_F(CommandLineEndToEndTest, ListingOnStandardOutputLeadingToTheSceneryIsRefused) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_platform.h"
+#include "testkit/memory_platform.h"
 
 namespace terravex {
 namespace {

@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_platform.h"
-#include "testing/memory_run.h"
+#include "testkit/memory_platform.h"
+#include "testkit/memory_run.h"
 #include "platform/run_failure.h"
-#include "testing/memory_file.h"
+#include "testkit/memory_file.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
 
 namespace terravex {
 namespace {
 
-using testing::HexBytes;
-using testing::PadTo;
+using testkit::HexBytes;
+using testkit::PadTo;
 
 // 5 January 2001, 9:04:59.50: the headers show 01-05-2001 and 09:05:00.
-constexpr ClockReading kClock = testing::kMemoryRunClock;
+constexpr ClockReading kClock = testkit::kMemoryRunClock;
 
 const std::string kSpaces29(29, ' ');
 const std::string kBanner = kSpaces29 + "Terravex \n" + kSpaces29 + "     Version 1.0\n" +
@@ -43,11 +43,11 @@ const std::string kEndOfData = " ?FF?  ************ End of Data ***********";
 const std::string kCutByTheEnd =
     "The file ends within the last record; its missing bytes are listed as 00\n";
 
-using testing::Crlf;
-using testing::EndsWith;
-using testing::kBlocks;
+using testkit::Crlf;
+using testkit::EndsWith;
+using testkit::kBlocks;
 
-using testing::MemoryRun;
+using testkit::MemoryRun;
 
 // The headers of a listing for `name` of `length` bytes from `start`, up to the first prefix.
 std::string ListingHead(const std::string& name, const std::string& length_text,

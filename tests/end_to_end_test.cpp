@@ -15,20 +15,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::EndsWith;
-using terravex::testing::ReadWholeFile;
-using terravex::testing::WriteWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
-using terravex::testing::kNoSymbolicLinks;
-using terravex::testing::kOnWindows;
+using terravex::testkit::EndsWith;
+using terravex::testkit::ReadWholeFile;
+using terravex::testkit::WriteWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
+using terravex::testkit::kNoSymbolicLinks;
+using terravex::testkit::kOnWindows;
 
 const std::string kNamePrompt = "Enter Filename to decode (without extension) - ";
 // "\?" keeps the runs of question marks from being read as trigraphs.
 const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
 const std::string kStopPrompt = "Stop Decoding at (\?\?\?\?\?)  ? ";
-using terravex::testing::kBlocks;
+using terravex::testkit::kBlocks;
 
-class EndToEndTest : public terravex::testing::ScriptedRunTest {
+class EndToEndTest : public terravex::testkit::ScriptedRunTest {
  protected:
   EndToEndTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
@@ -45,7 +45,7 @@ TEST_F(EndToEndTest, ScriptedRunEchoesEachAnswerAndWritesTheListing) {
   EXPECT_NE(
       out.console.find("\n\n\nScenery Type (SCN or SC1) ? scn\n"
                        "------------------------- SCN Files ------------------------------\n" +
-                       terravex::testing::Utf8Name(work_) + "\nvalley  .scn      \n"),
+                       terravex::testkit::Utf8Name(work_) + "\nvalley  .scn      \n"),
       std::string::npos)
       << out.console;
   EXPECT_TRUE(EndsWith(out.console, " Bytes free\n" + std::string(66, '-') + "\n" + kNamePrompt +
@@ -101,7 +101,7 @@ TEST_F(EndToEndTest, MissingFolderInTheNameEndsWithTheSystemsText) {
   Outcome out = Run("SCN\nnodir/x\n");
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console, "nodir/x\nCannot open nodir/x.SCN: " +
-                                        terravex::testing::NoSuchFolderText() + "\n"));
+                                        terravex::testkit::NoSuchFolderText() + "\n"));
 }
 
 TEST_F(EndToEndTest, StartZeroLeavesEmptyListingAndMap) {
@@ -199,7 +199,7 @@ TEST_F(EndToEndTest, FolderInPlaceOfTheListingOrTheMap) {
   Outcome out = Run("SCN\nBASE\n1\n9\n");
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console,
-                       "Cannot create BASE.cod: " + terravex::testing::FolderAsFileText() + "\n"));
+                       "Cannot create BASE.cod: " + terravex::testkit::FolderAsFileText() + "\n"));
   EXPECT_EQ(FolderNames(), (Names{"BASE.cod", "BASE.scn"}));
 
   fs::remove(work_ / "BASE.cod");
@@ -207,7 +207,7 @@ TEST_F(EndToEndTest, FolderInPlaceOfTheListingOrTheMap) {
   out = Run("SCN\nBASE\n1\n9\n");
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console,
-                       "Cannot create BASE.map: " + terravex::testing::FolderAsFileText() + "\n"));
+                       "Cannot create BASE.map: " + terravex::testkit::FolderAsFileText() + "\n"));
 }
 
 TEST_F(EndToEndTest, FileOverSixteenMebibytesIsWalkedToItsEnd) {
@@ -231,7 +231,7 @@ TEST_F(EndToEndTest, ClosedConsoleEndsTheRunQuietly) {
   // The reader of the tool's output goes away after its first byte: the run ends as any
   // program writing into that pipe does, by SIGPIPE (a shell shows 128 + 13).
   Outcome out = RunWithOutputClosedAfterFirstByte("SCN\nstrip\n1\n20000\n");
-  EXPECT_EQ(out.status, terravex::testing::kOnWindows ? 1 : 141);
+  EXPECT_EQ(out.status, terravex::testkit::kOnWindows ? 1 : 141);
   EXPECT_EQ(out.errors, "");
 }
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
-using testing::PadTo;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
+using testkit::PadTo;
 
 TEST(FamilyWalk, MixedFileIsWalkedRecordByRecord) {
   const std::string file = HexBytes(

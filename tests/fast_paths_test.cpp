@@ -9,8 +9,8 @@
 
 #include "app/console/progress_line.h"
 #include "records/record_framing.h"
-#include "testing/string_sink.h"
-#include "testing/text_of.h"
+#include "testkit/string_sink.h"
+#include "testkit/text_of.h"
 #include "text/number_text.h"
 #include "text/print_template.h"
 #include "text/text_channel.h"

@@ -18,8 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::EndsWith;
-using terravex::testing::ReadWholeFile;
+using terravex::testkit::EndsWith;
+using terravex::testkit::ReadWholeFile;
 using Names = std::vector<std::string>;
 
 const std::string kStartPrompt = "Start Decoding at (1-\?\?\?) ? ";
@@ -47,7 +47,7 @@ std::string Records(const std::string& listing) {
   return at == std::string::npos ? std::string() : listing.substr(at + kSeparator.size());
 }
 
-class FaultTest : public terravex::testing::ScriptedRunTest {
+class FaultTest : public terravex::testkit::ScriptedRunTest {
  protected:
   FaultTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
@@ -56,7 +56,7 @@ TEST_F(FaultTest, RecordCutByTheEndListsItsMissingBytesAs00AndTheConsoleSaysSo) 
   // 0E 05 AA BB CC is a whole counted record; the 0E FF after it claims 255 bytes of which the
   // file holds two. The other 253 are listed as 00, not as the AA BB CC of the record before.
   AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x0E\xFF");
-  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n300\n");
+  terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n300\n");
   EXPECT_EQ(out.status, 0) << out.console;
   EXPECT_TRUE(EndsWith(out.console,
                        kStopPrompt + "300\nP =  1        $1\nP =  6        $6\n" + kCutByTheEnd));
@@ -75,7 +75,7 @@ TEST_F(FaultTest, TerminatorScanPastTheVeryEndMovesOnByOneByte) {
   // with the byte after it. Its scan read past the end, which the console notes. The stop lies far
   // beyond 16,777,216; the file's end ends the run.
   AddScenery("BASE.scn", "\x0E\x05\xAA\xBB\xCC\x53\x04\x07");
-  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n1E9\n");
+  terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n1E9\n");
   EXPECT_EQ(out.status, 0) << out.console;
   EXPECT_TRUE(EndsWith(out.console, kStopPrompt +
                                         "1E9\nP =  1        $1\nP =  6        $6\n"
@@ -104,7 +104,7 @@ TEST_F(FaultTest, StopBeyond16777216IsHeldExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stop " + c.stop);
-    terravex::testing::ScriptedOutcome out = Run("SCN\nbig\n16777214\n" + c.stop + "\n");
+    terravex::testkit::ScriptedOutcome out = Run("SCN\nbig\n16777214\n" + c.stop + "\n");
     EXPECT_EQ(out.status, 0);
     EXPECT_TRUE(EndsWith(out.console, c.last_progress));
     std::size_t progress_lines = 0;
@@ -119,54 +119,54 @@ TEST_F(FaultTest, StopBeyond16777216IsHeldExactly) {
 }
 
 TEST_F(FaultTest, MapOnAFullDiskEndsWithTheMessageAndTheListingStays) {
-  if (terravex::testing::kOnWindows || !fs::exists("/dev/full")) {
+  if (terravex::testkit::kOnWindows || !fs::exists("/dev/full")) {
     GTEST_SKIP() << "no /dev/full here";
   }
   AddScenery("BASE.scn", "\x12\x05\x04");
   fs::create_symlink("/dev/full", work_ / "BASE.map");
-  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
+  terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console, "Cannot write BASE.map: No space left on device\n"));
   EXPECT_NE(ReadWholeFile(work_ / "BASE.cod").find("Decode for BASE"), std::string::npos);
 }
 
 TEST_F(FaultTest, FileSizeLimitEndsTheRunWithAMessageNotASignal) {
-  if (terravex::testing::kOnWindows) GTEST_SKIP() << "file-size limits are of POSIX systems";
+  if (terravex::testkit::kOnWindows) GTEST_SKIP() << "file-size limits are of POSIX systems";
   // 40 counted records of 255 bytes make a listing of about 30 KB, beyond a limit of 8 blocks
   // (4 or 8 KB); the screen output stays well below it. The listing fails when it is written,
   // and the map is still closed with its header.
   std::string record = "\x0E\xFF" + std::string(253, '\x5A');
   AddScenery("BASE.scn", Repeat(record, 40));
-  terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n100000\n", "ulimit -f 8; ");
+  terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n100000\n", "ulimit -f 8; ");
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console, "Cannot write BASE.cod: File too large\n"));
   EXPECT_NE(ReadWholeFile(work_ / "BASE.map").find("Map for BASE"), std::string::npos);
 }
 
 TEST_F(FaultTest, EscapeBytesInANameAreShownAsQuestionMarksAtATerminal) {
-  if (terravex::testing::kOnWindows) GTEST_SKIP() << "pseudo-terminals are of POSIX systems";
+  if (terravex::testkit::kOnWindows) GTEST_SKIP() << "pseudo-terminals are of POSIX systems";
   // Written to a terminal, this name would set its window title.
   AddScenery("a\x1b]0;owned\x07.scn", "\x12\x05");
-  terravex::testing::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
+  terravex::testkit::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
   EXPECT_EQ(at_terminal.status, 1);
   EXPECT_NE(at_terminal.console.find("\r\na?]0;owned?.scn      \r\n"), std::string::npos)
       << at_terminal.console;
   EXPECT_EQ(at_terminal.console.find("\x1b]"), std::string::npos);
   // A transcript through a pipe keeps the name's bytes.
-  terravex::testing::ScriptedOutcome piped = Run("SCN\nnothere\n");
+  terravex::testkit::ScriptedOutcome piped = Run("SCN\nnothere\n");
   EXPECT_NE(piped.console.find("\na\x1b]0;owned\x07.scn      \n"), std::string::npos);
 }
 
 TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
   AddScenery("lake.scn", "\x12\x05");
-  terravex::testing::ScriptedOutcome out = Run(std::string("SCN\nla\0ke\n1\n1\n", 14));
+  terravex::testkit::ScriptedOutcome out = Run(std::string("SCN\nla\0ke\n1\n1\n", 14));
   EXPECT_EQ(out.status, 1);
   EXPECT_TRUE(EndsWith(out.console, "\nCannot open la^@ke.SCN: " +
-                                        terravex::testing::InvalidNameText() + "\n"));
+                                        terravex::testkit::InvalidNameText() + "\n"));
 }
 
 TEST_F(FaultTest, BothOutputNamesAreCheckedBeforeEitherIsEmptied) {
-  if (terravex::testing::kOnWindows) GTEST_SKIP() << "the names are put in place by a POSIX shell";
+  if (terravex::testkit::kOnWindows) GTEST_SKIP() << "the names are put in place by a POSIX shell";
   const std::string old_listing = "an old listing\r\n";
   const std::string old_map = "an old map\r\n";
   struct Case {
@@ -195,8 +195,8 @@ TEST_F(FaultTest, BothOutputNamesAreCheckedBeforeEitherIsEmptied) {
     bool listing_refused = c.message.find("BASE.cod") != std::string::npos;
     fs::path kept = work_ / (listing_refused ? "BASE.map" : "BASE.cod");
     std::string kept_bytes = listing_refused ? old_map : old_listing;
-    terravex::testing::WriteWholeFile(kept, kept_bytes);
-    terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n", c.setup);
+    terravex::testkit::WriteWholeFile(kept, kept_bytes);
+    terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n", c.setup);
     EXPECT_EQ(out.status, 1) << out.errors;
     EXPECT_TRUE(EndsWith(out.console, "Decoded data will be written to - BASE.COD\n" + c.message +
                                           "\n"));
@@ -208,9 +208,9 @@ TEST_F(FaultTest, EndOfInputAtThePositionQuestionsLeavesOldOutputsAsTheyWere) {
   AddScenery("BASE.scn", "\x12\x05\x04");
   for (const std::string answers : {"SCN\nBASE\n", "SCN\nBASE\n1\n", "SCN\nBASE\nx\n"}) {
     SCOPED_TRACE(answers);
-    terravex::testing::WriteWholeFile(work_ / "BASE.cod", "an old listing");
-    terravex::testing::WriteWholeFile(work_ / "BASE.map", "an old map");
-    terravex::testing::ScriptedOutcome out = Run(answers);
+    terravex::testkit::WriteWholeFile(work_ / "BASE.cod", "an old listing");
+    terravex::testkit::WriteWholeFile(work_ / "BASE.map", "an old map");
+    terravex::testkit::ScriptedOutcome out = Run(answers);
     EXPECT_EQ(out.status, 1);
     EXPECT_TRUE(EndsWith(out.console, "\nInput past end\n"));
     EXPECT_EQ(ReadWholeFile(work_ / "BASE.cod"), "an old listing");
@@ -221,15 +221,15 @@ TEST_F(FaultTest, EndOfInputAtThePositionQuestionsLeavesOldOutputsAsTheyWere) {
 TEST_F(FaultTest, FailureIsAlsoOnStandardErrorWhenTheScreenIsNoTerminal) {
   AddScenery("BASE.scn", "\x12\x05\x04");
   // The screen output goes to a file: the message stands there and on standard error.
-  terravex::testing::ScriptedOutcome to_file = Run("SCN\nnothere\n");
+  terravex::testkit::ScriptedOutcome to_file = Run("SCN\nnothere\n");
   EXPECT_EQ(to_file.status, 1);
   EXPECT_TRUE(EndsWith(to_file.console, "nothere\n" + kNotFound));
   EXPECT_EQ(to_file.errors, kNotFound);
   // A run that ends normally writes nothing there.
   EXPECT_EQ(Run("SCN\nBASE\n1\n9\n").errors, "");
-  if (terravex::testing::kOnWindows) GTEST_SKIP() << "pseudo-terminals are of POSIX systems";
+  if (terravex::testkit::kOnWindows) GTEST_SKIP() << "pseudo-terminals are of POSIX systems";
   // At a terminal, which shows standard error too, the message stands once.
-  terravex::testing::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
+  terravex::testkit::ScriptedOutcome at_terminal = RunAtTerminal("SCN\nnothere\n");
   EXPECT_EQ(at_terminal.status, 1);
   std::size_t first = at_terminal.console.find("File name not found");
   ASSERT_NE(first, std::string::npos);
@@ -244,7 +244,7 @@ TEST_F(FaultTest, OutputHardLinkedToTheSceneryIsRefused) {
     fs::remove(work_ / "BASE.map");
     AddScenery("BASE.scn", "\x12\x05\x04");
     fs::create_hard_link(work_ / "BASE.scn", work_ / output);
-    terravex::testing::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
+    terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n");
     EXPECT_EQ(out.status, 1);
     EXPECT_TRUE(
         EndsWith(out.console, "Cannot create " + output + ": it leads to the scenery file\n"));
@@ -264,7 +264,7 @@ TEST_F(FaultTest, SceneryNameThatIsNoRegularFileIsNotFound) {
   fs::create_symlink(".", work_ / "here.scn");
   for (const std::string name : {"pipe", "null", "gone", "here"}) {
     SCOPED_TRACE(name);
-    terravex::testing::ScriptedOutcome out = Run("SCN\n" + name + "\n1\n9\n");
+    terravex::testkit::ScriptedOutcome out = Run("SCN\n" + name + "\n1\n9\n");
     EXPECT_EQ(out.status, 1);
     EXPECT_TRUE(EndsWith(out.console, name + "\n" + kNotFound));
   }
@@ -295,7 +295,7 @@ TEST_F(FaultTest, EndOfInputAtEveryAnswerKeepsWhatWasCreated) {
     SCOPED_TRACE(c.answers);
     fs::remove(work_ / "strip.cod");
     fs::remove(work_ / "strip.map");
-    terravex::testing::ScriptedOutcome out = Run(c.answers);
+    terravex::testkit::ScriptedOutcome out = Run(c.answers);
     EXPECT_EQ(out.status, 1);
     EXPECT_TRUE(EndsWith(out.console, c.tail));
     EXPECT_EQ(FolderNames(), c.names);

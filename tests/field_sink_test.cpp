@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "records/sc1_header.h"
-#include "testing/decode_fixture.h"
-#include "testing/scenery_generator.h"
 #include "support/listing_text.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
 
 struct SeenField {
   std::string name;
@@ -171,7 +171,7 @@ TEST(FieldSink, SpanEndsGiveBytesShownListedAndTheDescription) {
 }
 
 TEST(FieldSink, ScOneHeaderItemsAndTheirUnreadBytes) {
-  std::string file = bench::GenerateScenery({.kind = bench::SceneryFileKind::Sc1, .size = 200});
+  std::string file = testkit::GenerateScenery({.kind = testkit::SceneryFileKind::Sc1, .size = 200});
   DecodeFixture fixture(file, SceneryKind::Sc1);
   RecordingSink sink;
   fixture.ctx.fields = &sink;
@@ -193,8 +193,9 @@ TEST(FieldSink, ScOneHeaderItemsAndTheirUnreadBytes) {
 }
 
 TEST(FieldSink, EveryReportedFieldHasANameAndTheListingIsUnchanged) {
-  for (bench::SceneryFileKind kind : {bench::SceneryFileKind::Valid, bench::SceneryFileKind::Random}) {
-    std::string file = bench::GenerateScenery({.kind = kind, .size = 64 * 1024, .seed = 7});
+  for (testkit::SceneryFileKind kind :
+       {testkit::SceneryFileKind::Valid, testkit::SceneryFileKind::Random}) {
+    std::string file = testkit::GenerateScenery({.kind = kind, .size = 64 * 1024, .seed = 7});
     DecodeFixture plain(file);
     std::string expected = plain.Walk();
     DecodeFixture with_sink(file);

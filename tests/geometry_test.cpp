@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
-using testing::PadTo;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
+using testkit::PadTo;
 
-using testing::kPrefix1;
+using testkit::kPrefix1;
 const std::string kIndent = std::string(61, ' ');  // up to the default description column
 
 // Points whose bytes 5-6 hold the east and 13-14 the north coordinate (low byte first):

@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::ShellQuoted;
+using terravex::testkit::ShellQuoted;
 
 const fs::path kScript = fs::path(TERRAVEX_SOURCE_DIR) / "tools" / "install-packages";
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "support/listing_text.h"
-#include "testing/decode_fixture.h"
-#include "testing/string_sink.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/string_sink.h"
 
 namespace terravex {
 namespace {
@@ -28,8 +28,8 @@ TEST(JsonLines, ANameThatIsNotUtf8IsShownWithReplacementsAndItsBytes) {
 
 TEST(JsonLines, ACutRecordAndAFailedRunsEnd) {
   // A point record of 14 bytes in a file of 6: its last 8 bytes are read as 0.
-  std::string file = testing::HexBytes("24 00 00 00 E8 C3 ");
-  testing::DecodeFixture fixture(file);
+  std::string file = testkit::HexBytes("24 00 00 00 E8 C3 ");
+  testkit::DecodeFixture fixture(file);
   StringSink out;
   JsonLines json(out, static_cast<std::int64_t>(file.size()));
   fixture.ctx.fields = &json;

@@ -1,6 +1,6 @@
 // The folders under src/ are layers, each using only those below it: text, platform, records,
 // map, output, app. A source that includes from a higher layer, or from outside src/ (the
-// testing library), fails here with the file and the line.
+// test kit, testkit/), fails here with the file and the line.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -19,7 +19,7 @@ constexpr std::size_t kLineBytes = 64 * 1024 * 1024;
 // Far below the line's length, and above what the tool takes for a run of any small file.
 constexpr long kMostPeakKibibytes = 24 * 1024;
 
-class LongAnswerTest : public testing::ScriptedRunTest {
+class LongAnswerTest : public testkit::ScriptedRunTest {
  protected:
   LongAnswerTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
@@ -30,14 +30,14 @@ TEST_F(LongAnswerTest, AnAnswerLineOf64MiBEndsTheRunWithoutFillingMemory) {
   std::filesystem::path answers = root_ / "long-answer";
   std::ofstream(answers, std::ios::binary).seekp(kLineBytes) << '\n';
   ASSERT_EQ(std::filesystem::file_size(answers), kLineBytes + 1);
-  testing::ProgramRun run;
+  testkit::ProgramRun run;
   run.program = TERRAVEX_BINARY;
   run.folder = work_;
   run.input = answers;
   run.output = root_ / "out";
   run.errors = root_ / "err";
-  EXPECT_EQ(testing::RunProgram(run), 1);
-  EXPECT_TRUE(testing::EndsWith(testing::ReadWholeFile(run.errors), "Answer too long\n"));
+  EXPECT_EQ(testkit::RunProgram(run), 1);
+  EXPECT_TRUE(testkit::EndsWith(testkit::ReadWholeFile(run.errors), "Answer too long\n"));
   EXPECT_LT(std::filesystem::file_size(run.output), 4096u);
   rusage children{};
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);

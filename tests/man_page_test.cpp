@@ -21,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::ShellQuoted;
+using terravex::testkit::ShellQuoted;
 
 const fs::path kSourceDir = TERRAVEX_SOURCE_DIR;
 const fs::path kBuildDir = TERRAVEX_BUILD_DIR;

@@ -25,12 +25,12 @@ namespace terravex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadWholeFile;
-using testing::SvgDocument;
-using testing::XmllintAccepts;
-using Outcome = testing::ScriptedOutcome;
+using testkit::ReadWholeFile;
+using testkit::SvgDocument;
+using testkit::XmllintAccepts;
+using Outcome = testkit::ScriptedOutcome;
 
-class MapEndToEndTest : public testing::ScriptedRunTest {
+class MapEndToEndTest : public testkit::ScriptedRunTest {
  protected:
   MapEndToEndTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
@@ -174,8 +174,8 @@ TEST_F(MapEndToEndTest, TheListingAndMapAreThoseOfARunWithoutTheMap) {
 
 TEST_F(MapEndToEndTest, AMapThatCannotBeCreatedOrLeadsToAnotherOutputFailsTheFile) {
   // Earlier outputs, which must be left as they were.
-  testing::WriteWholeFile(work_ / "lake.cod", "old listing");
-  testing::WriteWholeFile(work_ / "lake.map", "old map");
+  testkit::WriteWholeFile(work_ / "lake.cod", "old listing");
+  testkit::WriteWholeFile(work_ / "lake.map", "old map");
   const std::pair<std::string, std::string> cases[] = {
       {"no/such/folder/lake.svg", "Cannot create no/such/folder/lake.svg: "},
       {"lake.cod", "Cannot create lake.cod: it leads to the listing file"},

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/standard_lines.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::ExpectStandardLines;
-using testing::HexBytes;
-using testing::PadTo;
-using testing::Repeat;
-using testing::StandardCase;
+using testkit::DecodeFixture;
+using testkit::ExpectStandardLines;
+using testkit::HexBytes;
+using testkit::PadTo;
+using testkit::Repeat;
+using testkit::StandardCase;
 
-using testing::kPrefix1;
+using testkit::kPrefix1;
 const std::string kIndent = std::string(61, ' ');  // up to the default description column
 
 // Coordinate words used below: D5 03 (low byte first) is 17364, 2C FC is 15404, FF BF is 65534.

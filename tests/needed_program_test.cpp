@@ -10,7 +10,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::MissingProgram;
+using terravex::testkit::MissingProgram;
 
 constexpr std::string_view kList =
     "# groups  package  present-when\n"

@@ -18,8 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::EndsWith;
-using terravex::testing::WriteWholeFile;
+using terravex::testkit::EndsWith;
+using terravex::testkit::WriteWholeFile;
 
 // Bytes of a type no decoder knows: one record and one progress line each, so the console gets
 // more than a pipe holds (64 KiB on Linux).

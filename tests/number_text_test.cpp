@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "testing/text_of.h"
+#include "testkit/text_of.h"
 #include "text/text_failure.h"
 
 namespace terravex {

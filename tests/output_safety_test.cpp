@@ -27,11 +27,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::EndsWith;
-using terravex::testing::kOnWindows;
-using terravex::testing::ReadWholeFile;
-using terravex::testing::WriteWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
+using terravex::testkit::EndsWith;
+using terravex::testkit::kOnWindows;
+using terravex::testkit::ReadWholeFile;
+using terravex::testkit::WriteWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
 
 const std::string kSamples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
 const std::string kHint = "Try 'terravex --help' for more information.\n";
@@ -119,7 +119,7 @@ std::string BaseName(const std::string& file) {
   return file.substr(0, file.rfind('.'));
 }
 
-class OutputSafetyTest : public terravex::testing::ScriptedRunTest {
+class OutputSafetyTest : public terravex::testkit::ScriptedRunTest {
  protected:
   OutputSafetyTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
@@ -159,14 +159,14 @@ class OutputSafetyTest : public terravex::testing::ScriptedRunTest {
       }
     }
     WriteWholeFile(root_ / "alone-input", "");
-    terravex::testing::ProgramRun run;
+    terravex::testkit::ProgramRun run;
     run.program = TERRAVEX_BINARY;
     run.arguments = {"-q", file};
     run.folder = folder;
     run.input = root_ / "alone-input";
     run.output = root_ / "alone-output";
     run.errors = root_ / "alone-errors";
-    EXPECT_EQ(terravex::testing::RunProgram(run), 0) << file;
+    EXPECT_EQ(terravex::testkit::RunProgram(run), 0) << file;
     return DatesMasked(ReadWholeFile(folder / (BaseName(file) + extension)));
   }
 
@@ -252,7 +252,7 @@ const Row kRows[] = {
      "terravex: a.scn: Cannot create a.map: it leads to the scenery file b.scn\n",
      {{E::kAbsent, "a.cod", ""}, {E::kListingOf, "b.cod", "b.scn"}},
      std::vector<std::string>{},
-     terravex::testing::kNoSymbolicLinks},
+     terravex::testkit::kNoSymbolicLinks},
     {"two FILEs of one name under -o",
      {{S::kSample, "a/area.scn", "lake.scn"}, {S::kSample, "b/area.scn", "lake.scn"},
       {S::kFolder, "out", ""}},
@@ -336,7 +336,7 @@ const Row kRows[] = {
      "",
      "",
      1,
-     "terravex: lake.scn: Cannot create lake.cod: " + terravex::testing::FolderAsFileText() + "\n",
+     "terravex: lake.scn: Cannot create lake.cod: " + terravex::testkit::FolderAsFileText() + "\n",
      {{E::kAbsent, "new.svg", ""}, {E::kAbsent, "lake.map", ""}},
      std::vector<std::string>{}},
     {"a failed run keeps an SVG map that was there",
@@ -345,7 +345,7 @@ const Row kRows[] = {
      "",
      "",
      1,
-     "terravex: lake.scn: Cannot create lake.cod: " + terravex::testing::FolderAsFileText() + "\n",
+     "terravex: lake.scn: Cannot create lake.cod: " + terravex::testkit::FolderAsFileText() + "\n",
      {{E::kAsBefore, "old.svg", ""}},
      std::vector<std::string>{}},
     {"several listings on standard output",
@@ -484,7 +484,7 @@ class HeldRun {
     while (::ReadFile(output_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
     }
     if (process_.hProcess == nullptr) return -1;
-    ::WaitForSingleObject(process_.hProcess, terravex::testing::kRunSeconds * 1000);
+    ::WaitForSingleObject(process_.hProcess, terravex::testkit::kRunSeconds * 1000);
     waited_ = true;
     DWORD code = 0;
     return ::GetExitCodeProcess(process_.hProcess, &code) ? static_cast<int>(code) : -1;

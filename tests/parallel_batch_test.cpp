@@ -8,25 +8,26 @@
 
 #include "platform/path_parts.h"
 #include "support/scripted_run.h"
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::ReadWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
+using terravex::testkit::ReadWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
 
-class ParallelBatchTest : public terravex::testing::ScriptedRunTest {
+class ParallelBatchTest : public terravex::testkit::ScriptedRunTest {
  protected:
   ParallelBatchTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-std::string Generated(terravex::bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
-  terravex::bench::SceneryOptions options;
+std::string Generated(terravex::testkit::SceneryFileKind kind, std::size_t size,
+                      std::uint64_t seed) {
+  terravex::testkit::SceneryOptions options;
   options.kind = kind;
   options.size = size;
   options.seed = seed;
-  return terravex::bench::GenerateScenery(options);
+  return terravex::testkit::GenerateScenery(options);
 }
 
 // A listing or map without the line of its header that holds the date, the time and the name.
@@ -45,7 +46,7 @@ std::string WithFolder(std::string text, const std::string& folder) {
 }
 
 TEST_F(ParallelBatchTest, FourAtOnceGiveTheOutputsLinesAndStatusOfOneAtATime) {
-  using Kind = terravex::bench::SceneryFileKind;
+  using Kind = terravex::testkit::SceneryFileKind;
   // The largest file first, so that the files end in another order than they were given.
   std::vector<std::string> files;
   for (int i = 0; i < 6; ++i) {

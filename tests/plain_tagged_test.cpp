@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
-using testing::PadTo;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
+using testkit::PadTo;
 
-using testing::kPrefix1;
+using testkit::kPrefix1;
 
 struct PlainCase {
   const char* hex;              // the whole record, as it stands in the file and in the listing

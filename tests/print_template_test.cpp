@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/text_of.h"
+#include "testkit/text_of.h"
 
 namespace terravex {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "support/listing_text.h"
-#include "testing/memory_platform.h"
+#include "testkit/memory_platform.h"
 
 namespace terravex {
 namespace {
 
-using testing::Repeat;
+using testkit::Repeat;
 
 constexpr std::int64_t kSecond = 1'000'000'000;
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/standard_lines.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::ExpectStandardLines;
-using testing::HexBytes;
-using testing::PadTo;
-using testing::StandardCase;
+using testkit::DecodeFixture;
+using testkit::ExpectStandardLines;
+using testkit::HexBytes;
+using testkit::PadTo;
+using testkit::StandardCase;
 
-using testing::kPrefix1;
+using testkit::kPrefix1;
 
 TEST(RangeArea, RangeIgnoresByte2) {
   // Words: 01 00 is 16384, 00 80 is 49151, 00 C0 and 00 00 are 0, FF FF is 16383.

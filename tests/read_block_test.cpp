@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_run.h"
-#include "testing/scenery_generator.h"
+#include "testkit/memory_run.h"
+#include "testkit/scenery_generator.h"
 
 namespace terravex {
 namespace {
 
-using bench::GenerateScenery;
-using bench::SceneryFileKind;
-using bench::SceneryOptions;
+using testkit::GenerateScenery;
+using testkit::SceneryFileKind;
+using testkit::SceneryOptions;
 
 constexpr std::size_t kTinyBlock = 7;
 
@@ -24,7 +24,7 @@ struct RunBytes {
 
 RunBytes RunInMemory(const std::string& type, const std::string& name, const std::string& bytes,
              const std::string& start, std::size_t block_size) {
-  testing::MemoryRun run({type, "gen", start, "99999999"});
+  testkit::MemoryRun run({type, "gen", start, "99999999"});
   run.fs.AddFile(name, bytes);
   RunBytes outcome;
   outcome.status = run.Go(nullptr, block_size);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/run_failure.h"
-#include "testing/memory_file.h"
-#include "testing/string_sink.h"
+#include "testkit/memory_file.h"
+#include "testkit/string_sink.h"
 
 namespace terravex {
 namespace {

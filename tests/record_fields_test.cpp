@@ -11,8 +11,8 @@
 #include "records/field_sink.h"
 #include "records/registry.h"
 #include "support/listing_text.h"
-#include "testing/decode_fixture.h"
-#include "testing/scenery_generator.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 
 namespace terravex {
 namespace {
@@ -87,9 +87,9 @@ void ExpectWrittenInText(const Seen& seen) {
 }
 
 TEST(RecordFields, EveryTypeReportsItsFieldsAsTheListingWritesThem) {
-  std::string file =
-      bench::GenerateScenery({.kind = bench::SceneryFileKind::Valid, .size = 200000, .seed = 1});
-  testing::DecodeFixture fixture(file);
+  std::string file = testkit::GenerateScenery(
+      {.kind = testkit::SceneryFileKind::Valid, .size = 200000, .seed = 1});
+  testkit::DecodeFixture fixture(file);
   FirstOfEachType sink;
   fixture.ctx.fields = &sink;
   fixture.Walk();
@@ -117,7 +117,7 @@ TEST(RecordFields, ApproachItemsReportTheValueOfTheirSubType) {
            Case{"25 F8 00 00 00 ", {}},  // a marker: its name alone
        }) {
     SCOPED_TRACE(c.hex);
-    testing::DecodeFixture fixture(testing::HexBytes(c.hex));
+    testkit::DecodeFixture fixture(testkit::HexBytes(c.hex));
     FirstOfEachType sink;
     fixture.ctx.fields = &sink;
     fixture.Walk();

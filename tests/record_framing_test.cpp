@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
-using testing::PadTo;
-using testing::Repeat;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
+using testkit::PadTo;
+using testkit::Repeat;
 
-using testing::kPrefix1;
+using testkit::kPrefix1;
 
 TEST(RecordLine, UnrecognisedBytesFollowThePrefixBare) {
   DecodeFixture fixture(HexBytes("04 07 08"));

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "records/field_sink.h"
-#include "testing/decode_fixture.h"
-#include "testing/scenery_generator.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 
 namespace terravex {
 namespace {
 
-using bench::GenerateScenery;
-using bench::PlannedRecord;
-using bench::SceneryFileKind;
-using bench::SceneryOptions;
-using testing::DecodeFixture;
+using testkit::GenerateScenery;
+using testkit::PlannedRecord;
+using testkit::SceneryFileKind;
+using testkit::SceneryOptions;
+using testkit::DecodeFixture;
 
 constexpr double kNoStop = 1e9;
 

@@ -12,29 +12,29 @@
 #include "support/run_program.h"
 #include "support/scripted_run.h"
 #include "support/listing_text.h"
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::ReadWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
-namespace bench = terravex::bench;
+using terravex::testkit::ReadWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
+namespace testkit = terravex::testkit;
 
-class RecordsJsonTest : public terravex::testing::ScriptedRunTest {
+class RecordsJsonTest : public terravex::testkit::ScriptedRunTest {
  protected:
   RecordsJsonTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-std::string Generated(bench::SceneryFileKind kind, std::size_t size, std::uint64_t seed,
-                      std::vector<bench::PlannedRecord>* plan = nullptr) {
-  return bench::GenerateScenery({.kind = kind, .size = size, .seed = seed}, plan);
+std::string Generated(testkit::SceneryFileKind kind, std::size_t size, std::uint64_t seed,
+                      std::vector<testkit::PlannedRecord>* plan = nullptr) {
+  return testkit::GenerateScenery({.kind = kind, .size = size, .seed = seed}, plan);
 }
 
 // A valid file cut in the middle of its last fixed-length record of at least 4 bytes.
 std::string CutInARecord() {
-  std::vector<bench::PlannedRecord> plan;
-  std::string bytes = Generated(bench::SceneryFileKind::Valid, 6000, 9, &plan);
+  std::vector<testkit::PlannedRecord> plan;
+  std::string bytes = Generated(testkit::SceneryFileKind::Valid, 6000, 9, &plan);
   for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
     if (!it->unknown && it->length >= 4 && it->offset + it->length < bytes.size()) {
       return bytes.substr(0, it->offset + it->length / 2);
@@ -50,12 +50,12 @@ TEST_F(RecordsJsonTest, EveryLineParsesValidatesAndGivesTheFileBack) {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
       {"valley.sc1", ReadWholeFile(samples + "valley.sc1")},
       // Small files: the validator takes about a millisecond per line.
-      {"valid.scn", Generated(bench::SceneryFileKind::Valid, 16 * 1024, 3)},
-      {"random.scn", Generated(bench::SceneryFileKind::Random, 4 * 1024, 4)},
-      {"made.sc1", Generated(bench::SceneryFileKind::Sc1, 8 * 1024, 5)},
+      {"valid.scn", Generated(testkit::SceneryFileKind::Valid, 16 * 1024, 3)},
+      {"random.scn", Generated(testkit::SceneryFileKind::Random, 4 * 1024, 4)},
+      {"made.sc1", Generated(testkit::SceneryFileKind::Sc1, 8 * 1024, 5)},
       {"cut.scn", CutInARecord()},
       // Record 49 lists 20 of its 32 bytes; a range record of sub-type 07 is passed over.
-      {"listed.scn", terravex::testing::HexBytes(
+      {"listed.scn", terravex::testkit::HexBytes(
                          "49 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 16 "
                          "17 18 19 1A 1B 1C 1D 1E 1F 92 07 00 00 00 00 FF ")},
   };
@@ -66,14 +66,14 @@ TEST_F(RecordsJsonTest, EveryLineParsesValidatesAndGivesTheFileBack) {
     AddScenery(name, bytes);
     arguments.push_back(name);
   }
-  terravex::testing::ProgramRun run;
+  terravex::testkit::ProgramRun run;
   run.program = "/usr/bin/python3";
   run.arguments = arguments;
   run.folder = work_;
   run.input = "/dev/null";
   run.output = root_ / "check.out";
   run.errors = root_ / "check.err";
-  int status = terravex::testing::RunProgram(run);
+  int status = terravex::testkit::RunProgram(run);
   std::string report = ReadWholeFile(root_ / "check.out") + ReadWholeFile(root_ / "check.err");
   EXPECT_EQ(status, 0) << report;
   EXPECT_NE(report.find("7 files checked, 0 failures"), std::string::npos) << report;

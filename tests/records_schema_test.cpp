@@ -1,6 +1,6 @@
 // The checked-in schema of the JSON Lines is the one the registry and the decoders make now, so
 // that no record type or field is missing from it.
-#include "testing/records_schema.h"
+#include "testkit/records_schema.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(RecordsSchema, TheCheckedInSchemaIsFreshlyMade) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream checked_in;
   checked_in << in.rdbuf();
-  std::string fresh = terravex::testing::RecordsSchema();
+  std::string fresh = terravex::testkit::RecordsSchema();
   EXPECT_EQ(checked_in.str(), fresh)
       << path << " differs from the schema made now; make it again with "
       << "build/tests/records_schema_test --write-schema";
@@ -27,7 +27,7 @@ TEST(RecordsSchema, TheCheckedInSchemaIsFreshlyMade) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--write-schema") {
     std::ofstream(std::string(TERRAVEX_SOURCE_DIR) + "/doc/records.schema.json", std::ios::binary)
-        << terravex::testing::RecordsSchema();
+        << terravex::testkit::RecordsSchema();
     return 0;
   }
   ::testing::InitGoogleTest(&argc, argv);

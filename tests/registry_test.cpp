@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
+using testkit::DecodeFixture;
 
 TEST(Registry, EachFamilyHoldsExactlyItsCodes) {
   struct FamilyCodes {

@@ -14,19 +14,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::EndsWith;
-using terravex::testing::ReadWholeFile;
-using terravex::testing::Utf8Name;
-using terravex::testing::Utf8Path;
+using terravex::testkit::EndsWith;
+using terravex::testkit::ReadWholeFile;
+using terravex::testkit::Utf8Name;
+using terravex::testkit::Utf8Path;
 using Names = std::vector<std::string>;
-using Outcome = terravex::testing::ScriptedOutcome;
+using Outcome = terravex::testkit::ScriptedOutcome;
 
 const fs::path kSourceDir = TERRAVEX_SOURCE_DIR;
 // The date and the time open the first line of a listing and the second of a map.
 constexpr std::size_t kDateAndTime = 22;
 constexpr std::size_t kMapOpening = 2;  // the map's empty first line
 
-class SameBytesTest : public terravex::testing::ScriptedRunTest {
+class SameBytesTest : public terravex::testkit::ScriptedRunTest {
  protected:
   SameBytesTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "app/dialogue.h"
-#include "testing/memory_platform.h"
-#include "testing/memory_run.h"
-#include "testing/decode_fixture.h"
+#include "testkit/memory_platform.h"
+#include "testkit/memory_run.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
-using testing::PadTo;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
+using testkit::PadTo;
 
 // A header whose words are 10000 (file size), 1, 65535, then the ten placed entries; bytes
 // 27-28 hold EE EE, which must never be listed.
@@ -108,8 +108,8 @@ TEST(Sc1Header, ShortFileListsTheMissingBytesAs00) {
 // ---------------------------------------------------------------------------------------------
 // Whole runs in memory.
 
-using testing::Crlf;
-using testing::kBlocks;
+using testkit::Crlf;
+using testkit::kBlocks;
 
 // The listing after the rule of the listing header: what the run wrote for the records.
 std::string Body(const std::string& listing) {
@@ -119,7 +119,7 @@ std::string Body(const std::string& listing) {
 }
 
 // A run over the header's bytes as `name`, answered with the type, "bay", the start and the stop.
-struct Sc1Run : testing::MemoryRun {
+struct Sc1Run : testkit::MemoryRun {
   Sc1Run(const std::string& type, const std::string& name, const std::string& start,
          const std::string& stop)
       : MemoryRun({type, "bay", start, stop}) {
@@ -144,7 +144,7 @@ TEST(Sc1Header, RunOverAFileShorterThanTheHeaderNotesTheMissingBytes) {
   Sc1Run run("SC1", "bay.sc1", "1", "40");
   run.fs.AddFile("bay.sc1", HexBytes("34 12"));
   ASSERT_EQ(run.Go(), 0);
-  EXPECT_TRUE(testing::EndsWith(run.console.transcript(),
+  EXPECT_TRUE(testkit::EndsWith(run.console.transcript(),
                                 "P =  74       $4A\nThe file ends within the last record; its "
                                 "missing bytes are listed as 00\n"));
 }

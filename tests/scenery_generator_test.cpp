@@ -1,7 +1,7 @@
 // The synthetic scenery generator: the same seed gives the same bytes, files have the size asked
 // for, and a valid stream is walked by the decoders record by record exactly where the generator
 // placed its records, with an unrecognised byte only where one was planted.
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "records/registry.h"
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 
 namespace terravex {
 namespace {
 
-using bench::GenerateScenery;
-using bench::kSc1HeaderBytes;
-using bench::PlannedRecord;
-using bench::SceneryFileKind;
-using bench::SceneryOptions;
-using testing::DecodeFixture;
+using testkit::GenerateScenery;
+using testkit::kSc1HeaderBytes;
+using testkit::PlannedRecord;
+using testkit::SceneryFileKind;
+using testkit::SceneryOptions;
+using testkit::DecodeFixture;
 
 SceneryOptions Options(SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
   SceneryOptions options;
@@ -51,7 +51,7 @@ TEST(SceneryGenerator, SameSeedGivesSameBytesAndOtherSeedsOthers) {
 // 6E789E6AA1B965F4, 06C45D188009454F; a random file takes the top byte of each value. Pinning
 // them keeps the samples and the benchmark's files the same across compilers and libraries.
 TEST(SceneryGenerator, RandomFileFollowsThePublishedSequence) {
-  bench::SplitMix64 rng(0);
+  testkit::SplitMix64 rng(0);
   EXPECT_EQ(rng.Next(), 0xE220A8397B1DCDAFull);
   EXPECT_EQ(rng.Next(), 0x6E789E6AA1B965F4ull);
   EXPECT_EQ(rng.Next(), 0x06C45D188009454Full);

@@ -37,20 +37,20 @@ TEST(SourceDate, SecondsSince1970AreTheUtcDateAndTime) {
   }
 }
 
-class SourceDateRunTest : public testing::ScriptedRunTest {
+class SourceDateRunTest : public testkit::ScriptedRunTest {
  protected:
   SourceDateRunTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
   // Runs the tool with the variable set; its exit status.
   int RunWith(const std::string& value, const std::vector<std::string>& arguments) {
-    testing::ProgramRun run;
+    testkit::ProgramRun run;
     run.program = TERRAVEX_BINARY;
     run.arguments = arguments;
     run.folder = work_;
     run.input = "/dev/null";
     run.output = root_ / "out";
     run.errors = root_ / "err";
-    run.shell_setup = "export SOURCE_DATE_EPOCH=" + testing::ShellQuoted(value) + "; ";
-    return testing::RunProgram(run);
+    run.shell_setup = "export SOURCE_DATE_EPOCH=" + testkit::ShellQuoted(value) + "; ";
+    return testkit::RunProgram(run);
   }
 };
 
@@ -59,21 +59,21 @@ TEST_F(SourceDateRunTest, EveryHeaderTakesItsDateAndTime) {
   GTEST_SKIP() << "the variable is set through a POSIX shell";
 #endif
   const std::string lake = std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn";
-  AddScenery("lake.scn", testing::ReadWholeFile(lake));
+  AddScenery("lake.scn", testkit::ReadWholeFile(lake));
   ASSERT_EQ(RunWith("1700000000", {"-q", "lake.scn"}), 0);
-  std::string listing = testing::ReadWholeFile(work_ / "lake.cod");
-  std::string map = testing::ReadWholeFile(work_ / "lake.map");
+  std::string listing = testkit::ReadWholeFile(work_ / "lake.cod");
+  std::string map = testkit::ReadWholeFile(work_ / "lake.map");
   EXPECT_TRUE(listing.starts_with("11-14-2023    22:13:20      Decode for lake")) << listing.substr(0, 80);
   EXPECT_TRUE(map.starts_with("\r\n11-14-2023    22:13:20      Map for lake")) << map.substr(0, 80);
   ASSERT_EQ(RunWith("1700000000", {"-q", "lake.scn"}), 0);
-  EXPECT_EQ(testing::ReadWholeFile(work_ / "lake.cod"), listing);
+  EXPECT_EQ(testkit::ReadWholeFile(work_ / "lake.cod"), listing);
   ASSERT_EQ(RunWith("1700000000", {"-q", "--format=jsonl", "lake.scn"}), 0);
-  std::string json = testing::ReadWholeFile(work_ / "lake.jsonl");
+  std::string json = testkit::ReadWholeFile(work_ / "lake.jsonl");
   EXPECT_NE(json.find(R"("date":"11-14-2023","time":"22:13:20")"), std::string::npos)
       << json.substr(0, 300);
 
   EXPECT_EQ(RunWith("yesterday", {"-q", "lake.scn"}), 2);
-  EXPECT_EQ(testing::ReadWholeFile(root_ / "err"),
+  EXPECT_EQ(testkit::ReadWholeFile(root_ / "err"),
             "terravex: SOURCE_DATE_EPOCH 'yesterday' is not a whole number of seconds since "
             "1970 (up to the year 9999)\n");
 }

@@ -8,16 +8,16 @@
 
 #include "support/scripted_run.h"
 #include "support/system_texts.h"
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::kOnWindows;
-using terravex::testing::ReadWholeFile;
-using Outcome = terravex::testing::ScriptedOutcome;
+using terravex::testkit::kOnWindows;
+using terravex::testkit::ReadWholeFile;
+using Outcome = terravex::testkit::ScriptedOutcome;
 
-class StandardInputTest : public terravex::testing::ScriptedRunTest {
+class StandardInputTest : public terravex::testkit::ScriptedRunTest {
  protected:
   StandardInputTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
@@ -67,11 +67,11 @@ TEST_F(StandardInputTest, APipedFileListsAsTheFileItselfUnderItsName) {
 }
 
 TEST_F(StandardInputTest, WithAnOutputFolderTheNameGivesTheTypeAndTheOutputs) {
-  terravex::bench::SceneryOptions options;
-  options.kind = terravex::bench::SceneryFileKind::Sc1;
+  terravex::testkit::SceneryOptions options;
+  options.kind = terravex::testkit::SceneryFileKind::Sc1;
   options.size = 20000;
   options.seed = 5;
-  const std::string made = terravex::bench::GenerateScenery(options);
+  const std::string made = terravex::testkit::GenerateScenery(options);
   AddScenery("made.sc1", made);
   fs::create_directory(work_ / "file");
   fs::create_directory(work_ / "piped");

@@ -17,18 +17,18 @@
 #include "records/geometry_sink.h"
 #include "support/listing_text.h"
 #include "support/svg_document.h"
-#include "testing/decode_fixture.h"
-#include "testing/memory_platform.h"
-#include "testing/scenery_generator.h"
-#include "testing/string_sink.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/memory_platform.h"
+#include "testkit/scenery_generator.h"
+#include "testkit/string_sink.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
-using testing::SvgDocument;
-using testing::XmllintAccepts;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
+using testkit::SvgDocument;
+using testkit::XmllintAccepts;
 
 // One record of each drawn kind, with the records that set their colour and layer:
 //   1 point at 17000 N 16500 E (before any line colour), 15 line colour Red, 17 line and 31, 39,
@@ -320,8 +320,8 @@ TEST(SvgMap, TheMapsOwnColoursStayApartInGrey) {
 TEST(SvgMap, RandomBytesGiveAValidMap) {
   for (std::uint64_t seed : {5u, 6u}) {
     SCOPED_TRACE(seed);
-    DrawnMap map(bench::GenerateScenery(
-        {.kind = bench::SceneryFileKind::Random, .size = 300000, .seed = seed}));
+    DrawnMap map(testkit::GenerateScenery(
+        {.kind = testkit::SceneryFileKind::Random, .size = 300000, .seed = seed}));
     EXPECT_GT(map.drawing.marks().size(), 100u);
     EXPECT_TRUE(XmllintAccepts(map.text));
   }
@@ -332,7 +332,7 @@ TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
   // them.
   for (std::uint64_t seed : {3u, 8u}) {
     SCOPED_TRACE(seed);
-    std::string bytes = bench::GenerateScenery({.size = 200000, .seed = seed});
+    std::string bytes = testkit::GenerateScenery({.size = 200000, .seed = seed});
     DecodeFixture without(bytes);
     DecodeFixture with(bytes);
     MapDrawing drawing;

@@ -10,7 +10,7 @@
 namespace terravex {
 namespace {
 
-using testing::SvgDocument;
+using testkit::SvgDocument;
 
 constexpr const char* kReplaced = "\xEF\xBF\xBD";  // U+FFFD
 

@@ -13,9 +13,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::ReadWholeFile;
-using terravex::testing::TerminalSession;
-using terravex::testing::TerminalStreams;
+using terravex::testkit::ReadWholeFile;
+using terravex::testkit::TerminalSession;
+using terravex::testkit::TerminalStreams;
 
 // The editing keys work only in a build with the line-editing library.
 constexpr bool kLineEditingBuilt = TERRAVEX_LINE_EDITING_BUILT;
@@ -35,12 +35,12 @@ const std::string kCtrlE = "\x05";
 const std::string kCtrlK = "\x0b";
 const std::string kCtrlU = "\x15";
 
-class TerminalTest : public terravex::testing::ScriptedRunTest {
+class TerminalTest : public terravex::testkit::ScriptedRunTest {
  protected:
   TerminalTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
   TerminalSession Start(const std::vector<std::string>& arguments, TerminalStreams streams,
-                        const terravex::testing::TerminalSurroundings& surroundings = {}) {
+                        const terravex::testkit::TerminalSurroundings& surroundings = {}) {
     return TerminalSession(TERRAVEX_BINARY, work_, arguments, streams, surroundings);
   }
 
@@ -72,7 +72,7 @@ class TerminalTest : public terravex::testing::ScriptedRunTest {
 TEST_F(TerminalTest, PipedAnswersAndNamesReachTheTerminalWithoutControls) {
   const std::string name = "st\xc2\x9b" "2Jrip";  // U+009B, the CSI control, in UTF-8
   AddScenery(name + ".scn", std::string(30, '\x04'));
-  terravex::testing::WriteWholeFile(root_ / "answers", "SC\x1b]0;PWN\x07N\n" + name + "\n1\n1\n");
+  terravex::testkit::WriteWholeFile(root_ / "answers", "SC\x1b]0;PWN\x07N\n" + name + "\n1\n1\n");
   struct Case {
     const char* locale;
     std::string shown_name;
@@ -113,7 +113,7 @@ TEST_F(TerminalTest, ProgressBarAppearsOnATerminalAndIsClearedBeforeTheSummary) 
   EXPECT_NE(shown.find("B/s\x1b[K\r"), std::string::npos) << shown;
   // Cleared before the summary; the terminal turns the line end into CR LF.
   EXPECT_NE(shown.find("\r\x1b[Kbig.scn to standard output: "), std::string::npos) << shown;
-  EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
+  EXPECT_TRUE(terravex::testkit::EndsWith(shown, " bytes, 5000000 records\r\n"));
 }
 
 TEST_F(TerminalTest, ListingsAndSummariesOnOneTerminalEachStartALine) {
@@ -132,7 +132,7 @@ TEST_F(TerminalTest, ListingsAndSummariesOnOneTerminalEachStartALine) {
   ASSERT_NE(after, std::string::npos) << shown;
   std::string header = shown.substr(after + between.size(), shown.find("Decode for b") - after);
   EXPECT_EQ(header.find('\n'), std::string::npos) << header;
-  EXPECT_TRUE(terravex::testing::EndsWith(shown, "| 04 04 \r\nb.scn to standard output: 327 "
+  EXPECT_TRUE(terravex::testkit::EndsWith(shown, "| 04 04 \r\nb.scn to standard output: 327 "
                                                  "bytes, 2 records\r\n"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(TerminalTest, ABatchDecodedAtOnceHasOneBarForAllItsFiles) {
   EXPECT_NE(one, std::string::npos) << shown;
   EXPECT_NE(two, std::string::npos) << shown;
   EXPECT_LT(one, two);
-  EXPECT_TRUE(terravex::testing::EndsWith(shown, " bytes, 5000000 records\r\n"));
+  EXPECT_TRUE(terravex::testkit::EndsWith(shown, " bytes, 5000000 records\r\n"));
 }
 
 TEST_F(TerminalTest, StandardInputOnATerminalIsNoSceneryFile) {
@@ -165,7 +165,7 @@ TEST_F(TerminalTest, StandardInputOnATerminalIsNoSceneryFile) {
 }
 
 TEST_F(TerminalTest, BytesAreNotWrittenBackToATerminal) {
-  terravex::testing::WriteWholeFile(work_ / "r.jsonl",
+  terravex::testkit::WriteWholeFile(work_ / "r.jsonl",
                                     "{\"kind\": \"file\", \"length\": 1}\n"
                                     "{\"kind\": \"record\", \"pos\": 1, \"bytes\": \"1B\"}\n");
   TerminalSession session = Start({"--rebuild", "r.jsonl", "-"}, {false, true, false});
@@ -239,7 +239,7 @@ TEST_F(TerminalTest, CtrlDOnAnEmptyLineIsTheEndOfInput) {
   ASSERT_TRUE(session.WaitForPrompt("(SCN or SC1) ? ")) << session.shown();
   session.Type(kCtrlD);
   EXPECT_EQ(session.Finish(), 1);
-  EXPECT_TRUE(terravex::testing::EndsWith(session.shown(), "\r\nInput past end\r\n"));
+  EXPECT_TRUE(terravex::testkit::EndsWith(session.shown(), "\r\nInput past end\r\n"));
 }
 
 }  // namespace

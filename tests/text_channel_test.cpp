@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/string_sink.h"
+#include "testkit/string_sink.h"
 
 namespace terravex {
 namespace {

@@ -8,14 +8,14 @@
 
 #include "records/field_sink.h"
 #include "records/geometry_sink.h"
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 
 namespace terravex {
 namespace {
 
-using testing::DecodeFixture;
-using testing::HexBytes;
+using testkit::DecodeFixture;
+using testkit::HexBytes;
 
 // A point (position 1) that sets the current point, a line from it (15), a block opening (29)
 // that moves the description column, a byte of no known type (30), and a second point (31).

@@ -13,11 +13,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::Utf8Path;
+using terravex::testkit::Utf8Path;
 using Names = std::vector<std::string>;
-using Outcome = terravex::testing::ScriptedOutcome;
+using Outcome = terravex::testkit::ScriptedOutcome;
 
-class WindowsArgumentsTest : public terravex::testing::ScriptedRunTest {
+class WindowsArgumentsTest : public terravex::testkit::ScriptedRunTest {
  protected:
   WindowsArgumentsTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };

@@ -12,10 +12,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using terravex::testing::EndsWith;
+using terravex::testkit::EndsWith;
 using Names = std::vector<std::string>;
 
-class WindowsDevicesTest : public terravex::testing::ScriptedRunTest {
+class WindowsDevicesTest : public terravex::testkit::ScriptedRunTest {
  protected:
   WindowsDevicesTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
@@ -25,7 +25,7 @@ TEST_F(WindowsDevicesTest, DeviceNamesAreNoSceneryFile) {
   fs::create_directory(work_ / "sub");
   for (const std::string name : {"NUL", "nul", "CON", "AUX", "PRN", "COM1", "LPT1", "sub/nul"}) {
     SCOPED_TRACE(name);
-    terravex::testing::ScriptedOutcome out = Run("SCN\n" + name + "\n1\n9\n");
+    terravex::testkit::ScriptedOutcome out = Run("SCN\n" + name + "\n1\n9\n");
     EXPECT_EQ(out.status, 1);
     EXPECT_TRUE(EndsWith(out.console, name + "\n *** File name not found ***\n"));
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 // The raw bytes of hexadecimal text such as "0F 01 FF" (pairs of digits, blanks between).
 inline std::string HexBytes(std::string_view hex) {
@@ -57,4 +57,4 @@ inline std::string Repeat(std::string_view piece, int times) {
   return text;
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,4 +71,4 @@ std::optional<std::string> MissingProgram(std::string_view needed) {
   return MissingProgram(needed, search_path != nullptr ? search_path : "", ReadPackageList());
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

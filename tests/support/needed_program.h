@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 // Nothing when `needed` (a command name, or a path from /) is there; otherwise the message
 // "<needed> is needed for this test (Debian package <name>)", the package found in the
@@ -20,9 +20,9 @@ std::optional<std::string> MissingProgram(std::string_view needed);
 std::optional<std::string> MissingProgram(std::string_view needed, std::string_view search_path,
                                           std::string_view package_list);
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit
 
 // Fails the test at once when what it needs is missing; for a test body or SetUp.
 #define TERRAVEX_REQUIRE_INSTALLED(needed)                                            \
   if (std::optional<std::string> terravex_missing =                                   \
-          ::terravex::testing::MissingProgram(needed)) GTEST_FAIL() << *terravex_missing
+          ::terravex::testkit::MissingProgram(needed)) GTEST_FAIL() << *terravex_missing

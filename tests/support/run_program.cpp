@@ -15,7 +15,7 @@
 #include "support/terminal_session.h"
 #endif
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 namespace fs = std::filesystem;
 
@@ -187,4 +187,4 @@ int RunProgramAtTerminal(const fs::path& program, const fs::path& folder, const 
 
 #endif
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 // A run that takes longer than this has hung (on a pipe, say) and is ended.
 inline constexpr int kRunSeconds = 60;
@@ -38,4 +38,4 @@ int RunProgramAtTerminal(const std::filesystem::path& program, const std::filesy
 // `text` as one word of a POSIX shell's command line, in single quotes. POSIX systems only.
 std::string ShellQuoted(const std::string& text);
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

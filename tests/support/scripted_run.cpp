@@ -9,7 +9,7 @@
 
 #include "support/run_program.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 namespace fs = std::filesystem;
 
@@ -192,4 +192,4 @@ std::vector<std::string> ScriptedRunTest::FolderNames() const {
   return names;
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -14,7 +14,7 @@
 
 #include "support/run_program.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 struct ScriptedOutcome {
   int status = -1;
@@ -97,4 +97,4 @@ class ScriptedRunTest : public ::testing::Test {
   std::vector<Stamp> stamps_;
 };
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

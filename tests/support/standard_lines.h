@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "support/listing_text.h"
-#include "testing/decode_fixture.h"
+#include "testkit/decode_fixture.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 struct StandardCase {
   std::string hex;          // the record, as in the file and in the listing
@@ -31,4 +31,4 @@ inline void ExpectStandardLines(const std::vector<StandardCase>& cases) {
   }
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

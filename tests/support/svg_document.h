@@ -23,7 +23,7 @@
 
 #include "support/needed_program.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 class SvgDocument {
  public:
@@ -117,4 +117,4 @@ inline ::testing::AssertionResult XmllintAccepts(const std::string& svg_text) {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -13,7 +13,7 @@
 #include <cstring>
 #endif
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 #ifdef _WIN32
 inline constexpr bool kOnWindows = true;
@@ -36,4 +36,4 @@ inline std::string InvalidNameText() { return std::strerror(EINVAL); }
 // clang-format on
 #endif
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 namespace {
 constexpr int kWaitMilliseconds = 30'000;
@@ -126,4 +126,4 @@ int TerminalSession::Finish() {
   }
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 // Which standard streams are the terminal; off it, input and output are /dev/null and standard
 // error is a file.
@@ -60,4 +60,4 @@ class TerminalSession {
   std::size_t seen_ = 0;
 };
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

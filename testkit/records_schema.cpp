@@ -1,4 +1,4 @@
-#include "testing/records_schema.h"
+#include "testkit/records_schema.h"
 
 #include <map>
 #include <set>
@@ -9,11 +9,11 @@
 #include "records/registry.h"
 #include "records/field_sink.h"
 #include "records/sc1_header.h"
-#include "testing/decode_fixture.h"
-#include "testing/scenery_generator.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 #include "text/json_writer.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 namespace {
 
 // The JSON types of each field, by the type of the record that reported it.
@@ -51,7 +51,7 @@ void CollectFields(FieldCollector& collector) {
   for (const RecordType& type : RecordTypes()) {
     int length = type.length.kind == LengthKind::Fixed ? type.length.length : kLongestRecord;
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
-      bench::SplitMix64 random(seed * 256 + type.code);
+      testkit::SplitMix64 random(seed * 256 + type.code);
       std::string base(static_cast<std::size_t>(length), '\0');
       for (char& byte : base) byte = static_cast<char>(random.Byte());
       base[0] = static_cast<char>(type.code);
@@ -70,7 +70,7 @@ void CollectFields(FieldCollector& collector) {
     }
   }
   // The SC1 header's items.
-  std::string sc1 = bench::GenerateScenery({.kind = bench::SceneryFileKind::Sc1, .size = 200});
+  std::string sc1 = testkit::GenerateScenery({.kind = testkit::SceneryFileKind::Sc1, .size = 200});
   DecodeFixture fixture(sc1, SceneryKind::Sc1);
   fixture.ctx.fields = &collector;
   DecodeSc1Header(fixture.ctx, fixture.console);
@@ -475,4 +475,4 @@ std::string RecordsSchema() {
   return Indented(json.text());
 }
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

@@ -10,9 +10,9 @@
 
 #include "app/dialogue.h"
 #include "records/scenery_reader.h"
-#include "testing/memory_platform.h"
+#include "testkit/memory_platform.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 // The clock of every in-memory run unless one sets another: 01-05-2001 09:05:00 once rounded.
 inline constexpr ClockReading kMemoryRunClock{2001, 1, 5, 9, 4, 59, 50};
@@ -34,4 +34,4 @@ struct MemoryRun {
   FixedClock clock{kMemoryRunClock};
 };
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

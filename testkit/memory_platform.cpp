@@ -1,11 +1,11 @@
-#include "testing/memory_platform.h"
+#include "testkit/memory_platform.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "platform/run_failure.h"
-#include "testing/memory_file.h"
+#include "testkit/memory_file.h"
 
 namespace terravex {
 namespace {

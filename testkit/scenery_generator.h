@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace terravex::bench {
+namespace terravex::testkit {
 
 enum class SceneryFileKind : std::uint8_t { Valid, Random, Sc1 };
 
@@ -62,4 +62,4 @@ class SplitMix64 {
   std::uint64_t state_;
 };
 
-}  // namespace terravex::bench
+}  // namespace terravex::testkit

@@ -1,4 +1,4 @@
-#include "testing/scenery_generator.h"
+#include "testkit/scenery_generator.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "records/registry.h"
 
-namespace terravex::bench {
+namespace terravex::testkit {
 namespace {
 
 using Rng = SplitMix64;
@@ -638,4 +638,4 @@ std::string GenerateScenery(const SceneryOptions& options, std::vector<PlannedRe
   return out;
 }
 
-}  // namespace terravex::bench
+}  // namespace terravex::testkit

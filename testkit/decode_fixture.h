@@ -7,11 +7,11 @@
 #include "records/decode_context.h"
 #include "records/record_walk.h"
 #include "records/scenery_reader.h"
-#include "testing/memory_file.h"
-#include "testing/string_sink.h"
+#include "testkit/memory_file.h"
+#include "testkit/string_sink.h"
 #include "text/text_channel.h"
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 class DecodeFixture {
  public:
@@ -60,4 +60,4 @@ class DecodeFixture {
   DecodeContext ctx;
 };
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit

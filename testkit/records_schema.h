@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace terravex::testing {
+namespace terravex::testkit {
 
 std::string RecordsSchema();
 
-}  // namespace terravex::testing
+}  // namespace terravex::testkit
