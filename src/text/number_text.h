@@ -1,4 +1,5 @@
-// Decimal and hexadecimal texts of numbers, exactly as the listing writes them.
+// Decimal and hexadecimal texts of numbers, exactly as the listing writes them; the rules they
+// follow are written out in doc/number-rules.md.
 #pragma once
 
 #include <array>
@@ -20,10 +21,8 @@ struct DecimalDigits {
   bool negative = false;  // a negative zero is not negative
 };
 
-// The starting digits of every real: the value (a float widened exactly, or a double) written
-// with 16 significant digits, rounded half up from its exact binary value, trailing zeros dropped.
-// Integer kinds give their exact digits. Whole numbers below 10^16 are written straight from the
-// integer. A value that is not finite ends the run with "Overflow".
+// The starting digits of a value: 16 significant digits of a real, every digit of an integer.
+// Whole numbers below 10^16 are written straight from the integer.
 DecimalDigits SixteenDigits(Number n);
 
 // The same digits always worked out from the decimal expansion of the value, without the fast
@@ -51,24 +50,21 @@ char ExponentLetter(NumberKind kind);
 // Longest text NumberText can give, with room to spare.
 constexpr std::size_t kNumberTextMax = 32;
 
-// Plain text of a number without the trailing space: sign position, then digits; reals in fixed
-// or exponent form with 7 (single) or 15 (double) significant digits. Returns the length written
-// to out (at most kNumberTextMax).
+// Plain text of a number without the trailing space; returns the length written to out (at
+// most kNumberTextMax).
 std::size_t NumberText(Number n, char* out);
 
-// The exponent form of digits: the first digit, a point and the other digits when there are
-// more, the letter, the sign of the exponent and at least two exponent digits. Returns the end.
+// The exponent form of digits with the given letter; returns the end.
 char* WriteExponentForm(const DecimalDigits& d, char letter, char* out);
 
 // Most digits HexText and RoundedHexText write.
 constexpr std::size_t kHexTextMax = 8;
 
-// Upper-case hexadecimal digits without leading zeros; a negative value gives the eight digits of
-// its two's complement. Returns the length written (at most kHexTextMax).
+// Hexadecimal text of a whole number; returns the length written (at most kHexTextMax).
 std::size_t HexText(std::int32_t value, char* out);
 
-// Hexadecimal text of a real with at least two digits: x is first rounded to the nearest whole
-// number, ties to even. Throws TextFailure beyond the 32-bit range. Returns the length written.
+// Hexadecimal text of a real rounded to whole; throws TextFailure beyond the 32-bit range.
+// Returns the length written.
 std::size_t RoundedHexText(double x, char* out);
 // The upper-case hexadecimal digits, by value.
 inline constexpr char kHexDigits[] = "0123456789ABCDEF";

@@ -107,11 +107,8 @@ class PrintTemplate {
 constexpr std::size_t kDigitFieldSlack = 40;
 
 // Writes one value into a digit field of the given shape at out and returns the end of what was
-// written (at most positions + decimals + kDigitFieldSlack bytes). A value that needs
-// 1 to 4 characters more than the field has is written whole after a '%' mark; one that needs
-// more is written as '%', the minus sign of a negative value, and the value in the exponent form
-// of its plain text (7 digits and "E" for a single, 15 and "D" for a double, every digit and "E"
-// for an integer), with no decimals.
+// written (at most positions + decimals + kDigitFieldSlack bytes). A value wider than the field
+// is marked with '%' (doc/number-rules.md).
 char* FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                      char* out);
 
