@@ -616,6 +616,11 @@ void AppendSc1Header(std::string& out, std::size_t size, Rng& rng) {
 
 }  // namespace
 
+std::string GenerateScenery(SceneryFileKind kind, std::size_t size, std::uint64_t seed,
+                            std::vector<PlannedRecord>* plan) {
+  return GenerateScenery({.kind = kind, .size = size, .seed = seed}, plan);
+}
+
 std::string GenerateScenery(const SceneryOptions& options, std::vector<PlannedRecord>* plan) {
   Rng rng(options.seed);
   std::string out;

@@ -38,6 +38,9 @@ struct PlannedRecord {
 // a random file has none).
 std::string GenerateScenery(const SceneryOptions& options,
                             std::vector<PlannedRecord>* plan = nullptr);
+// The same for a kind, a size and a seed, the other options as they default.
+std::string GenerateScenery(SceneryFileKind kind, std::size_t size, std::uint64_t seed,
+                            std::vector<PlannedRecord>* plan = nullptr);
 
 // A small generator of 64-bit values with a fixed sequence for a seed (splitmix64), so the
 // files are the same on every platform and library.

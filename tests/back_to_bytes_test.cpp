@@ -34,14 +34,7 @@ class BackToBytesTest : public terravex::testkit::ScriptedRunTest {
   }
 };
 
-std::string Generated(terravex::testkit::SceneryFileKind kind, std::size_t size,
-                      std::uint64_t seed) {
-  terravex::testkit::SceneryOptions options;
-  options.kind = kind;
-  options.size = size;
-  options.seed = seed;
-  return terravex::testkit::GenerateScenery(options);
-}
+using terravex::testkit::GenerateScenery;
 
 // The text with the first `from` replaced by `to`; the test fails when `from` is not there.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -57,9 +50,9 @@ TEST_F(BackToBytesTest, AnUneditedListingGivesTheFileBack) {
   const std::pair<std::string, std::string> files[] = {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
       {"valley.sc1", ReadWholeFile(samples + "valley.sc1")},
-      {"valid.scn", Generated(Kind::Valid, 200'000, 31)},
-      {"random.scn", Generated(Kind::Random, 60'000, 32)},
-      {"made.sc1", Generated(Kind::Sc1, 40'000, 33)},
+      {"valid.scn", GenerateScenery(Kind::Valid, 200'000, 31)},
+      {"random.scn", GenerateScenery(Kind::Random, 60'000, 32)},
+      {"made.sc1", GenerateScenery(Kind::Sc1, 40'000, 33)},
   };
   const std::vector<std::string> ranges[] = {{}, {"-s", "40", "-e", "1500"}, {"-s", "2"}};
   for (const auto& [name, bytes] : files) {
@@ -82,9 +75,9 @@ TEST_F(BackToBytesTest, TheJsonLinesOfAFileOrARangeRebuildIt) {
   const std::pair<std::string, std::string> files[] = {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
       {"valley.sc1", ReadWholeFile(samples + "valley.sc1")},
-      {"valid.scn", Generated(Kind::Valid, 200'000, 41)},
-      {"random.scn", Generated(Kind::Random, 60'000, 42)},
-      {"made.sc1", Generated(Kind::Sc1, 40'000, 43)},
+      {"valid.scn", GenerateScenery(Kind::Valid, 200'000, 41)},
+      {"random.scn", GenerateScenery(Kind::Random, 60'000, 42)},
+      {"made.sc1", GenerateScenery(Kind::Sc1, 40'000, 43)},
   };
   struct Range {
     std::vector<std::string> options;
@@ -151,7 +144,7 @@ TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds)
 
 TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   // The listing of 200,000 bytes is megabytes long: the decode hands it over in many blocks.
-  const std::string valid = Generated(terravex::testkit::SceneryFileKind::Valid, 200'000, 44);
+  const std::string valid = GenerateScenery(terravex::testkit::SceneryFileKind::Valid, 200'000, 44);
   AddScenery("valid.scn", valid);
   std::string listing = Listing("valid.scn");
   // The last line that opens with a position prefix ("###,### \      \ | ") and a byte.

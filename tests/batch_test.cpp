@@ -25,13 +25,7 @@ using testkit::kOnWindows;
 
 constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
 
-std::string Generated(testkit::SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
-  testkit::SceneryOptions options;
-  options.kind = kind;
-  options.size = size;
-  options.seed = seed;
-  return testkit::GenerateScenery(options);
-}
+using testkit::GenerateScenery;
 
 std::string Sample(const std::string& name) {
   return testkit::ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/" + name);
@@ -75,9 +69,9 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
   const SceneryCase sceneries[] = {
       {"lake.scn", Sample("lake.scn")},
       {"valley.sc1", Sample("valley.sc1")},
-      {"plain.scn", Generated(testkit::SceneryFileKind::Valid, 9000, 3)},
-      {"header.SC1", Generated(testkit::SceneryFileKind::Sc1, 7000, 4)},
-      {"noise.scn", Generated(testkit::SceneryFileKind::Random, 5000, 5)},
+      {"plain.scn", GenerateScenery(testkit::SceneryFileKind::Valid, 9000, 3)},
+      {"header.SC1", GenerateScenery(testkit::SceneryFileKind::Sc1, 7000, 4)},
+      {"noise.scn", GenerateScenery(testkit::SceneryFileKind::Random, 5000, 5)},
   };
   const OptionsCase options_cases[] = {
       {{}, {}, "1", {}, "", false},

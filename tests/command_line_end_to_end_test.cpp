@@ -38,14 +38,7 @@ class CommandLineEndToEndTest : public terravex::testkit::ScriptedRunTest {
 
 using Names = std::vector<std::string>;
 
-std::string Generated(terravex::testkit::SceneryFileKind kind, std::size_t size,
-                      std::uint64_t seed) {
-  terravex::testkit::SceneryOptions options;
-  options.kind = kind;
-  options.size = size;
-  options.seed = seed;
-  return terravex::testkit::GenerateScenery(options);
-}
+using terravex::testkit::GenerateScenery;
 
 TEST_F(CommandLineEndToEndTest, EachFileGivesTheOutputsOfTheDialogueWithTheSameAnswers) {
   struct Scenery {
@@ -57,7 +50,7 @@ TEST_F(CommandLineEndToEndTest, EachFileGivesTheOutputsOfTheDialogueWithTheSameA
   const Scenery sceneries[] = {
       {"lake.scn", ReadWholeFile(samples + "lake.scn"), "SCN"},
       {"valley.sc1", ReadWholeFile(samples + "valley.sc1"), "SC1"},
-      {"made.SC1", Generated(terravex::testkit::SceneryFileKind::Sc1, 20000, 21), "SC1"},
+      {"made.SC1", GenerateScenery(terravex::testkit::SceneryFileKind::Sc1, 20000, 21), "SC1"},
   };
   struct Case {
     std::vector<std::string> options;

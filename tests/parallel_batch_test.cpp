@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/path_parts.h"
+#include "support/listing_text.h"
 #include "support/scripted_run.h"
 #include "testkit/scenery_generator.h"
 
@@ -21,20 +22,9 @@ class ParallelBatchTest : public terravex::testkit::ScriptedRunTest {
   ParallelBatchTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-std::string Generated(terravex::testkit::SceneryFileKind kind, std::size_t size,
-                      std::uint64_t seed) {
-  terravex::testkit::SceneryOptions options;
-  options.kind = kind;
-  options.size = size;
-  options.seed = seed;
-  return terravex::testkit::GenerateScenery(options);
-}
+using terravex::testkit::GenerateScenery;
 
-// A listing or map without the line of its header that holds the date, the time and the name.
-std::string AfterTheHeadLine(const std::string& text) {
-  std::size_t head_end = text.find('\n', 2);
-  return head_end == std::string::npos ? text : text.substr(head_end + 1);
-}
+using terravex::testkit::AfterTheHeadLine;
 
 // Every "<folder>/" in the text as "OUT/", so that two runs into two folders compare.
 std::string WithFolder(std::string text, const std::string& folder) {
@@ -51,12 +41,12 @@ TEST_F(ParallelBatchTest, FourAtOnceGiveTheOutputsLinesAndStatusOfOneAtATime) {
   std::vector<std::string> files;
   for (int i = 0; i < 6; ++i) {
     std::string name = "f" + std::to_string(i) + ".scn";
-    AddScenery(name, Generated(Kind::Valid, 400'000 - 60'000 * static_cast<std::size_t>(i),
+    AddScenery(name, GenerateScenery(Kind::Valid, 400'000 - 60'000 * static_cast<std::size_t>(i),
                                100 + static_cast<std::uint64_t>(i)));
     files.push_back(name);
   }
-  AddScenery("random.scn", Generated(Kind::Random, 50'000, 7));
-  AddScenery("made.sc1", Generated(Kind::Sc1, 30'000, 8));
+  AddScenery("random.scn", GenerateScenery(Kind::Random, 50'000, 7));
+  AddScenery("made.sc1", GenerateScenery(Kind::Sc1, 30'000, 8));
   fs::create_directory(work_ / "folder.scn");
   files.insert(files.begin() + 2, "missing.scn");
   files.insert(files.begin() + 4, "folder.scn");

@@ -26,15 +26,12 @@ class RecordsJsonTest : public terravex::testkit::ScriptedRunTest {
   RecordsJsonTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-std::string Generated(testkit::SceneryFileKind kind, std::size_t size, std::uint64_t seed,
-                      std::vector<testkit::PlannedRecord>* plan = nullptr) {
-  return testkit::GenerateScenery({.kind = kind, .size = size, .seed = seed}, plan);
-}
+using testkit::GenerateScenery;
 
 // A valid file cut in the middle of its last fixed-length record of at least 4 bytes.
 std::string CutInARecord() {
   std::vector<testkit::PlannedRecord> plan;
-  std::string bytes = Generated(testkit::SceneryFileKind::Valid, 6000, 9, &plan);
+  std::string bytes = GenerateScenery(testkit::SceneryFileKind::Valid, 6000, 9, &plan);
   for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
     if (!it->unknown && it->length >= 4 && it->offset + it->length < bytes.size()) {
       return bytes.substr(0, it->offset + it->length / 2);
@@ -50,9 +47,9 @@ TEST_F(RecordsJsonTest, EveryLineParsesValidatesAndGivesTheFileBack) {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
       {"valley.sc1", ReadWholeFile(samples + "valley.sc1")},
       // Small files: the validator takes about a millisecond per line.
-      {"valid.scn", Generated(testkit::SceneryFileKind::Valid, 16 * 1024, 3)},
-      {"random.scn", Generated(testkit::SceneryFileKind::Random, 4 * 1024, 4)},
-      {"made.sc1", Generated(testkit::SceneryFileKind::Sc1, 8 * 1024, 5)},
+      {"valid.scn", GenerateScenery(testkit::SceneryFileKind::Valid, 16 * 1024, 3)},
+      {"random.scn", GenerateScenery(testkit::SceneryFileKind::Random, 4 * 1024, 4)},
+      {"made.sc1", GenerateScenery(testkit::SceneryFileKind::Sc1, 8 * 1024, 5)},
       {"cut.scn", CutInARecord()},
       // Record 49 lists 20 of its 32 bytes; a range record of sub-type 07 is passed over.
       {"listed.scn", terravex::testkit::HexBytes(

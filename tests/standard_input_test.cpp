@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/listing_text.h"
 #include "support/scripted_run.h"
 #include "support/system_texts.h"
 #include "testkit/scenery_generator.h"
@@ -22,11 +23,7 @@ class StandardInputTest : public terravex::testkit::ScriptedRunTest {
   StandardInputTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-// A listing or map without the line of its header that holds the date, the time and the name.
-std::string AfterTheHeadLine(const std::string& text) {
-  std::size_t head_end = text.find('\n', 2);
-  return head_end == std::string::npos ? text : text.substr(head_end + 1);
-}
+using terravex::testkit::AfterTheHeadLine;
 
 // The name the listing's header gives after "Decode for ".
 std::string HeaderName(const std::string& listing) {

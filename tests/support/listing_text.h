@@ -36,6 +36,12 @@ inline std::string PadTo(std::string text, int column) {
   return text;
 }
 
+// A listing or map without the line of its header that holds the date, the time and the name.
+inline std::string AfterTheHeadLine(const std::string& text) {
+  std::size_t head_end = text.find('\n', 2);
+  return head_end == std::string::npos ? text : text.substr(head_end + 1);
+}
+
 // The opening of the line of the record at position 1.
 inline const std::string kPrefix1 = "      1  $1      | ";
 // The separator line of the headers: 105 solid blocks of code page 437.
