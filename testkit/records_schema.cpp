@@ -108,10 +108,28 @@ void Ref(JsonWriter& json, std::string_view name) {
   json.EndObject();
 }
 
-void ConstKind(JsonWriter& json, std::string_view kind) {
-  json.Key("kind");
+// "key": {"const": value}
+void ConstMember(JsonWriter& json, std::string_view key, std::string_view value) {
+  json.Key(key);
   json.BeginObject();
-  json.Member("const", kind);
+  json.Member("const", value);
+  json.EndObject();
+}
+
+void ConstKind(JsonWriter& json, std::string_view kind) {
+  ConstMember(json, "kind", kind);
+}
+
+// "then": a record of that type has this name and may hold these fields.
+void ThenNameAndFields(JsonWriter& json, std::string_view name, const FieldTypes& fields) {
+  json.Key("then");
+  json.BeginObject();
+  json.Key("properties");
+  json.BeginObject();
+  ConstMember(json, "name", name);
+  json.Key("fields");
+  FieldsObject(json, fields);
+  json.EndObject();
   json.EndObject();
 }
 
@@ -336,24 +354,10 @@ std::string RecordsSchema() {
     json.BeginObject();
     json.Key("properties");
     json.BeginObject();
-    json.Key("type");
-    json.BeginObject();
-    json.Member("const", codes.back());
+    ConstMember(json, "type", codes.back());
     json.EndObject();
     json.EndObject();
-    json.EndObject();
-    json.Key("then");
-    json.BeginObject();
-    json.Key("properties");
-    json.BeginObject();
-    json.Key("name");
-    json.BeginObject();
-    json.Member("const", type.name);
-    json.EndObject();
-    json.Key("fields");
-    FieldsObject(json, collector.by_code[type.code]);
-    json.EndObject();
-    json.EndObject();
+    ThenNameAndFields(json, type.name, collector.by_code[type.code]);
     json.EndObject();
   }
   json.BeginObject();
@@ -373,18 +377,7 @@ std::string RecordsSchema() {
   json.EndObject();
   json.EndObject();
   json.EndObject();
-  json.Key("then");
-  json.BeginObject();
-  json.Key("properties");
-  json.BeginObject();
-  json.Key("name");
-  json.BeginObject();
-  json.Member("const", RecordTypeName(0xF0));
-  json.EndObject();
-  json.Key("fields");
-  FieldsObject(json, {});
-  json.EndObject();
-  json.EndObject();
+  ThenNameAndFields(json, RecordTypeName(0xF0), {});
   json.EndObject();
   json.EndArray();
   json.EndObject();
