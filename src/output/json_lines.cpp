@@ -56,10 +56,8 @@ void JsonLines::WriteFileObject(const JsonFileFacts& facts) {
   json.Member("type", facts.kind == SceneryKind::Sc1 ? "sc1" : "scn");
   json.Member("length", facts.length);
   json.Member("sha256", facts.sha256);
-  json.Key("start");
-  json.Value(Number::real(facts.start));
-  json.Key("stop");
-  json.Value(Number::real(facts.stop));
+  json.Member("start", Number::real(facts.start));
+  json.Member("stop", Number::real(facts.stop));
   json.Member("date", facts.date);
   json.Member("time", facts.time);
   json.Member("tool", facts.tool);
@@ -83,8 +81,7 @@ void JsonLines::EndSpan(const SpanEnd& end) {
   JsonWriter& json = record_;
   json.BeginObject();
   json.Member("kind", KindName(end.kind));
-  json.Key("pos");
-  json.Value(Number::real(end.position));
+  json.Member("pos", Number::real(end.position));
   json.Member("hex", PositionHex(end.position).text());
   if (end.kind == SpanKind::Record) {
     char code[2];

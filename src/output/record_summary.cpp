@@ -137,10 +137,8 @@ void RecordSummary::WriteJson(JsonWriter& json) const {
     json.Member("name", RecordTypeName(static_cast<std::uint8_t>(code)));
     json.Member("count", t.count);
     json.Member("bytes", t.bytes);
-    json.Key("first");
-    json.Value(Number::real(t.first));
-    json.Key("last");
-    json.Value(Number::real(t.last));
+    json.Member("first", Number::real(t.first));
+    json.Member("last", Number::real(t.last));
     json.Member("not_listed", t.not_listed);
     json.Member("cut", t.cut);
     json.EndObject();

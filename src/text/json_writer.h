@@ -59,6 +59,10 @@ class JsonWriter {
     Key(key);
     Integer(value);
   }
+  void Member(std::string_view key, Number value) {
+    Key(key);
+    Value(value);
+  }
 
  private:
   static constexpr int kMaxDepth = 16;
