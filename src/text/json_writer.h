@@ -18,9 +18,8 @@ bool IsUtf8(std::string_view bytes);
 
 class JsonWriter {
  public:
-  // Where the text goes: a JSON file, or a script element of an HTML page, where "<", ">" and
-  // "&" are written as \u escapes as well, so that no text in a string can end the element or
-  // be read as markup.
+  // Where the text goes: a JSON file, or an HTML page's script element, where "<", ">" and "&"
+  // become \u escapes too, so that no string can end the element or read as markup.
   enum class Use : std::uint8_t { File, HtmlScript };
   explicit JsonWriter(Use use = Use::File) : use_(use) {}
 

@@ -105,9 +105,8 @@ void WholeDigits(std::uint64_t v, DecimalDigits& d) {
   DropTrailingZeros(d);
 }
 
-// Significant digits after the leading one that the exact decimal expansion of a positive
-// finite double needs, given its decimal exponent: a value m x 2^q (m odd, q < 0) ends at the
-// place 10^q, a whole value at the place 10^0 or earlier.
+// Digits after the leading one in a positive double's exact decimal expansion, from its decimal
+// exponent: m x 2^q (m odd, q < 0) ends at the place 10^q, a whole value at 10^0 or earlier.
 int ExactPrecision(double magnitude, int decimal_exponent) {
   int binary_exponent = 0;
   double fraction = std::frexp(magnitude, &binary_exponent);
@@ -191,9 +190,8 @@ DecimalDigits SixteenDigitsByExpansion(double value) {
 
 namespace {
 
-// A value with few fraction bits, m / 2^k, is exactly m x 5^k / 10^k: when that product fits
-// in 64 bits its digits are the value's exact decimal digits. Most values of the listing are
-// such (sixteenths and 256ths added to whole coordinates). Gives false for the others.
+// m / 2^k is exactly m x 5^k / 10^k, so when that fits in 64 bits its digits are exact; most of
+// the listing's values are such (sixteenths and 256ths added to whole coordinates).
 bool ShortFractionDigits(double magnitude, DecimalDigits& d) {
   std::uint64_t scaled = 0;
   int fraction_bits = 0;

@@ -25,15 +25,12 @@ struct DecimalDigits {
 // Whole numbers below 10^16 are written straight from the integer.
 DecimalDigits SixteenDigits(Number n);
 
-// The same digits always worked out from the decimal expansion of the value, without the fast
-// path for whole numbers (SixteenDigits gives the same result for every value).
+// The same digits, always from the decimal expansion (no fast path for whole numbers).
 DecimalDigits SixteenDigitsByExpansion(double value);
 
-// The exact decimal form of a finite magnitude as scaled / 10^fraction_digits, when that
-// integer fits in 64 bits (whole numbers below 2^63 and values with at most 27 fraction bits).
-// The fraction digits are as many as the value's binary fraction bits, so the magnitude is also
-// numerator / 2^fraction_digits, given in numerator when asked.
-// Inline: the digit fields of the listing ask it for nearly every value they write.
+// The exact decimal of a finite magnitude, scaled / 10^fraction_digits = numerator /
+// 2^fraction_digits, when it fits in 64 bits (wholes below 2^63, at most 27 fraction bits).
+// Inline: the listing's digit fields ask it for nearly every value they write.
 inline bool ExactDecimal(double magnitude, std::uint64_t& scaled, int& fraction_digits,
                          std::uint64_t* numerator = nullptr);
 

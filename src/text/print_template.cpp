@@ -120,9 +120,8 @@ int IntegerExcess(int whole, bool groups, bool negative, int positions) {
   return needed - positions;
 }
 
-// The part before the point for an excess of at most 4: the "%" mark and the whole integer part
-// when it is too wide; otherwise leading blanks, the sign, and the integer part, or a single "0"
-// when the value has no integer digits and there is room for one.
+// The part before the point, excess at most 4: "%" and the integer part when too wide, else
+// blanks, the sign and the integer part, or a lone "0" below 1 where there is room.
 [[gnu::always_inline]] inline void AppendBeforePoint(const char* digits, int count, int whole,
                                                      bool groups, bool negative, int excess,
                                                      CharOutput& out) {
@@ -279,9 +278,8 @@ void SplitUnits(std::uint64_t units, int places, std::uint64_t& integer, std::ui
   }
 }
 
-// The value scaled / 10^fraction_digits, whose exact decimal form has 17 to 20 digits, in units
-// of the field's last decimal: rounded half up to its sixteen starting digits first, as every
-// real is, then half up to the field's decimals. False when the units do not fit in 64 bits.
+// scaled / 10^fraction_digits (17 to 20 digits) in units of the field's last decimal: half up to
+// 16 digits first, as every real is, then to the decimals. False when that overflows 64 bits.
 bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::uint64_t& units) {
   std::size_t digits = kExactDigits + 1;
   while (digits < kPowersOfTen.size() && scaled >= kPowersOfTen[digits]) ++digits;
@@ -307,11 +305,8 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
   return true;
 }
 
-// The digit field of a value whose exact decimal form fits in 64 bits: an integer over a power
-// of ten. With at most 16 digits its sixteen starting digits are exact, so the rounding to the
-// field's decimals is one integer step, half up; with more, the rounding to sixteen digits
-// comes first. Gives false for every other value, and for a value too wide for the marked
-// form, and writes nothing then.
+// The digit field of a value whose exact decimal fits in 64 bits, rounded in integer steps.
+// False, with nothing written, for other values and for one too wide for the "%" form.
 [[gnu::always_inline]] inline bool FillShortDigitField(Number value, int positions,
                                                        bool has_point, int decimals, bool groups,
                                                        CharOutput& out) {
@@ -341,9 +336,8 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
   std::uint64_t fraction = 0;
   SplitUnits(units, places, integer, fraction);
 
-  // The usual case: a field without groups whose positions hold the sign and the integer
-  // digits. The digits are then right-aligned on blanks, with the sign before them, and a value
-  // below 1 shows a single "0" where there is room for it.
+  // The usual case, no groups and room for the sign and digits: right-aligned on blanks, the sign
+  // before them, a lone "0" below 1 where there is room.
   const int room = positions - (negative ? 1 : 0);
   if (!groups && room >= 0 &&
       (static_cast<std::size_t>(room) >= kPowersOfTen.size() ||
@@ -486,9 +480,7 @@ void PrintTemplate::CopyLiteral(LiteralRun run, char*& out) const {
 
 char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* start) const {
   CharOutput out{start};
-  // The template is read from its start for the first value and again whenever a value finds
-  // the template read to its end; each value is followed by the literal text up to the next
-  // field.
+  // Each value takes the next field; after the last field the template starts again.
   std::size_t step = 0;
   for (std::size_t v = 0; v < count; ++v) {
     if (step == 0) CopyLiteral(lead_, out.end);

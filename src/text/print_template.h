@@ -58,16 +58,10 @@ class PrintTemplate {
   // The field piece of each field, in order.
   const std::vector<const Piece*>& fields() const { return fields_; }
 
-  // Writes the template filled with the values, in field order, to out: each value goes into
-  // the next field and is followed by the literal text up to the field after it; a value that
-  // finds the template read to its end starts it again from the beginning. With field_count()
-  // values the template is written once, whole. Template output is never broken into lines.
-  // out needs room for max_length() bytes per template written (values beyond field_count()
-  // need that room again); returns the end of what was written. Throws std::invalid_argument
-  // for a value of the wrong kind for its field.
+  // Fills the fields in order, the template starting again after its last (doc/number-rules.md);
+  // out needs max_length() bytes per pass. Returns the end; a value of the wrong kind throws.
   char* Fill(const TemplateValue* values, std::size_t count, char* out) const;
-  // True when the template's own text holds no control codes, so that only the texts of its
-  // string fields can.
+  // True when the template's own text holds no control codes (its string fields' texts may).
   bool printable() const { return printable_; }
   // The room one pass over the template needs: the most bytes it can write, and the few bytes
   // beyond them that its short literals are stored over in one move.
@@ -106,9 +100,8 @@ class PrintTemplate {
 // the mark, the sign, the excess, or the exponent form of a value that is far too wide.
 constexpr std::size_t kDigitFieldSlack = 40;
 
-// Writes one value into a digit field of the given shape at out and returns the end of what was
-// written (at most positions + decimals + kDigitFieldSlack bytes). A value wider than the field
-// is marked with '%' (doc/number-rules.md).
+// Writes a value into a digit field of this shape (doc/number-rules.md); returns the end, at
+// most positions + decimals + kDigitFieldSlack bytes on.
 char* FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                      char* out);
 

@@ -1,7 +1,6 @@
-// Bytes as they reach the screen. A terminal acts on control characters, so a file name or a
-// piped answer holding an escape sequence could clear the screen or set the window's title;
-// there each control character is shown as '?' instead, as ls does. A file or a pipe keeps
-// every byte.
+// Bytes as they reach the screen. At a terminal each control character shows as '?', as ls
+// does, so that a file name or piped answer cannot clear the screen or retitle the window; a
+// file or a pipe keeps every byte.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +9,8 @@
 
 namespace terravex {
 
-// The character set a terminal reads its bytes in, which says where its controls are: in UTF-8,
-// the characters U+0080 to U+009F (C2 80 to C2 9F), a lone byte 0x80 to 0x9F being part of a
-// character; in a set of one byte per character, the bytes 0x80 to 0x9F.
+// A terminal's character set, which places its C1 controls: C2 80 to C2 9F in UTF-8 (a lone
+// 0x80 to 0x9F is part of a character there), the bytes 0x80 to 0x9F in a one-byte set.
 enum class CharacterSet : std::uint8_t { Utf8, EightBit };
 
 // How bytes are shown: as they are, or at a terminal of a character set with each control

@@ -25,9 +25,8 @@ class TextChannel {
   static constexpr std::string_view kFileLineEnd = "\r\n";
   static constexpr std::string_view kConsoleLineEnd = "\n";
   static constexpr int kZoneWidth = 14;
-  // The buffer goes to the sink once it holds this many bytes, so a sink sees few large writes:
-  // for a long listing, 256 KiB blocks cost the kernel a fifth less than 64 KiB ones, and larger
-  // ones gain little more for the memory they take.
+  // The buffer goes to the sink at this size: on a long listing 256 KiB blocks cost the kernel a
+  // fifth less than 64 KiB ones, and larger ones gain little more for their memory.
   static constexpr std::size_t kFlushThreshold = 256 * 1024;
 
   TextChannel(ByteSink& sink, int width, std::string_view line_end);
@@ -98,9 +97,8 @@ class TextChannel {
 
   // Text written as it stands, outside the fit rule (a directory entry is never moved by it).
   void WriteUnbroken(std::string_view text) { Append(text); }
-  // Printable text composed in place by a fast path, exactly as the writing rules would write
-  // it (the caller has made sure it is what the fit and zone rules give): BeginComposed gives
-  // room for at most `room` characters, EndComposed appends the `length` written there.
+  // Room for printable text that a fast path composes exactly as the fit and zone rules would;
+  // EndComposed keeps the `length` (at most `room`) written there.
   char* BeginComposed(std::size_t room) { return SpaceAtEnd(room); }
   void EndComposed(std::size_t length) {
     column_ += static_cast<int>(length);
@@ -114,9 +112,8 @@ class TextChannel {
   // How many bytes were written in all, sent to the sink or still buffered.
   std::uint64_t written() const { return sent_ + size_; }
 
-  // A copy of what is written from now on, for a caller that needs the text of one stretch of
-  // output as it was written (the map's titles). While no copy is open the channel does no
-  // extra work: the bytes are only copied when the buffer goes to the sink.
+  // Copies what is written from now on (a record's listed text); with no copy open this costs
+  // nothing, and an open copy takes bytes only when the buffer goes to the sink.
   void StartCopy() {
     copy_.clear();
     copy_from_ = size_;
