@@ -20,15 +20,13 @@ class BasicAnswerLines {
  public:
   using Text = std::basic_string<Char>;
   static constexpr std::size_t kChunk = 4096;
-  // The longest answer, its line end aside: far beyond any name or number, and small enough
-  // that an endless line (standard input on /dev/zero) ends the run soon instead of filling
-  // memory.
+  // The longest answer, line end aside: far beyond any name or number, yet an endless line
+  // (standard input on /dev/zero) ends the run soon instead of filling memory.
   static constexpr std::size_t kLongestAnswer = 64 * 1024;
 
-  // read(buffer, count) fills up to count characters and gives how many it read, 0 at the end
-  // of the input; it throws RunFailure when the input fails. False when the input has ended
-  // with no line left. Throws RunFailure(kAnswerTooLong) for a line longer than kLongestAnswer,
-  // having read at most one chunk past it. Each character is searched for the line end once.
+  // read(buffer, count) reads up to count characters, 0 at the end. False when the input has
+  // ended with no line left; a line over kLongestAnswer throws RunFailure(kAnswerTooLong) at
+  // most one chunk past it.
   template <typename Read>
   bool Next(Text& answer, Read read) {
     std::size_t line_feed;

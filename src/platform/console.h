@@ -15,9 +15,9 @@ class Console : public ByteSink {
  public:
   static constexpr int kWidth = 80;
 
-  // Reads one answer line without its line end (LF or CR LF); false at the end of input. The
-  // answer and a line end are on screen afterwards: typed on a terminal, echoed otherwise, so a
-  // scripted transcript reads like a typed one (on a terminal, its control characters as '?').
+  // Reads one answer without its line end (LF or CR LF); false at the end of input. The answer is
+  // then on screen, typed or echoed, so a scripted transcript reads like a typed one (controls
+  // as '?' at a terminal).
   virtual bool ReadAnswer(std::string& answer) = 0;
   // Clears the screen when it is a terminal.
   virtual void ClearScreen() = 0;

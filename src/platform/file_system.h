@@ -21,9 +21,8 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
-// An opened output file. It is not emptied when it is opened, so that nothing is lost before
-// every name has been checked and the run is sure to write. Write (ByteSink), Empty and Close
-// throw RunFailure naming the system's error.
+// An opened output file, left as it was until Empty so that nothing is lost before every name
+// is checked; Write (ByteSink), Empty and Close throw RunFailure naming the system's error.
 class OutputFile : public ByteSink {
  public:
   // The file it is (links followed), a device or a pipe included where the system tells them
@@ -53,10 +52,9 @@ struct SceneryOpening {
   FileIdentity identity;
 };
 
-// A file written under a temporary name beside its own name and put in its place only when
-// complete: until Commit, the name keeps what it held (or stays free), and a file that is never
-// committed is removed when it goes. Write (ByteSink) and Commit throw RunFailure naming the
-// system's error.
+// A file written under a temporary name beside its own and put in its place by Commit; until
+// then the name keeps what it held (or stays free), and an uncommitted file is removed.
+// Write (ByteSink) and Commit throw RunFailure naming the system's error.
 class ReplacementFile : public ByteSink {
  public:
   virtual void Commit() = 0;
@@ -73,15 +71,12 @@ class FileSystem {
   // Free bytes on the current directory's drive.
   virtual std::uint64_t FreeBytes() = 0;
 
-  // Opens a scenery file read-only. When the name does not exist as typed, the entry of its
-  // folder whose name matches it without regard to letter case (first in name order) is opened
-  // instead. A name that leads to no regular file gives a null file; a folder part of the name
-  // that does not exist, or any other failure, throws RunFailure.
+  // Opens a scenery file read-only, or else its folder's first entry (name order) matching it in
+  // any letter case. No regular file: a null file; a missing folder part or other failure throws.
   virtual SceneryOpening OpenScenery(const std::string& name) = 0;
 
-  // Opens an output file, created when it does not exist, without emptying it; refuses
-  // (RunFailure) a name that leads to the file `keep`: a link from the listing's name to the
-  // scenery file must not empty the user's scenery.
+  // Opens an output file, created if missing, without emptying it; RunFailure for a name that
+  // leads to `keep`, so that a link from the listing's name cannot empty the user's scenery.
   virtual std::unique_ptr<OutputFile> CreateOutput(const std::string& name,
                                                    const FileIdentity& keep) = 0;
 
@@ -98,11 +93,9 @@ class FileSystem {
   // made (its parent missing, say).
   virtual void CreateFolder(const std::string& name) = 0;
 
-  // Standard input (a pipe, a socket or a file) read whole into a temporary file that no name
-  // leads to, so that it can be decoded as a scenery file whose length is known. The temporary
-  // file has no name from the moment it is open, so nothing is left whatever ends the run.
-  // Throws RunFailure for a terminal, for input longer than `most_bytes`, and for a failed read
-  // or write.
+  // Standard input read whole into a temporary file without a name, so that it decodes with a
+  // known length and nothing is left whatever ends the run. RunFailure for a terminal, input
+  // longer than `most_bytes`, or a failed read or write.
   virtual SceneryOpening ReadStandardInput(std::int64_t most_bytes) = 0;
 
   // A file that takes the place of `name` once it is complete (see ReplacementFile); throws

@@ -24,9 +24,8 @@ class Interruption : public std::exception {
   StopCause cause_;
 };
 
-// From now on a stop signal (Ctrl-C on Windows) only marks the run, so that the decode can end
-// at its next record with its outputs complete. Before this call such a signal ends the process
-// at once. Calling it again changes nothing.
+// From now on a stop signal (Ctrl-C on Windows) only marks the run, so that the decode ends at
+// its next record with complete outputs (before, it ends the process at once). Idempotent.
 void CatchStopSignals();
 
 // Throws Interruption when a stop signal has marked the run.

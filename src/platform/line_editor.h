@@ -1,7 +1,6 @@
-// The line editor of the dialogue at a terminal: answers typed with the cursor keys, Home, End,
-// Delete and the shell's control keys, and the answers already given in this run recalled with
-// Up and Down. Built on libedit where the build has it; without it there is none, and answers are
-// read as the terminal's own line discipline gives them.
+// The dialogue's line editor at a terminal: cursor keys, Home, End, Delete, the shell's control
+// keys, and this run's answers recalled with Up and Down. On libedit where the build has it;
+// without it answers come as the terminal's own line discipline gives them.
 #pragma once
 
 #include <memory>
@@ -13,9 +12,8 @@ namespace terravex {
 class LineEditor {
  public:
   virtual ~LineEditor() = default;
-  // Shows the prompt, reads one edited line into `line` (without its line end) and leaves the
-  // cursor on the next line; false at the end of input (Ctrl-D on an empty line). Throws
-  // RunFailure when the terminal cannot be read.
+  // Shows the prompt and reads one edited line without its line end, the cursor left on the next
+  // line; false at the end of input (Ctrl-D on an empty line), RunFailure when the read fails.
   virtual bool ReadLine(std::string_view prompt, std::string& line) = 0;
 };
 

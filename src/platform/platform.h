@@ -1,7 +1,6 @@
-// The small layer over the operating system that a decode run needs: the console, the file
-// system and the clock, as interfaces, so that a whole run can also be driven in memory
-// (testkit/memory_platform.h). The real implementations are in posix.h and windows.h; main picks
-// the one of the system it was built for.
+// The layer over the operating system that a decode run needs, as interfaces, so that a whole
+// run can also be driven in memory (testkit/memory_platform.h); posix.h and windows.h hold the
+// real ones, and main picks its system's.
 #pragma once
 
 #include "platform/clock.h"

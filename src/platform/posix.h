@@ -15,9 +15,8 @@ namespace terravex {
 
 class LineEditor;
 
-// The real console on standard input and output. When both are terminals and the build has a
-// line editor, answers are read through it: the open line of output (the prompt) is then held
-// back and handed to the editor, which shows it and redraws it as the answer is edited.
+// The real console on standard input and output. With both terminals and a line editor, the
+// open line of output (the prompt) is held back for the editor, which shows and redraws it.
 class PosixConsole : public Console {
  public:
   PosixConsole();

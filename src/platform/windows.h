@@ -14,10 +14,9 @@
 
 namespace terravex {
 
-// The real console on the standard handles. A console shows text as UTF-16 converted from the
-// UTF-8 written; a pipe or a file gets the bytes as they are, as on POSIX. The mode it gives a
-// console at start (escape sequences on standard error) is put back when it goes, and when
-// Ctrl+C, Ctrl+Break or closing the window ends the program.
+// The real console on the standard handles: a console gets UTF-16 from the UTF-8 written, a pipe
+// or a file the bytes. The mode set at start (escapes on standard error) is put back at the end,
+// on Ctrl+C and Ctrl+Break, and when the window is closed.
 class WindowsConsole : public Console {
  public:
   WindowsConsole();
@@ -72,11 +71,9 @@ class WindowsClock : public Clock {
   ClockReading Now() override;
 };
 
-// The program's arguments after its name, in UTF-8, from the wide command line (the narrow
-// argv of Windows holds them in the ANSI code page, which loses the letters beyond it). The
-// shells of Windows leave wildcards to the program: an argument whose last part holds * or ?
-// stands for the names it matches in its folder, in the order Windows lists them, and one that
-// matches nothing is kept as it stands.
+// The arguments after the program's name in UTF-8, from the wide command line (the narrow argv
+// loses letters beyond the ANSI code page). Windows shells leave wildcards to the program: a last
+// part with * or ? stands for its matches in Windows' order, and one matching nothing stays.
 std::vector<std::string> WindowsArguments();
 
 // The system's text for an error code of GetLastError, without its closing period and line end.

@@ -21,9 +21,8 @@ namespace {
 
 constexpr std::string_view kAnsiClearScreen = "\x1b[H\x1b[2J";
 
-// The character set of the locale the environment names (LC_ALL, LC_CTYPE, LANG), read without
-// changing the program's own locale. One that cannot be loaded counts as the C locale's, a set
-// of single bytes.
+// The character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), without changing the
+// program's own; one that cannot be loaded counts as the C locale's single bytes.
 CharacterSet LocaleCharacterSet() {
   locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return CharacterSet::EightBit;

@@ -10,9 +10,8 @@
 namespace terravex {
 namespace {
 
-// A descriptor left non-blocking (standard input or output, shared with the parent process)
-// answers EAGAIN instead of waiting; then the call waits here until the descriptor is ready.
-// False with errno set when the wait itself fails.
+// Waits until a non-blocking descriptor (one shared with the parent process) that answered
+// EAGAIN is ready; false with errno set when the wait itself fails.
 bool WaitUntilReady(int fd, short events) {
   pollfd wanted{fd, events, 0};
   for (;;) {

@@ -41,18 +41,16 @@ class UniqueFd {
   int fd_;
 };
 
-// Writes all bytes to a descriptor, retrying after signals and waiting while a non-blocking
-// descriptor is full; false with errno set on failure. A signal that asks the run to stop ends
-// the write with Interruption.
+// Writes all bytes, through signals and a full non-blocking descriptor; false with errno set on
+// failure, Interruption when a signal asks the run to stop.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
 // WriteAll to standard output, where a reader that has gone (EPIPE) ends the run quietly, as
 // for any program that writes into a pipe: Interruption with StopCause::ClosedPipe.
 bool WriteStandardOutput(const char* data, std::size_t size);
 
-// Reads what a descriptor has, up to size bytes, retrying after signals and waiting while a
-// non-blocking descriptor has nothing yet; 0 at the end of the input, -1 with errno set on
-// failure.
+// Reads what a descriptor has, up to size bytes, through signals and an empty non-blocking
+// descriptor; 0 at the end of the input, -1 with errno set on failure.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size);
 
 // The identity of the file a stat describes.

@@ -261,9 +261,8 @@ SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
 std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& name,
                                                           const FileIdentity& keep) {
   RefuseZeroByte("Cannot create", name);
-  // Opened without truncating, so that a name leading to the scenery file is refused before a
-  // single byte of it is lost. A new file is told from one that was there, so that a failed run
-  // can remove what it created; a link that leads nowhere yet is followed, as by any program.
+  // Not truncated, so a name leading to the scenery file is refused before a byte is lost; a new
+  // file is told apart so a failed run can remove it. A dangling link is followed, as usual.
   bool created = true;
   UniqueFd opened = OpenNonBlocking(name, O_WRONLY | O_CREAT | O_EXCL);
   if (!opened && errno == EEXIST) {

@@ -49,9 +49,8 @@ std::size_t CompleteUtf8Length(std::string_view text) {
   return size;
 }
 
-// The mode a console had before the program changed it, put back at the end. The system runs
-// a break handler on a thread of its own and then ends the program without destructors, so
-// the mode is kept where that handler finds it.
+// The console's mode before the program changed it, put back at the end. Kept where the break
+// handler finds it: the system runs that on its own thread, then ends without destructors.
 class SavedConsoleMode {
  public:
   void Save(HANDLE console, DWORD mode) {

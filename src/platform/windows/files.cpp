@@ -32,10 +32,9 @@ bool StartsWithTwoSeparators(std::wstring_view name) {
   return name.size() >= 2 && separator(name[0]) && separator(name[1]);
 }
 
-// A reserved name (NUL, CON, COM1, LPT1 ..., with any extension and in any folder) leads to a
-// device, whose full path the system writes as \\.\NAME. It is told before opening, because
-// opening some devices fails (CON without a console) or waits. A name typed as \\... is
-// opened and judged by the kind of what it leads to.
+// A reserved name (NUL, CON, COM1, LPT1 ..., any extension, any folder) leads to a device
+// (full path \\.\NAME); told before opening, which fails (CON without a console) or waits for
+// some. A name typed as \\... is opened and judged by what it leads to.
 bool IsReservedDeviceName(const std::wstring& name) {
   if (StartsWithTwoSeparators(name)) return false;
   DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
