@@ -151,9 +151,8 @@ class BatchRun {
   class InTurn;
   class AtOnce;
 
-  // Decodes one file, the `owner`th of the batch; false when it failed (its message is
-  // reported). Several run at once only without --stdout, when standard input's listing alone
-  // can go to standard output: of the run's state, only that one changes what it knows of
+  // Decodes the `owner`th file; false when it failed (its message reported). Several run at once
+  // only without --stdout: then only standard input's listing changes what the run knows of
   // standard output, and the claims hold their own lock.
   bool DecodeFile(const std::string& file, OutputClaims::Owner owner, FileShowing& showing);
   void CreateKeptFolders(const std::string& base_name);
@@ -170,9 +169,8 @@ class BatchRun {
     RecordSummary summary;
     bool to_error;  // the listing went to standard output
   };
-  // Shows the FILE's summary, when it has one: to standard error when the listing went to
-  // standard output, as tab-separated lines when it is all that is written and not for a
-  // terminal. Asked for, so shown even with -q.
+  // Shows the FILE's summary, if any, even with -q (it was asked for): on standard error when the
+  // listing went to standard output; tab-separated when it is all that is written, off a terminal.
   void ShowSummary(std::size_t file);
   void ShowSummaryText(const std::string& label, const RecordSummary& summary, bool to_error);
 

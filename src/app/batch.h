@@ -15,9 +15,8 @@ namespace terravex {
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
              RecordObserver* observer = nullptr);
 
-// The request for one FILE: its type from the options or its extension, its base name (FILE
-// without its extension, in the output folder when there is one), the start, and the stop the
-// options give or else the file's length, so that the whole file is decoded.
+// The request for one FILE: type from the options or the extension, base name (FILE less its
+// extension, in the output folder if any), the start, and the stop given or else the file's length.
 DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
                            std::int64_t length);
 

@@ -88,9 +88,8 @@ OptionError SetType(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
-// A position in the number forms of the dialogue's answers or those the listing writes. An empty
-// value is refused: at the dialogue an empty answer is 0, on a command line it is an empty
-// variable. Only the syntax is read here; the range is checked by the option's setter.
+// A position in the dialogue's or the listing's forms, syntax only (the setter checks the range).
+// Empty is refused: an empty answer is 0 at the dialogue, on a command line an empty variable.
 OptionError ParsePosition(std::string_view value, std::string_view option, double& position) {
   std::optional<double> number = ParsePositionText(value);
   if (!number) {

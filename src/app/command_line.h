@@ -1,6 +1,5 @@
-// The command line: `terravex [OPTIONS] FILE...` decodes each FILE without asking. This part
-// reads the arguments into the options of a batch, or into the help, the version or a usage
-// error.
+// The command line, `terravex [OPTIONS] FILE...`, which decodes each FILE without asking: its
+// arguments read into a batch's options, or the help, the version or a usage error.
 #pragma once
 
 #include <cstdint>

@@ -64,10 +64,8 @@ enum class SceneryFound { Opened, NoFile, Empty };
 // RunFailure KeepOutputsAfterFailure. Each step may throw RunFailure with the message to show.
 class DecodeJob {
  public:
-  // console: the screen the SC1 header's line ends go to (the dialogue's, or one that shows
-  // nothing). observer: sees every record beside the progress (the fuzzer's turn checks).
-  // read_block_size: the bytes the scenery file is read in at a time (the fuzzer chooses small
-  // ones, so that records cross the blocks' edges).
+  // console takes the SC1 header's line ends (the dialogue's, or one that shows nothing). The
+  // fuzzer's: an observer of every record, and small read blocks so records cross their edges.
   DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console,
             RecordObserver* observer = nullptr,
             std::size_t read_block_size = SceneryReader::kBlockSize);
@@ -81,24 +79,21 @@ class DecodeJob {
   SceneryFound ReadStandardInput();
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
-  // Opens the listing, unless the listing goes to standard output the map, and the SVG map when
-  // one is asked for, each created when it does not exist; refuses a name that leads to the
-  // scenery file, to a file that `claims` holds for another owner than `owner`, or a map that
-  // leads to the listing. Then holds each against other runs and claims it for `owner`. None
-  // is emptied yet.
+  // Opens the listing, the map (unless the listing goes to standard output) and any SVG map, none
+  // emptied yet; refuses a name leading to the scenery file, to a file `claims` holds for another
+  // owner, or a map leading to the listing. Then holds each against other runs and claims it.
   void CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
                      OutputClaims::Owner owner = 0);
-  // Empties the outputs, writes the headers and decodes the records. A start of 0 or below
-  // decodes nothing and leaves the listing and map empty. A scenery file found to have shrunk
-  // during the decode is walked to its new end, and then RunFailure names its length.
-  // `progress` sees every record; null when nothing shows it.
+  // Empties the outputs, writes the headers and decodes; a start of 0 or below leaves them empty.
+  // A file found shrunk is walked to its new end, then RunFailure names its length. `progress`
+  // (null when nothing shows it) sees every record.
   void Decode(const DecodeRequest& request, RecordObserver* progress);
   // Ends the decode normally: the outputs get everything written and are closed; the SVG map
   // is written now, from what the decode drew.
   void Finish();
-  // After a failure: keeps what was written as far as that can still be done. Before the
-  // decode began, an output this run created is removed again (see keep_created_listing) and
-  // the others keep what they held. JSON Lines end with an object that gives the message.
+  // After a failure, keeps what was written as far as it still can; before the decode began, an
+  // output this run created is removed (see keep_created_listing) and the others keep what they
+  // held. JSON Lines end with an object that gives the message.
   void KeepOutputsAfterFailure(std::string_view message = {});
 
   // The records decoded, and the listing's bytes that have reached its file (all of them once

@@ -8,12 +8,9 @@
 
 namespace terravex {
 
-// Runs the dialogue; returns the exit status: 0 for a run that ends normally (an early end at a
-// start of 0 or below included), 1 for a run ended by a message (a missing file, no file of the
-// type, a failed file or console operation, the end of the input, running out of memory). What
-// was written to the listing stays. Any other exception is an internal error and is let through
-// (see run_outcome.h). The observer of every record and the read block size are the fuzzer's
-// (see DecodeJob).
+// Runs the dialogue: status 0 for a normal end (a start of 0 or below too), 1 for a run failure,
+// whose listing keeps what was written (run_outcome.h); other exceptions are let through. The
+// observer and the read block size are the fuzzer's (see DecodeJob).
 int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
                 RecordObserver* observer = nullptr,
                 std::size_t read_block_size = SceneryReader::kBlockSize);

@@ -7,12 +7,9 @@
 
 namespace terravex {
 
-// The value of a position answer: blanks around it are ignored, an empty answer is 0, otherwise
-// an optional sign, digits with an optional point and an optional exponent (E, D, e or d, an
-// optional sign and digits). Anything else, or a value beyond the range of single precision, is
-// no number. A value below 16,777,216 in magnitude is rounded to single precision; from there on
-// single precision no longer holds every whole number, so the value is the double nearest the
-// typed number.
+// A position answer's value in the number forms of doc/terravex.1 (empty is 0), none beyond
+// single precision. Rounded to single below 16,777,216; from there, where single precision
+// skips whole numbers, the double nearest the typed number.
 std::optional<double> ParseNumberAnswer(std::string_view answer);
 
 // The same reading without the range check: a number beyond single precision is an infinity of

@@ -20,10 +20,9 @@ struct OrderedJobs {
   std::chrono::milliseconds idle_interval{100};
 };
 
-// Runs tasks 0 to count - 1 on `threads` worker threads (at least one), each taking the next task
-// not yet taken, and shows them in order. Once a task has thrown no other task starts: the tasks
-// before the first one that did not end normally are shown, the workers are joined, and the
-// exception is thrown again. An exception of `show` or `idle` joins the workers and goes on.
+// Runs tasks 0 to count - 1 on `threads` workers (at least one), shown in order. After a throw no
+// task starts: those before the first failed one are shown, the workers joined and the exception
+// thrown again. An exception of `show` or `idle` joins the workers and goes on.
 void RunOrderedJobs(std::size_t count, int threads, const OrderedJobs& jobs);
 
 }  // namespace terravex

@@ -8,11 +8,8 @@
 
 namespace terravex {
 
-// The value of a position text, blanks around it ignored: hexadecimal as "$4A", "0x4A" or "4Ah";
-// decimal with thousands commas as "1,234"; the listing's mark of a number too wide for its
-// field, "%" before a decimal ("%1,234,567"); or a plain number as ParseNumberText reads it.
-// Only the syntax is read: a value too large for any position comes back as it is, for the
-// caller's range check. An empty text or any other form is none.
+// A position text's value, blanks ignored: "$4A", "0x4A", "4Ah", "1,234", "%1,234,567", or a plain
+// number as ParseNumberText reads it; else none. Syntax only: the caller checks the range.
 std::optional<double> ParsePositionText(std::string_view text);
 
 }  // namespace terravex

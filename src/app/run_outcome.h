@@ -1,7 +1,6 @@
-// What ends a run early, told apart by the exception that ended it. A run failure ends the run
-// with its message and status 1: a RunFailure, a number the text engine cannot write, or running
-// out of memory. Any other exception is an internal error of the tool: it is let through to
-// main, which reports it with status 3.
+// What ends a run early, told by its exception: a run failure (a RunFailure, a number the text
+// engine cannot write, running out of memory) ends it with its message and status 1; any other
+// is an internal error, let through to main, which reports it with status 3.
 #pragma once
 
 #include <cstdio>
@@ -27,9 +26,8 @@ std::optional<std::string> RunFailureMessage(std::exception_ptr failure);
 // The line that reports an internal error: "terravex: internal error: <what>".
 std::string InternalErrorLine(std::exception_ptr failure);
 
-// Runs the tool's body and gives its status; an exception that escapes the body is reported on
-// standard error as an internal error, with status 3. A run stopped from outside ends quietly,
-// as the system ends a program for that cause.
+// Runs the tool's body and gives its status: an escaping exception is an internal error on
+// standard error (status 3); a run stopped from outside ends quietly, as the system ends it.
 template <typename Body>
 int ReportingInternalErrors(Body&& body) {
   try {

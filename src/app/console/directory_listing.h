@@ -10,9 +10,8 @@
 
 namespace terravex {
 
-// Lists the entries of the current folder whose names end in `extension` (such as ".scn"),
-// matched without regard to letter case, in the order the file system gives them. When none
-// matches, the path line is written and RunFailure "File not found" is thrown.
+// Lists the current folder's entries ending in `extension` (".scn") in any case, in the file
+// system's order; with none, writes the path line and throws RunFailure "File not found".
 void ListDirectory(TextChannel& console, FileSystem& file_system, std::string_view extension,
                    ShownBytes name_bytes);
 

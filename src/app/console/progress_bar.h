@@ -1,7 +1,6 @@
-// The progress bar of a command-line decode on a terminal's standard error: the file's name, a
-// bar and the per cent of the file's bytes decoded, and the bytes decoded per second, on one line
-// redrawn in place at most ten times a second and cleared when the file is done. A batch decoded
-// several files at once has one bar for all of them.
+// The progress bar of a command-line decode on a terminal's standard error: name, bar, per cent
+// of the bytes and bytes per second, redrawn in place at most ten times a second and cleared when
+// done. A batch decoding several files at once has one bar for all.
 #pragma once
 
 #include <cstddef>

@@ -12,9 +12,8 @@ namespace {
 constexpr std::string_view kLabel = "P = ";
 constexpr std::string_view kHexMark = "$";
 
-// From column 0 of a console at least this wide, the label, a whole position's number item and
-// its hexadecimal text all fit the line, and the zone advance is a run of spaces: the line is
-// known in advance.
+// From column 0 of a console this wide the label, a whole position's number and its hex text fit
+// and the zone advance is a run of spaces, so the line is known in advance.
 constexpr int kFastMinWidth = 3 * TextChannel::kZoneWidth;
 constexpr std::int64_t kSingleDigitsLimit = 10000000;
 
