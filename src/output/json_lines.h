@@ -1,7 +1,6 @@
-// Records for programs: the walk written as JSON Lines, one object per line. A first object
-// describes the file, then each record, SC1 header item and unlisted header stretch follows in
-// file order as it ends (so memory stays flat on any file), and a last object gives the run's
-// outcome and its summary. Every byte the walk consumed is in exactly one object's "bytes".
+// The walk as JSON Lines (doc/records.md): the file object, each record, header item and
+// unlisted stretch as it ends (so memory stays flat on any file), then the run's outcome.
+// Every byte the walk consumed is in exactly one object's "bytes".
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
-// One line of the JSON Lines of a decode, read back for what rebuilding the bytes needs: the
-// object's kind, its position, its bytes and the file object's length. Every other member is
-// read and passed over, so that a line is taken only when it is a whole JSON object.
+// One JSON Lines object read back for a rebuild: kind, position, bytes, the file's length. Other
+// members are read and passed over, so that a line is taken only when it is a whole JSON object.
 #pragma once
 
 #include <optional>

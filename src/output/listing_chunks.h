@@ -1,12 +1,7 @@
-// The listing of a decode as the viewer page carries it: its lines in chunks of kLinesPerChunk,
-// each chunk compressed on its own (raw deflate, then base64), so that a page holds a fraction
-// of the listing's size and unpacks only the chunks that come into view. Beside its lines, a
-// chunk holds its records: the line each starts on and its position.
-//
-// It is a sink of the listing's bytes (after the channel that writes them), and is told of each
-// record where its text starts in the listing; the bytes come later, when the channel passes
-// its buffer on, and a record is placed on its line once that line has come. Each chunk goes
-// to a ChunkSink as soon as it is full, so that the listing is never held whole.
+// The listing as the viewer page carries it: chunks of kLinesPerChunk lines with their records'
+// lines and positions, each packed on its own so that the page unpacks only those in view.
+// A sink of the listing's bytes, told of each record's start before its bytes come; each full
+// chunk goes to a ChunkSink at once, so that the listing is never held whole.
 #pragma once
 
 #include <cstddef>

@@ -9,14 +9,9 @@
 
 namespace terravex {
 
-// Writes to `out` the bytes that the JSON Lines in `records` hold, each object's at its position:
-// the JSON of a whole file gives the file back byte for byte, the file object's length cutting
-// the bytes read as 0 past its end; the JSON of a range gives that range at its positions, with
-// zeros before it. Objects without bytes (the run's outcome) are passed over. Throws RunFailure
-// "<records_name>:<line>: <fault>" for a line that is no JSON object, a missing file object, odd
-// or bad hexadecimal, a position that is not whole or lies past the file's end, bytes past the
-// end that are not 00, and an object whose bytes run into the next object's position.
-// Returns the number of bytes written.
+// Writes to `out` each JSON Lines object's bytes at its position and returns how many; a range
+// gets zeros before it. Throws RunFailure "<records_name>:<line>: <fault>" for the faults
+// doc/terravex.1 names (BACK TO THE BYTES).
 std::int64_t RebuildFromRecords(RandomAccessFile& records, const std::string& records_name,
                                 ByteSink& out);
 

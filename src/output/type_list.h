@@ -1,6 +1,5 @@
-// The record types a listing is limited to, as a user writes them: type codes ("05,1D,4F"),
-// ranges of codes ("24-2A") and family names as the registry shows them ("geometry"), separated
-// by commas.
+// The record types a listing is limited to, as a user writes them: codes ("05,1D,4F"), ranges
+// ("24-2A") and the registry's family names ("geometry"), separated by commas.
 #pragma once
 
 #include <optional>
