@@ -29,9 +29,8 @@ class DecodeFixture {
         console(console_sink, kConsoleWidth, TextChannel::kConsoleLineEnd),
         ctx(reader, listing, kind) {}
 
-  // Walks the records from `start` as the decode run does (the prefix of the start position,
-  // then one record per turn until the position passes `stop` or the end of the bytes). Returns
-  // the listing written so far.
+  // Walks the records from `start` as the decode run does (the start's prefix, then a record per
+  // turn until past `stop` or the bytes' end); returns the listing written so far.
   std::string Walk(double start = 1, double stop = 1e9, RecordObserver* observer = nullptr) {
     ctx.position = start;
     ctx.stop_position = stop;

@@ -36,10 +36,9 @@ void PutOffsetWord(Record& r, int value) {
   PutWord(r, value >= 0 ? value : value + kOnesComplementBase);
 }
 
-// A sign-and-magnitude fixed-point pair for a value in sixteenths: the byte of 1/256 steps of 16
-// (that is, sixteenths), then the integer byte in steps of 16 with its sign rule, low-order byte
-// first as the line records keep them. A value below 16 in magnitude cannot carry a sign and is
-// written positive; magnitudes stay below 128 x 16.
+// A value in sixteenths as the line records keep it, low byte first: the 1/256 byte in steps of
+// 16, then the integer byte in steps of 16 with its sign rule. Below 16 in magnitude it cannot
+// carry a sign and is written positive; magnitudes stay below 128 x 16.
 void PutLineOffset(Record& r, int sixteenths) {
   constexpr int kSixteenthsPerStep = 256;
   int magnitude = sixteenths < 0 ? -sixteenths : sixteenths;
@@ -263,9 +262,9 @@ void Colour(Record& r, Rng& rng, std::uint8_t, int) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The part each fixed-length type plays in a stream; its length comes from the registry, and so
-// does the rule of the counted and terminated types, which need no row here. The relative, block
-// and terminated records are written by the group writers below, never as single records.
+// The part each fixed-length type plays in a stream; lengths and the counted and terminated
+// types' rules come from the registry. Relative, block and terminated records are written only
+// by the group writers below.
 
 enum class Role : std::uint8_t {
   Single,       // written alone

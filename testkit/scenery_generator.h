@@ -33,9 +33,8 @@ struct PlannedRecord {
   bool unknown;  // a planted byte of a type no decoder knows
 };
 
-// The file described by the options. For SC1 the size must be at least kSc1HeaderBytes. When
-// plan is given it receives every record of the stream, in file order (the SC1 header excluded;
-// a random file has none).
+// The file the options describe (for SC1 a size of at least kSc1HeaderBytes); `plan`, when given,
+// gets every record of the stream in file order (not the SC1 header; a random file has none).
 std::string GenerateScenery(const SceneryOptions& options,
                             std::vector<PlannedRecord>* plan = nullptr);
 // The same for a kind, a size and a seed, the other options as they default.
