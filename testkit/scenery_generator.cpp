@@ -595,8 +595,8 @@ void AppendValidStream(std::string& out, std::size_t size, Rng& rng, int records
   }
 }
 
-// The SC1 header: file size, twelve index entries spread over the file, two unread bytes, a block
-// of 14 bytes and the description padded with blanks to 31 characters.
+// The SC1 header (see kSc1HeaderBytes), its index entries spread over the file and its
+// description padded with blanks.
 void AppendSc1Header(std::string& out, std::size_t size, Rng& rng) {
   constexpr int kIndexEntries = 12, kBlockBytes = 14, kUnreadBytes = 2, kWordLimit = 65535;
   constexpr std::string_view kDescription = "Synthetic valley";

@@ -1,4 +1,4 @@
-// One JSON Lines object read back for a rebuild: kind, position, bytes, the file's length. Other
+// One JSON Lines object read back for a rebuild: kind, position, bytes, file length. Other
 // members are read and passed over, so that a line is taken only when it is a whole JSON object.
 #pragma once
 

@@ -1,6 +1,5 @@
 // The listing as the viewer page carries it: chunks of kLinesPerChunk lines with their records'
-// lines and positions, each packed on its own so that the page unpacks only those in view.
-// A sink of the listing's bytes, told of each record's start before its bytes come; each full
+// lines and positions, each packed alone so that the page unpacks only those in view. Each full
 // chunk goes to a ChunkSink at once, so that the listing is never held whole.
 #pragma once
 

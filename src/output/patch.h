@@ -16,9 +16,9 @@ struct PatchOutcome {
   std::int64_t changed = 0;  // of those, the ones the listing changed
 };
 
-// Writes to `out` `original` (of `kind`) with each byte the listing shows taken from its hex
-// column, the listing checked against `original`'s made afresh from its header's start. Throws
-// RunFailure "<listing_name>:<line>: <fault>" for the faults doc/terravex.1 names.
+// Writes to `out` a copy of `original` (of `kind`) with each byte the listing shows taken from
+// its hex column, the listing checked against `original`'s own made afresh from its header's
+// start. Throws RunFailure "<listing_name>:<line>: <fault>" for the faults doc/terravex.1 names.
 PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
                               RandomAccessFile& listing, const std::string& listing_name,
                               ByteSink& out);

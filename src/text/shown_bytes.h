@@ -9,8 +9,8 @@
 
 namespace terravex {
 
-// A terminal's character set, which places its C1 controls: C2 80 to C2 9F in UTF-8 (a lone
-// 0x80 to 0x9F is part of a character there), the bytes 0x80 to 0x9F in a one-byte set.
+// A terminal's character set, which places its C1 controls: C2 80 to C2 9F in UTF-8 (where a
+// byte 0x80 to 0x9F alone is part of a character), the bytes 0x80 to 0x9F in a one-byte set.
 enum class CharacterSet : std::uint8_t { Utf8, EightBit };
 
 // How bytes are shown: as they are, or at a terminal of a character set with each control

@@ -262,7 +262,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateOutput(const std::string& nam
                                                           const FileIdentity& keep) {
   RefuseZeroByte("Cannot create", name);
   // Not truncated, so a name leading to the scenery file is refused before a byte is lost; a new
-  // file is told apart so a failed run can remove it. A dangling link is followed, as usual.
+  // file is told apart for a failed run to remove. A dangling link is followed, as by any program.
   bool created = true;
   UniqueFd opened = OpenNonBlocking(name, O_WRONLY | O_CREAT | O_EXCL);
   if (!opened && errno == EEXIST) {

@@ -33,8 +33,8 @@ bool StartsWithTwoSeparators(std::wstring_view name) {
 }
 
 // A reserved name (NUL, CON, COM1, LPT1 ..., any extension, any folder) leads to a device
-// (full path \\.\NAME); told before opening, which fails (CON without a console) or waits for
-// some. A name typed as \\... is opened and judged by what it leads to.
+// (\\.\NAME); it is told before opening, since opening some devices fails (CON without a
+// console) or waits. A name typed as \\... is opened and judged by what it leads to.
 bool IsReservedDeviceName(const std::wstring& name) {
   if (StartsWithTwoSeparators(name)) return false;
   DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
