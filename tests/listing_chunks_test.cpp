@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "map/map_drawing.h"
+#include "output/viewer_page.h"
+#include "support/listing_text.h"
+#include "testkit/decode_fixture.h"
 #include "text/base64.h"
 
 namespace terravex {
@@ -104,6 +109,79 @@ TEST(ListingChunks, RecordsSitOnTheLinesTheirTextStartsOn) {
             "{\"records\":[[1,1],[2,3],[4,9]],\"lines\":[\"Decode\",\"      1  $1  | 24 00\","
             "\"      2  $2  | 78 1D 01 | VOR\",\"               more of 3\","
             "\"\xE2\x96\x88\xE2\x96\x88 end\",\"      9  $9  | FF\"]}");
+}
+
+TEST(ListingChunks, BytesReceivedWhileARecordIsWrittenWaitForItsStart) {
+  // The channel passes its buffer on after the first line of a record of two lines.
+  KeptChunks kept;
+  ListingChunks chunks(kept);
+  chunks.AwaitRecord();
+  const std::string_view written = "1 | Line\r\nof two\r\n";
+  chunks.Write(written.data(), written.size());
+  chunks.AddRecord(1, 0);
+  chunks.Finish();
+  ASSERT_EQ(kept.chunks.size(), 1u);
+  EXPECT_EQ(Unpacked(kept.chunks[0].packed),
+            "{\"records\":[[0,1]],\"lines\":[\"1 | Line\",\"of two\"]}");
+}
+
+// Passes the listing on to the file's bytes and the viewer's chunks alike.
+class TwoSinks : public ByteSink {
+ public:
+  TwoSinks(ByteSink& first, ByteSink& second) : first_(first), second_(second) {}
+  void Write(const char* data, std::size_t size) override {
+    first_.Write(data, size);
+    second_.Write(data, size);
+  }
+
+ private:
+  ByteSink& first_;
+  ByteSink& second_;
+};
+
+TEST(ViewerSink, EveryRecordSitsOnTheLineOfItsPositionAcrossTheChannelsFlushes) {
+  // Points and lines of four lines each, for a listing of many of the channel's buffers: some
+  // are passed on inside a line record, after its first line.
+  const std::string pair = testkit::HexBytes(
+      "24 00 00 00 10 00 00 00 00 00 00 00 20 00 2A 00 00 00 11 00 00 00 00 00 00 00 21 00");
+  std::string bytes;
+  for (int i = 0; i < 6000; ++i) bytes += pair;
+  StringSink file;
+  KeptChunks kept;
+  ListingChunks chunks(kept);
+  TwoSinks both(file, chunks);
+  testkit::DecodeFixture fixture(bytes, SceneryKind::Scn, &both);
+  MapDrawing drawing;
+  ViewerSink sink(drawing, fixture.listing, chunks);
+  fixture.ctx.map = &sink;
+  fixture.Walk();
+  fixture.listing.Flush();
+  chunks.Finish();
+  ASSERT_GT(file.bytes.size(), 8 * TextChannel::kFlushThreshold);
+  std::size_t records = 0;
+  for (const ListingChunk& chunk : kept.chunks) {
+    std::string text = Unpacked(chunk.packed);
+    std::size_t lines_at = text.find("\"lines\":[\"");
+    ASSERT_NE(lines_at, std::string::npos);
+    std::vector<std::string> lines;
+    for (std::size_t at = lines_at + 10; at < text.size();) {
+      std::size_t end = text.find('"', at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 3;  // past "," between two lines
+    }
+    // The records: {"records":[[line,position],...],"lines":...
+    for (std::size_t at = text.find("[[") + 1; at > 0 && at < lines_at;
+         at = text.find('[', at + 1), ++records) {
+      std::size_t line = 0;
+      unsigned long position = 0;
+      ASSERT_EQ(std::sscanf(text.c_str() + at, "[%zu,%lu]", &line, &position), 2);
+      char hex[24];
+      std::snprintf(hex, sizeof hex, "$%lX ", position);
+      ASSERT_LT(line, lines.size());
+      ASSERT_NE(lines[line].find(hex), std::string::npos) << position << ": " << lines[line];
+    }
+  }
+  EXPECT_EQ(records, 12000u);
 }
 
 TEST(ListingChunks, ChunksHoldAFixedNumberOfLinesAndTheirOwnRecords) {

@@ -92,7 +92,6 @@ class MapReports : public GeometrySink {
   void AddMark(const Mark& mark) override { marks.push_back(mark.kind); }
   void SetLineColour(std::string_view colour_name) override { colours.emplace_back(colour_name); }
   void SetSectionTime(SectionTime) override {}
-  void EndRecord(const RecordEnd&) override {}
   std::vector<MarkKind> marks;
   std::vector<std::string> colours;
 };

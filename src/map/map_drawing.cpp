@@ -224,8 +224,8 @@ void MapDrawing::AddField(const RecordField& field) {
   record_frequency_ = WrittenText(field, room);
 }
 
-void MapDrawing::EndRecord(const RecordEnd& end) {
-  const double position = end.position;
+void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) {
+  const double position = from;
   // A navigation aid is labelled with its frequency's digits as the listing shows them.
   if (!record_frequency_.empty()) {
     for (DrawnMark& drawn : record_marks_) {
@@ -234,7 +234,7 @@ void MapDrawing::EndRecord(const RecordEnd& end) {
     record_frequency_.clear();
   }
   if (!first_position_) first_position_ = position;
-  last_position_ = position + (end.length > 0 ? end.length : 1) - 1;
+  last_position_ = position + (outcome.length > 0 ? outcome.length : 1) - 1;
   // While thinning, the marks that fall in a cell already drawn are only counted, and a record
   // whose marks all do needs no title.
   // No cell has changed since the marks were reported: only keeping a mark merges cells.
@@ -259,7 +259,7 @@ void MapDrawing::EndRecord(const RecordEnd& end) {
   title += " $";
   title += PositionHex(position).text();
   title += '\n';
-  title += end.Description(description_);
+  title += ctx.last_record_text().Description(description_);
   for (DrawnMark& drawn : record_marks_) {
     drawn.title = title;
     drawn.position = position;

@@ -117,7 +117,8 @@ class MapDrawing : public GeometrySink {
   void SetSectionTime(SectionTime time) override;
   // The record's frequency as the listing writes it becomes its navigation aid's label.
   void AddField(const RecordField& field) override;
-  void EndRecord(const RecordEnd& end) override;
+  // Keeps the record's marks, titled with its position and description.
+  void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) override;
 
   // The marks to draw: all of them, or the thinned ones.
   const std::vector<DrawnMark>& marks() const { return marks_; }

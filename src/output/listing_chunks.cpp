@@ -15,6 +15,21 @@ ListingChunks::ListingChunks(ChunkSink& sink) : sink_(sink) {
 ListingChunks::~ListingChunks() = default;
 
 void ListingChunks::Write(const char* data, std::size_t size) {
+  if (awaiting_) {
+    waiting_.append(data, size);
+    return;
+  }
+  Take(data, size);
+}
+
+void ListingChunks::TakeWaiting() {
+  awaiting_ = false;
+  if (waiting_.empty()) return;
+  Take(waiting_.data(), waiting_.size());
+  waiting_.clear();
+}
+
+void ListingChunks::Take(const char* data, std::size_t size) {
   while (size > 0) {
     const void* end = std::memchr(data, '\n', size);
     std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - data) : size;
@@ -32,6 +47,7 @@ void ListingChunks::Write(const char* data, std::size_t size) {
 
 void ListingChunks::AddRecord(double position, std::uint64_t offset) {
   pending_.push_back({position, offset});
+  TakeWaiting();
 }
 
 void ListingChunks::EndLine() {
@@ -76,6 +92,7 @@ void ListingChunks::CloseChunk() {
 }
 
 void ListingChunks::Finish() {
+  TakeWaiting();  // a record a failure cut short is never added
   if (!line_.empty() || !pending_.empty()) EndLine();
   if (open_.lines > 0) CloseChunk();
 }

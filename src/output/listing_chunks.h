@@ -40,6 +40,8 @@ class ListingChunks : public ByteSink {
   ~ListingChunks() override;
 
   void Write(const char* data, std::size_t size) override;
+  // A record starts: the bytes received until its AddRecord wait for it.
+  void AwaitRecord() { awaiting_ = true; }
   // A record whose text starts at byte `offset` of the listing (counted from 0).
   void AddRecord(double position, std::uint64_t offset);
   // The listing has ended: its last line, ended or not, closes the last chunk.
@@ -54,12 +56,16 @@ class ListingChunks : public ByteSink {
     double position;
     std::uint64_t offset;
   };
+  void Take(const char* data, std::size_t size);
+  void TakeWaiting();
   void EndLine();
   void CloseChunk();
 
   std::string line_;             // the line being received, without its line end
   std::uint64_t received_ = 0;   // listing bytes received
   std::deque<PendingRecord> pending_;
+  bool awaiting_ = false;        // a record has started and not been added
+  std::string waiting_;          // the bytes received since it started
   std::int64_t lines_ = 0;       // lines ended so far
   Chunk open_;
   JsonWriter records_;

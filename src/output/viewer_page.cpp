@@ -65,14 +65,20 @@ void WriteKinds(JsonWriter& json, const MapDrawing& drawing) {
 
 }  // namespace
 
-void ViewerSink::EndRecord(const RecordEnd& end) {
-  drawing_.EndRecord(end);
-  std::string_view listed_text = end.listed_text;
-  // The text ends where the listing is now; a line end that ends the line before goes first.
-  std::uint64_t offset = listing_.written() - listed_text.size();
+void ViewerSink::RecordStarts(const DecodeContext& ctx) {
+  drawing_.RecordStarts(ctx);
+  record_from_ = listing_.written();
+  chunks_.AwaitRecord();
+}
+
+void ViewerSink::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) {
+  drawing_.RecordEnds(ctx, from, outcome);
+  // The record's text starts past a line end that ends the line before.
+  std::string_view listed_text = ctx.last_record_text().listed;
   std::size_t line_ends = listed_text.find_first_not_of("\r\n");
+  std::uint64_t offset = record_from_;
   offset += line_ends == std::string_view::npos ? listed_text.size() : line_ends;
-  chunks_.AddRecord(end.position, offset);
+  chunks_.AddRecord(from, offset);
 }
 
 void ViewerPageWriter::Begin() {

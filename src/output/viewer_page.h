@@ -32,12 +32,14 @@ class ViewerSink : public GeometrySink {
   }
   void SetSectionTime(SectionTime time) override { drawing_.SetSectionTime(time); }
   void AddField(const RecordField& field) override { drawing_.AddField(field); }
-  void EndRecord(const RecordEnd& end) override;
+  void RecordStarts(const DecodeContext& ctx) override;
+  void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) override;
 
  private:
   MapDrawing& drawing_;
   const TextChannel& listing_;
   ListingChunks& chunks_;
+  std::uint64_t record_from_ = 0;  // the listing's length when the record at hand started
 };
 
 // Writes the page as the decode goes: its head and skeleton first, then each chunk of the

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/record_text.h"
 #include "records/scenery_reader.h"
 #include "text/text_channel.h"
 
@@ -77,10 +78,13 @@ struct DecodeContext {
   bool record_selected = true;
 
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
+  // The text of the record that ended last, while a map is drawn (record_text.h).
+  const RecordText& last_record_text() const { return record_text_; }
 
  private:
   friend class RecordLine;
   TextChannel& listing_;
+  RecordText record_text_;
   std::string description_text_;  // the field sink's text of the record at hand
 };
 

@@ -58,18 +58,6 @@ struct SpanEnd {
   std::string_view text;
 };
 
-// A stretch of a record's listing text that its description leaves out: its bytes, or a
-// position prefix, from `from` up to `to`.
-struct TextCut {
-  std::size_t from;
-  std::size_t to;
-};
-
-// The description of a record as SpanEnd gives it, from the listing text it wrote and the
-// stretches to leave out (in order); `out` holds the text.
-std::string_view DescriptionText(std::string_view listed_text, const TextCut* cuts,
-                                 std::size_t cut_count, std::string& out);
-
 class FieldSink {
  public:
   virtual ~FieldSink() = default;

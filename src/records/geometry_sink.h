@@ -1,32 +1,18 @@
 // What a map of the scenery is drawn from. The decoders report the places their records
-// describe as they compute them, and the record-line writer reports, after each record, its
-// position and the listing text it wrote, with the stretches of bytes and prefixes that its
-// description leaves out.
+// describe as they compute them; the map watches the walk, and at each record's end takes its
+// title from the record's text (DecodeContext::last_record_text).
 // A decode without a map has no sink, and every report is then a test of a null pointer.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
 #include "records/decode_context.h"
 #include "records/field_sink.h"
+#include "records/record_observer.h"
 
 namespace terravex {
-
-// The end of a record as the map sees it (its texts valid only for the call).
-struct RecordEnd {
-  double position;
-  int length;                    // the bytes it took; 0 for a count of 0
-  std::string_view listed_text;  // what it wrote, from before its line start
-  std::span<const TextCut> cuts;  // its bytes and position prefixes within listed_text
-  // Its description, as a field sink receives it; made only when asked for, into `out`.
-  std::string_view Description(std::string& out) const {
-    return DescriptionText(listed_text, cuts.data(), cuts.size(), out);
-  }
-};
 
 enum class MarkKind : std::uint8_t {
   Point,        // 24: a point, which becomes the current point
@@ -68,7 +54,7 @@ enum class SectionTime : std::uint8_t { Day, Dusk, Night };
 // The name of the field whose listed digits label a navigation aid on the map.
 inline constexpr std::string_view kLabelField = "frequency";
 
-class GeometrySink {
+class GeometrySink : public RecordObserver {
  public:
   virtual ~GeometrySink() = default;
   // A place the record being decoded describes (texts in it last only for the call).
@@ -80,8 +66,6 @@ class GeometrySink {
   // The field of the record being decoded that labels its navigation aid (kLabelField), as the
   // listing writes it (texts last only for the call).
   virtual void AddField(const RecordField&) {}
-  // After every record.
-  virtual void EndRecord(const RecordEnd& end) = 0;
 };
 
 // The decoders' calls: one line each where the values are computed.
@@ -103,6 +87,5 @@ inline void ReportMarkFromCurrentPoint(RecordContext& ctx, const Mark& mark) {
     ctx.map->AddMark(mark);
   }
 }
-
 
 }  // namespace terravex

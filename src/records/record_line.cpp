@@ -27,17 +27,15 @@ void RecordLine::Report(const RecordField& field) {
 
 void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
   std::string_view text =
-      DescriptionText(listed_text, cuts_.data(), cut_count_, ctx_.description_text_);
+      DescriptionText(listed_text, ctx_.record_text_.kept_cuts(), ctx_.description_text_);
   fields_->EndSpan(
       {kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_, text});
 }
 
 void RecordLine::ReportRecordEnd() {
   std::string_view listed_text = out_.StopCopy();
-  if (ctx_.map) {
-    ctx_.map->EndRecord(
-        {ctx_.position, length_, listed_text, std::span<const TextCut>(cuts_.data(), cut_count_)});
-  }
+  // The map, an observer of the walk, reads it once the record has ended.
+  if (ctx_.map) ctx_.record_text_.listed.assign(listed_text);
   if (fields_) ReportEnd(SpanKind::Record, listed_text);
 }
 

@@ -11,7 +11,6 @@
 // has a line of its own that opens with its own position prefix.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -20,15 +19,10 @@
 #include "records/decode_context.h"
 #include "records/field_sink.h"
 #include "records/record_framing.h"
+#include "records/record_observer.h"
 #include "text/text_channel.h"
 
 namespace terravex {
-
-// What a record turned out to be.
-struct RecordOutcome {
-  int length = 0;  // the bytes it spans; a record of length 0 still moves the walk on by one
-  bool listed = true;  // false: passed over (or an unknown byte), its line left open
-};
 
 class RecordLine {
  public:
@@ -43,7 +37,10 @@ class RecordLine {
     ctx_.record_selected = selected_;
     // A map takes each record's title, and a field sink its text, from the listing text the
     // record writes.
-    if (Describes()) out_.StartCopy();
+    if (Describes()) {
+      out_.StartCopy();
+      ctx_.record_text_.cut_count = 0;
+    }
   }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
@@ -218,16 +215,16 @@ class RecordLine {
   bool Describes() const { return fields_ || ctx_.map; }
   std::size_t CutFrom() const { return Describes() ? out_.copy_length() : 0; }
   void CutTo(std::size_t from) {
-    if (Describes() && cut_count_ < cuts_.size()) cuts_[cut_count_++] = {from, out_.copy_length()};
+    RecordText& text = ctx_.record_text_;
+    if (Describes() && text.cut_count < text.cuts.size()) {
+      text.cuts[text.cut_count++] = {from, out_.copy_length()};
+    }
   }
   void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
   // Reports the end of the record or item to the field sink.
   void ReportEnd(SpanKind kind, std::string_view listed_text);
   // The end of a record for the map and the field sink.
   void ReportRecordEnd();
-
-  // A record line writes its bytes at most a few times, and a position prefix at most twice.
-  static constexpr std::size_t kMaxCuts = 8;
 
   DecodeContext& ctx_;
   bool selected_;
@@ -239,10 +236,6 @@ class RecordLine {
   bool listed_ = true;
   bool started_ = false;
   bool read_ = false;  // the record's bytes were read (an item of unread bytes is a gap)
-  // Only the first cut_count_ cuts are set: a record line is made for every record, so the
-  // array is not cleared for each of them.
-  std::array<TextCut, kMaxCuts> cuts_;
-  std::size_t cut_count_ = 0;
 };
 
 // Decodes the record at ctx.position, whose bytes the walk has read: looks at them through the

@@ -6,13 +6,14 @@
 #include <stdexcept>
 
 #include "platform/interruption.h"
+#include "records/geometry_sink.h"
 #include "records/registry.h"
 
 namespace terravex {
 namespace {
 
 constexpr int kCountByte = 2;
-// A walk is seen by a few observers at most (the job, its progress, a caller's own).
+// A walk is seen by a few observers at most (the map, the job's progress, a caller's own).
 constexpr std::size_t kMaxObservers = 4;
 // The terminator scan clears this many record bytes first and looks at most this far.
 constexpr int kTerminatorClear = 300;
@@ -71,6 +72,7 @@ std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserve
   // The observers that are there, once: a walk without any runs a loop that calls none.
   std::array<RecordObserver*, kMaxObservers> present{};
   std::size_t count = 0;
+  if (ctx.map) present[count++] = ctx.map;
   for (RecordObserver* observer : observers) {
     if (!observer) continue;
     if (count == present.size()) throw std::logic_error("too many observers of a record walk");

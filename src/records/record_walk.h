@@ -7,19 +7,9 @@
 
 #include "records/decode_context.h"
 #include "records/record_line.h"
+#include "records/record_observer.h"
 
 namespace terravex {
-
-// Sees each record of a walk from outside: the progress line and bar, the counting of records,
-// the checks of every turn.
-class RecordObserver {
- public:
-  virtual ~RecordObserver() = default;
-  // Before the record at ctx.position is decoded.
-  virtual void RecordStarts(const DecodeContext&) {}
-  // After it: the record was decoded from `from`, and the walk goes on from ctx.position.
-  virtual void RecordEnds(const DecodeContext&, double /*from*/, RecordOutcome) {}
-};
 
 // Decodes the record at ctx.position: reads its bytes by its type's length rule, lets its decoder
 // write its part of the listing and advances the position past it (by one byte at least, so that
@@ -28,9 +18,9 @@ RecordOutcome DispatchRecord(DecodeContext& ctx);
 
 // Writes the prefix of the line at ctx.position, then decodes one record per turn until the
 // position passes ctx.stop_position or the end of the file as the reader knows it (a file that
-// grows during the walk is read on; one that shrinks ends where it now ends). Each observer given
-// (null ones aside) sees every record. A stop signal the run catches ends the walk before a
-// record (StopIfAsked). Returns the number of records decoded, which ctx.records_walked also
+// grows during the walk is read on; one that shrinks ends where it now ends). The map (ctx.map)
+// and each observer given (null ones aside) see every record, the map first. A stop signal the
+// run catches ends the walk before a record (StopIfAsked). Returns the number of records decoded, which ctx.records_walked also
 // counts, so that it stands when a failure ends the walk.
 std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers = {});
 

@@ -1,7 +1,7 @@
 // The description a map's title and a field sink take from a record's listing text: the text
 // without the stretches of bytes and prefixes the record line cut out, each line without its
 // blanks and its "| ", the lines that keep text joined by "\n".
-#include "records/geometry_sink.h"
+#include "records/record_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace terravex {
 namespace {
 
-TEST(RecordEndDescription, LeavesOutTheCutStretchesAndJoinsTheLines) {
+TEST(DescriptionText, LeavesOutTheCutStretchesAndJoinsTheLines) {
   struct Case {
     std::string listed;
     std::vector<TextCut> cuts;
@@ -40,8 +40,7 @@ TEST(RecordEndDescription, LeavesOutTheCutStretchesAndJoinsTheLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listed);
     std::string out;
-    RecordEnd end{1, 2, c.listed, c.cuts};
-    EXPECT_EQ(end.Description(out), c.description);
+    EXPECT_EQ(DescriptionText(c.listed, c.cuts, out), c.description);
   }
 }
 
