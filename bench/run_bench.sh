@@ -11,6 +11,8 @@
 #   BENCH_DIR    folder for the generated files (default: a new temporary folder, removed after)
 #   BENCH_MICRO_TIME  minimum seconds per micro-benchmark (default 0.2; 0 skips them)
 #   BENCH_TERRAVEX  the program to time (default: the one built in BENCH_BUILD)
+#   BENCH_BASELINE  another build of the program (an older commit's, say) to time beside it on
+#                   the same files, runs alternating, with its outputs compared byte for byte
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -448,6 +450,63 @@ echo "Back to the bytes of valid16 (medians of $RUNS runs each): --rebuild of it
   "its dump ($(($(stat -c %s "$WORK/valid16.hex") / MIB)) MiB) $(seconds "$reverse_time") s," \
   "ratio $(ratio "$rebuild_time" "$reverse_time")"
 rm -f "$WORK/valid16.jsonl" "$WORK/valid16.hex" "$WORK/rebuilt.scn" "$WORK/reversed.scn"
+
+# --- Beside a baseline: the same runs by another build, alternating --------------------------------
+# One run of a program in its own folder with the date fixed, so that both programs' outputs can
+# be compared whole. Sets RESULT to the nanoseconds taken and the checksum of every file written.
+baseline_once() {
+  local program=$1 dir=$2 start end status
+  shift 2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  start=$(now_ns)
+  set +e
+  (cd "$dir" && SOURCE_DATE_EPOCH=0 "$program" -q -o . "$@" >/dev/null)
+  status=$?
+  set -e
+  end=$(now_ns)
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: $program $* ended with status $status" >&2
+    exit 1
+  fi
+  RESULT="$((end - start)) $(cd "$dir" && cat -- * | md5sum | cut -d' ' -f1)"
+}
+
+if [ -n "${BENCH_BASELINE:-}" ]; then
+  echo
+  echo "Beside the baseline $BENCH_BASELINE (medians of $RUNS runs each, alternating):"
+  printf '%-10s %-16s %10s %12s %7s  %s\n' file run this_s baseline_s ratio outputs
+  RUNS_BESIDE=(
+    "valid16 listing"
+    "random16 listing"
+    "valid16 --map=m.svg"
+    "valid16 --format=jsonl"
+  )
+  for row in "${RUNS_BESIDE[@]}"; do
+    read -r name option <<<"$row"
+    arguments=("$WORK/$name.scn")
+    [ "$option" != listing ] && arguments=("$option" "${arguments[@]}")
+    declare -A times=() sums=()
+    for ((run = 1; run <= RUNS; run++)); do
+      for side in this baseline; do
+        program=$TERRAVEX
+        [ $side = baseline ] && program=$BENCH_BASELINE
+        baseline_once "$program" "$WORK/beside-$side" "${arguments[@]}"
+        read -r ns sum <<<"$RESULT"
+        times[$side]+="$ns "
+        sums[$side]=$sum
+      done
+    done
+    same=identical
+    [ "${sums[this]}" = "${sums[baseline]}" ] || same=DIFFERENT
+    # shellcheck disable=SC2086  # the times are a list of words
+    this=$(median ${times[this]}) baseline=$(median ${times[baseline]})
+    printf '%-10s %-16s %10s %12s %7s  %s\n' "$name" "$option" "$(seconds "$this")" \
+      "$(seconds "$baseline")" "$(ratio "$this" "$baseline")" "$same"
+    unset times sums
+  done
+  rm -rf "$WORK/beside-this" "$WORK/beside-baseline"
+fi
 
 if [ "$MICRO_TIME" != 0 ]; then
   echo
