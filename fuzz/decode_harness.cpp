@@ -128,7 +128,7 @@ std::string_view AfterTheHead(std::string_view listing) {
 }
 
 // The files of the folder that are not among the names allowed.
-std::vector<std::string> FilesNotAllowed(const MemoryFileSystem& fs,
+std::vector<std::string> FilesNotAllowed(const testkit::MemoryFileSystem& fs,
                                          const std::set<std::string>& allowed) {
   std::vector<std::string> others;
   for (const std::string& name : fs.names()) {
@@ -153,7 +153,7 @@ struct Cut {
 HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   HarnessOutcome outcome;
   testkit::MemoryRun run(decode_case.answers);
-  run.clock = FixedClock(kFixedReading);
+  run.clock = testkit::FixedClock(kFixedReading);
   for (const char* name : kSceneryNames) run.fs.AddFile(name, decode_case.scenery);
   outcome.turn_limit = TurnLimit(decode_case.answers, decode_case.scenery.size());
   std::string scenery_after = decode_case.scenery;  // what the scenery files must hold at the end
@@ -223,9 +223,9 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   std::string listing_name = base_name + std::string(kListingExtension);
   options.files = {scenery_name};
 
-  MemoryFileSystem fs;
-  MemoryConsole console(std::vector<std::string>{});
-  FixedClock clock(kFixedReading);
+  testkit::MemoryFileSystem fs;
+  testkit::MemoryConsole console(std::vector<std::string>{});
+  testkit::FixedClock clock(kFixedReading);
   fs.AddFile(scenery_name, decode_case.scenery);
   TurnRules rules(outcome.turn_limit);
   TurnChecks checks(rules);

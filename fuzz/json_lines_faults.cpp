@@ -87,8 +87,8 @@ std::vector<std::string> JsonLinesFaults(std::string_view json_lines, std::strin
   // Back to the bytes: the JSON of the stretch gives the stretch at its positions, zeros before
   // it, cut at the file's end. A fractional start addresses no whole bytes, and is left out.
   if (first == 0 || first != static_cast<double>(static_cast<std::int64_t>(first))) return faults;
-  MemoryFile records{std::string(json_lines)};
-  StringSink rebuilt;
+  testkit::MemoryFile records{std::string(json_lines)};
+  testkit::StringSink rebuilt;
   try {
     RebuildFromRecords(records, "case.jsonl", rebuilt);
   } catch (const RunFailure& failure) {

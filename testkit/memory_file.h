@@ -11,7 +11,7 @@
 
 #include "platform/random_access_file.h"
 
-namespace terravex {
+namespace terravex::testkit {
 
 // A positioned read, as RandomAccessFile::ReadAt gives it, from bytes held in memory.
 inline std::size_t ReadHeldBytes(std::string_view bytes, std::int64_t offset, char* buffer,
@@ -35,4 +35,4 @@ class MemoryFile : public RandomAccessFile {
   std::string bytes_;
 };
 
-}  // namespace terravex
+}  // namespace terravex::testkit

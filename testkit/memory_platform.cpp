@@ -7,7 +7,7 @@
 #include "platform/run_failure.h"
 #include "testkit/memory_file.h"
 
-namespace terravex {
+namespace terravex::testkit {
 namespace {
 
 // Links followed before a name is taken to lead nowhere (a loop of links).
@@ -245,4 +245,4 @@ SceneryOpening MemoryFileSystem::ReadStandardInput(std::int64_t most_bytes) {
   return opening;
 }
 
-}  // namespace terravex
+}  // namespace terravex::testkit

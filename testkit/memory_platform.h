@@ -13,7 +13,7 @@
 
 #include "platform/platform.h"
 
-namespace terravex {
+namespace terravex::testkit {
 
 // Answers given in turn; everything shown, the echoed answers included, lands in transcript().
 class MemoryConsole : public Console {
@@ -141,4 +141,4 @@ class FixedClock : public Clock {
   std::int64_t steady_step_ = 0;
 };
 
-}  // namespace terravex
+}  // namespace terravex::testkit

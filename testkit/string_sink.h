@@ -6,7 +6,7 @@
 
 #include "text/text_channel.h"
 
-namespace terravex {
+namespace terravex::testkit {
 
 class StringSink : public ByteSink {
  public:
@@ -14,4 +14,4 @@ class StringSink : public ByteSink {
   std::string bytes;
 };
 
-}  // namespace terravex
+}  // namespace terravex::testkit

@@ -9,7 +9,7 @@
 #include "text/number_text.h"
 #include "text/print_template.h"
 
-namespace terravex {
+namespace terravex::testkit {
 
 inline std::string NumberTextOf(Number n) {
   char text[kNumberTextMax];
@@ -54,4 +54,4 @@ inline std::string GeneralDigitFieldText(Number value, int positions, bool has_p
   return text;
 }
 
-}  // namespace terravex
+}  // namespace terravex::testkit

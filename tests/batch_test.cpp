@@ -21,7 +21,10 @@ namespace terravex {
 namespace {
 
 using testkit::EndsWith;
+using testkit::FixedClock;
 using testkit::kOnWindows;
+using testkit::MemoryConsole;
+using testkit::MemoryFileSystem;
 
 constexpr ClockReading kClock{2001, 1, 5, 9, 4, 59, 50};
 

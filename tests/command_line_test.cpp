@@ -12,6 +12,10 @@
 namespace terravex {
 namespace {
 
+using testkit::FixedClock;
+using testkit::MemoryConsole;
+using testkit::MemoryFileSystem;
+
 using Action = Command::Action;
 
 Command Parse(const std::vector<std::string>& arguments) {

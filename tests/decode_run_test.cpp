@@ -45,7 +45,11 @@ const std::string kCutByTheEnd =
 
 using testkit::Crlf;
 using testkit::EndsWith;
+using testkit::FixedClock;
 using testkit::kBlocks;
+using testkit::MemoryConsole;
+using testkit::MemoryFile;
+using testkit::MemoryFileSystem;
 
 using testkit::MemoryRun;
 

@@ -18,6 +18,14 @@
 namespace terravex {
 namespace {
 
+using testkit::DigitFieldText;
+using testkit::FilledText;
+using testkit::GeneralDigitFieldText;
+using testkit::HexTextOf;
+using testkit::NumberTextOf;
+using testkit::RoundedHexTextOf;
+using testkit::StringSink;
+
 // A channel over a string, read back after every piece.
 struct Channel {
   explicit Channel(int width, std::string_view line_end = TextChannel::kFileLineEnd)

@@ -14,7 +14,7 @@ namespace terravex {
 namespace {
 
 TEST(JsonLines, ANameThatIsNotUtf8IsShownWithReplacementsAndItsBytes) {
-  StringSink out;
+  testkit::StringSink out;
   JsonLines json(out, 10);
   json.WriteFileObject({.file = "caf\xE9.scn", .kind = SceneryKind::Scn, .length = 10,
                         .sha256 = "00", .start = 1, .stop = 10, .tool = "terravex 1.0",
@@ -30,7 +30,7 @@ TEST(JsonLines, ACutRecordAndAFailedRunsEnd) {
   // A point record of 14 bytes in a file of 6: its last 8 bytes are read as 0.
   std::string file = testkit::HexBytes("24 00 00 00 E8 C3 ");
   testkit::DecodeFixture fixture(file);
-  StringSink out;
+  testkit::StringSink out;
   JsonLines json(out, static_cast<std::int64_t>(file.size()));
   fixture.ctx.fields = &json;
   fixture.Walk();

@@ -146,7 +146,7 @@ TEST(ViewerSink, EveryRecordSitsOnTheLineOfItsPositionAcrossTheChannelsFlushes) 
       "24 00 00 00 10 00 00 00 00 00 00 00 20 00 2A 00 00 00 11 00 00 00 00 00 00 00 21 00");
   std::string bytes;
   for (int i = 0; i < 6000; ++i) bytes += pair;
-  StringSink file;
+  testkit::StringSink file;
   KeptChunks kept;
   ListingChunks chunks(kept);
   TwoSinks both(file, chunks);

@@ -14,6 +14,10 @@
 namespace terravex {
 namespace {
 
+using testkit::HexTextOf;
+using testkit::NumberTextOf;
+using testkit::RoundedHexTextOf;
+
 struct TextCase {
   Number number;
   const char* text;

@@ -12,6 +12,9 @@
 namespace terravex {
 namespace {
 
+using testkit::DigitFieldText;
+using testkit::FilledText;
+
 using Piece = PrintTemplate::Piece;
 using Type = PrintTemplate::Piece::Type;
 

@@ -12,6 +12,8 @@
 namespace terravex {
 namespace {
 
+using testkit::FixedClock;
+using testkit::MemoryConsole;
 using testkit::Repeat;
 
 constexpr std::int64_t kSecond = 1'000'000'000;

@@ -14,6 +14,9 @@
 namespace terravex {
 namespace {
 
+using testkit::MemoryFile;
+using testkit::StringSink;
+
 const std::string kFile = R"({"kind": "file", "file": "x", "type": "scn", "length": 6})";
 
 std::string Rebuilt(const std::string& jsonl) {

@@ -15,6 +15,7 @@ using testkit::DecodeFixture;
 using testkit::HexBytes;
 using testkit::PadTo;
 using testkit::Repeat;
+using testkit::StringSink;
 
 using testkit::kPrefix1;
 

@@ -26,7 +26,10 @@ namespace terravex {
 namespace {
 
 using testkit::DecodeFixture;
+using testkit::FixedClock;
 using testkit::HexBytes;
+using testkit::MemoryFileSystem;
+using testkit::StringSink;
 using testkit::SvgDocument;
 using testkit::XmllintAccepts;
 

@@ -11,6 +11,8 @@
 namespace terravex {
 namespace {
 
+using testkit::StringSink;
+
 constexpr int kFileWidth = 200;
 constexpr int kConsoleWidth = 80;
 

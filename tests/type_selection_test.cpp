@@ -16,6 +16,7 @@ namespace {
 
 using testkit::DecodeFixture;
 using testkit::HexBytes;
+using testkit::StringSink;
 
 // A point (position 1) that sets the current point, a line from it (15), a block opening (29)
 // that moves the description column, a byte of no known type (30), and a second point (31).
