@@ -259,7 +259,7 @@ void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome
   title += " $";
   title += PositionHex(position).text();
   title += '\n';
-  title += ctx.last_record_text().Description(description_);
+  title += ctx.last_record_text().Description();
   for (DrawnMark& drawn : record_marks_) {
     drawn.title = title;
     drawn.position = position;

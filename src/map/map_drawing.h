@@ -165,7 +165,6 @@ class MapDrawing : public GeometrySink {
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;
   double last_position_ = 0;
-  std::string description_;
   std::string record_frequency_;  // of the record being decoded, as listed; empty: none
 };
 

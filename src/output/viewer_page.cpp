@@ -74,7 +74,7 @@ void ViewerSink::RecordStarts(const DecodeContext& ctx) {
 void ViewerSink::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) {
   drawing_.RecordEnds(ctx, from, outcome);
   // The record's text starts past a line end that ends the line before.
-  std::string_view listed_text = ctx.last_record_text().listed;
+  std::string_view listed_text = ctx.last_record_text().listed();
   std::size_t line_ends = listed_text.find_first_not_of("\r\n");
   std::uint64_t offset = record_from_;
   offset += line_ends == std::string_view::npos ? listed_text.size() : line_ends;

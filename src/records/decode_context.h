@@ -78,14 +78,13 @@ struct DecodeContext {
   bool record_selected = true;
 
   std::uint8_t byte(int k) const { return record_bytes[static_cast<std::size_t>(k)]; }
-  // The text of the record that ended last, while a map is drawn (record_text.h).
+  // The text of the record that ended last, while a map or a field sink is asked for.
   const RecordText& last_record_text() const { return record_text_; }
 
  private:
   friend class RecordLine;
   TextChannel& listing_;
   RecordText record_text_;
-  std::string description_text_;  // the field sink's text of the record at hand
 };
 
 // What a decoder may use of the decode besides its record line: its record's bytes, where the

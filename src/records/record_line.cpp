@@ -25,24 +25,21 @@ void RecordLine::Report(const RecordField& field) {
   if (ctx_.map && field.name == kLabelField) ctx_.map->AddField(field);
 }
 
-void RecordLine::ReportEnd(SpanKind kind, std::string_view listed_text) {
-  std::string_view text =
-      DescriptionText(listed_text, ctx_.record_text_.kept_cuts(), ctx_.description_text_);
-  fields_->EndSpan(
-      {kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_, text});
+void RecordLine::ReportEnd(SpanKind kind) {
+  fields_->EndSpan({kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_,
+                    ctx_.record_text_.Description()});
 }
 
 void RecordLine::ReportRecordEnd() {
-  std::string_view listed_text = out_.StopCopy();
   // The map, an observer of the walk, reads it once the record has ended.
-  if (ctx_.map) ctx_.record_text_.listed.assign(listed_text);
-  if (fields_) ReportEnd(SpanKind::Record, listed_text);
+  ctx_.record_text_.Keep(out_.StopCopy());
+  if (fields_) ReportEnd(SpanKind::Record);
 }
 
 void RecordLine::FinishItem() {
   if (Describes()) {
-    std::string_view listed_text = out_.StopCopy();
-    if (fields_) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap, listed_text);
+    ctx_.record_text_.Keep(out_.StopCopy());
+    if (fields_) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap);
   }
   ctx_.position += length_;
 }

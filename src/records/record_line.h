@@ -39,7 +39,7 @@ class RecordLine {
     // record writes.
     if (Describes()) {
       out_.StartCopy();
-      ctx_.record_text_.cut_count = 0;
+      ctx_.record_text_.Start();
     }
   }
   RecordLine(const RecordLine&) = delete;
@@ -215,14 +215,11 @@ class RecordLine {
   bool Describes() const { return fields_ || ctx_.map; }
   std::size_t CutFrom() const { return Describes() ? out_.copy_length() : 0; }
   void CutTo(std::size_t from) {
-    RecordText& text = ctx_.record_text_;
-    if (Describes() && text.cut_count < text.cuts.size()) {
-      text.cuts[text.cut_count++] = {from, out_.copy_length()};
-    }
+    if (Describes()) ctx_.record_text_.Cut(from, out_.copy_length());
   }
   void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
   // Reports the end of the record or item to the field sink.
-  void ReportEnd(SpanKind kind, std::string_view listed_text);
+  void ReportEnd(SpanKind kind);
   // The end of a record for the map and the field sink.
   void ReportRecordEnd();
 

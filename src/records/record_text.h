@@ -23,21 +23,41 @@ struct TextCut {
 std::string_view DescriptionText(std::string_view listed_text, std::span<const TextCut> cuts,
                                  std::string& out);
 
-// The text of the record that ended last, kept by its record line while a map is drawn, for the
-// observers of the walk: valid until the next record starts.
-struct RecordText {
+// The text of the record that ended last, kept by its record line while a map or a field sink
+// is asked for: valid until the next record starts.
+class RecordText {
+ public:
   // A record line writes its bytes at most a few times, and a position prefix at most twice.
   static constexpr std::size_t kMaxCuts = 8;
 
-  std::string listed;  // what it wrote, from before its line start
-  // Only the first cut_count cuts are set: they are not cleared for every record.
-  std::array<TextCut, kMaxCuts> cuts;
-  std::size_t cut_count = 0;
-
-  std::span<const TextCut> kept_cuts() const { return {cuts.data(), cut_count}; }
-  std::string_view Description(std::string& out) const {
-    return DescriptionText(listed, kept_cuts(), out);
+  // A record's line starts: no cuts yet.
+  void Start() {
+    cut_count_ = 0;
+    described_ = false;
   }
+  void Cut(std::size_t from, std::size_t to) {
+    if (cut_count_ < kMaxCuts) cuts_[cut_count_++] = {from, to};
+  }
+  // The record has ended: what it wrote, from before its line start.
+  void Keep(std::string_view listed) { listed_.assign(listed); }
+
+  std::string_view listed() const { return listed_; }
+  // Its description, made at most once, for both the map and the field sink.
+  std::string_view Description() const {
+    if (!described_) {
+      DescriptionText(listed_, {cuts_.data(), cut_count_}, description_);
+      described_ = true;
+    }
+    return description_;
+  }
+
+ private:
+  std::string listed_;
+  // Only the first cut_count_ cuts are set: they are not cleared for every record.
+  std::array<TextCut, kMaxCuts> cuts_;
+  std::size_t cut_count_ = 0;
+  mutable std::string description_;
+  mutable bool described_ = false;
 };
 
 }  // namespace terravex
