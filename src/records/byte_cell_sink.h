@@ -1,6 +1,5 @@
-// Where a listed record byte stands in the listing: told of each byte the listing shows, right
-// after its two hexadecimal digits and blank are written. Going back from an edited listing to
-// the bytes needs it; a decode without such a reader keeps the plain path.
+// Where a listed record byte stands in the listing, told right after its "XX " is written: going
+// back from an edited listing to the bytes needs it; without a reader the plain path is kept.
 #pragma once
 
 namespace terravex {

@@ -1,6 +1,5 @@
-// The state of one decode, handed by reference to the record framing and to every decoder: the
-// file, the position, the bytes of the record at hand and what earlier records set. The listing
-// is written only through the record-line writer (record_line.h).
+// The state of one decode: the file, the position, the record's bytes and what earlier records
+// set. Decoders see it through RecordContext and write only through RecordLine (record_line.h).
 #pragma once
 
 #include <array>
@@ -87,10 +86,8 @@ struct DecodeContext {
   RecordText record_text_;
 };
 
-// What a decoder may use of the decode besides its record line: its record's bytes, where the
-// record stands and in what kind of file, the values records set for later ones (the current
-// point, the description column) and the map. The file, the outputs and the walk's own state
-// are out of its reach.
+// All a decoder may use besides its record line: its bytes, position and file kind, the values it
+// sets for later records (current point, description column) and the map; not the file or outputs.
 class RecordContext {
  public:
   static constexpr std::int64_t kDefaultDescriptionColumn =

@@ -1,9 +1,6 @@
-// What a record decoded, value by value. Beside the text, the record-line writer reports each
-// filled template field and each named value it writes to an optional field sink: the field's
-// name, its value (a number with its kind, or a text) and the format it was written in, so that
-// a reader has both the exact value (structured output) and the listing's own digits (the map's
-// labels). After each record, and each item of an SC1 header, the writer reports its end. A
-// decode without a reader has no sink, and every report is then a test of a null pointer.
+// What a record decoded, value by value: each template field and named value the record line
+// writes (name, value with its kind, format: the exact value and the listing's own digits), then
+// each record's or header item's end. Without a sink every report is a null-pointer test.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +33,8 @@ struct RecordField {
 // may take its slack beyond them.
 constexpr std::size_t kWrittenTextMax = 25 + kDigitFieldSlack;
 
-// The field's own text as the listing writes it, without the blanks of its layout: a digit
-// field's digits, a plain number's text, or a text (cut to its string field's width). `room`
-// holds a composed text.
+// The field's text as the listing writes it, less its layout's blanks: a digit field's digits, a
+// plain number's text, or a text cut to its string field's width (composed texts go in `room`).
 std::string_view WrittenText(const RecordField& field, char (&room)[kWrittenTextMax]);
 
 // What a span of the walk was: a record, an item of the SC1 header, or header bytes that are

@@ -1,7 +1,6 @@
-// What a map of the scenery is drawn from. The decoders report the places their records
-// describe as they compute them; the map watches the walk, and at each record's end takes its
-// title from the record's text (DecodeContext::last_record_text).
-// A decode without a map has no sink, and every report is then a test of a null pointer.
+// What a map is drawn from: the places the decoders report as they compute them; the map watches
+// the walk and takes each record's title from its text at its end (last_record_text).
+// A decode without a map has no sink, and every report is then a null-pointer test.
 #pragma once
 
 #include <cstdint>

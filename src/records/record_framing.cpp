@@ -51,9 +51,8 @@ void ReadRecordTail(DecodeContext& ctx, int n) {
 
 namespace {
 
-// A whole position below a billion has at most nine digits and two commas, so it fits the
-// prefix's digit field of 7 or overflows it by at most 4, which the field shows whole after a
-// "%" mark.
+// Below a billion a whole position has at most nine digits and two commas: it fits the digit
+// field of 7 or overflows it by at most 4, which the field shows whole after a "%" mark.
 constexpr std::int64_t kFastPrefixLimit = 1000000000;
 constexpr int kPrefixDigitsWidth = 7;
 // The text field holds " $" and the hexadecimal digits, padded to 8. From 16,777,216 on the

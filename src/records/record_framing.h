@@ -1,6 +1,5 @@
-// Record framing: the reading of a record's bytes, the positions and their texts, and the
-// position prefix that opens every record line. The record-line writer (record_line.h) builds
-// on it.
+// Record framing: reading a record's bytes, positions and their texts, and the position prefix
+// that opens every record line; the record-line writer (record_line.h) builds on it.
 #pragma once
 
 #include <cstddef>
@@ -45,14 +44,12 @@ inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
 // end of the file reads as 0.
 void ReadRecordTail(DecodeContext& ctx, int n);
 
-// The opening of a record line: "###,### \      \ | " with the position and " $" + its
-// hexadecimal text; a text longer than its 8 characters (from 16,777,216 on) is written whole
-// and moves the rest of the line right.
+// The opening of a record line, "###,### \      \ | " with the position and " $" + its hex; from
+// 16,777,216 on that text passes its 8 characters, is written whole and moves the line right.
 void WritePositionPrefix(TextChannel& channel, double position);
 
-// The hexadecimal digits of the whole position a position addresses, as the record lines show
-// it after "$"; at least `min_digits` (1 or 2) digits. Throws RunFailure "Overflow" as
-// WholePosition does.
+// The hex digits of the whole position addressed, as record lines show it after "$", at least
+// `min_digits` (1 or 2) of them. Throws RunFailure "Overflow" as WholePosition does.
 class PositionHex {
  public:
   explicit PositionHex(double position, int min_digits = 1);

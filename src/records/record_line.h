@@ -1,14 +1,6 @@
-// The decoder contract. A decoder reads its record through the context and writes its part of
-// the listing only through a RecordLine, the writer of the record's line: the writer starts the
-// line on the first write (ending the open line of a record before it that was not listed),
-// writes the record's bytes and the "| " separator, and ends the line with the prefix of the
-// next one. What the decoder found (the record's length, whether it was listed) comes back from
-// the writer as a value. The fields and named values a decoder writes through the writer also go
-// to the field sink (field_sink.h), when a decode has one.
-//
-// When the decode lists only some record types (ctx.only), every record is still decoded, but
-// one of another type writes to the muted channel and reports nothing, and each listed record
-// has a line of its own that opens with its own position prefix.
+// The record-line writer, all a decoder writes through (the decoder contract: CONTRIBUTING.md):
+// it starts the line on the first write (ending an unlisted record's open line), ends it with the
+// next prefix, passes fields to the field sink and gives the record's outcome back to the walk.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +16,8 @@
 
 namespace terravex {
 
+// With ctx.only every record is still decoded; one of another type writes to the muted channel
+// and reports nothing, and each listed record has a line of its own with its own prefix.
 class RecordLine {
  public:
   // The line of the record at ctx.position, whose type byte has been read, or of an item of the
@@ -45,9 +39,8 @@ class RecordLine {
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
 
-  // For the walks (records and SC1 header items), never for a decoder: reads the n bytes at the
-  // position into record bytes 1..n; the record spans n bytes (none for n below 1), of which its
-  // line shows `shown`.
+  // For the walks (records, SC1 header items), never a decoder: reads the n bytes at the position
+  // into record bytes 1..n; the record spans n (0 for n below 1), of which its line shows `shown`.
   void Read(int n, int shown) {
     ReadRecordTail(ctx_, n);
     length_ = n < 0 ? 0 : n;
@@ -149,9 +142,8 @@ class RecordLine {
   // How many of the record's bytes its line shows.
   int shown() const { return shown_; }
 
-  // Ends the record: the position moves past it, and a listed record's line ends with the
-  // prefix of the next record. Inline, as the walk ends every record here; what a map or a
-  // field sink asks for is out of line.
+  // Ends the record: moves the position past it and ends a listed record's line with the next
+  // prefix. Inline, as the walk ends every record here; a map's or sink's work is out of line.
   void Finish() {
     if (Describes()) ReportRecordEnd();
     ctx_.position += length_ > 0 ? length_ : 1;

@@ -17,9 +17,8 @@ struct TextCut {
   std::size_t to;
 };
 
-// The description of a record from the listing text it wrote and the stretches to leave out (in
-// order): each line without its blanks and its opening "| ", the lines that keep some text
-// joined by "\n". `out` holds the text.
+// A record's description from its listing text less the cuts (in order), held in `out`: each line
+// without its blanks and opening "| ", the lines that keep some text joined by "\n".
 std::string_view DescriptionText(std::string_view listed_text, std::span<const TextCut> cuts,
                                  std::string& out);
 

@@ -1,6 +1,5 @@
-// A record type as the registry holds it: its code, its name, its family, the rule that gives its
-// length and the decoder that lists it. The walk applies the length rule and reads the record's
-// bytes before the decoder runs, so a decoder never decides how long its record is.
+// A record type as the registry holds it: code, name, family, length rule and decoder. The walk
+// applies the rule and reads the bytes before the decoder runs, so no decoder decides its length.
 #pragma once
 
 #include <cstdint>

@@ -20,9 +20,8 @@ constexpr int kTerminatorClear = 300;
 constexpr int kTerminatorReach = 60;
 constexpr std::uint8_t kTerminator = 0x19;
 
-// Scans from the record's type byte for the first byte 0x19 among the first 60 and returns the
-// number of bytes before it, or 0 when there is none. The scanned bytes stay in the record
-// bytes; a byte beyond the end of the file reads as 0.
+// The bytes before the first 0x19 among the 60 from the type byte on, or 0 when there is none;
+// the scanned bytes stay in the record bytes (a byte beyond the file's end reads as 0).
 int ScanForTerminator(DecodeContext& ctx) {
   std::fill(ctx.record_bytes.begin() + 1, ctx.record_bytes.begin() + 1 + kTerminatorClear, 0);
   for (int i = 1; i <= kTerminatorReach; ++i) {

@@ -11,17 +11,14 @@
 
 namespace terravex {
 
-// Decodes the record at ctx.position: reads its bytes by its type's length rule, lets its decoder
-// write its part of the listing and advances the position past it (by one byte at least, so that
-// every walk ends).
+// Decodes the record at ctx.position: reads its bytes by its type's length rule, runs its decoder
+// and moves past it, by one byte at least so that every walk ends.
 RecordOutcome DispatchRecord(DecodeContext& ctx);
 
-// Writes the prefix of the line at ctx.position, then decodes one record per turn until the
-// position passes ctx.stop_position or the end of the file as the reader knows it (a file that
-// grows during the walk is read on; one that shrinks ends where it now ends). The map (ctx.map)
-// and each observer given (null ones aside) see every record, the map first. A stop signal the
-// run catches ends the walk before a record (StopIfAsked). Returns the number of records decoded, which ctx.records_walked also
-// counts, so that it stands when a failure ends the walk.
+// Writes the first line's prefix, then decodes a record a turn until the position passes
+// ctx.stop_position or the file's end as the reader now knows it. The map, then each non-null
+// observer, sees every record; a caught stop signal ends the walk before one (StopIfAsked).
+// Returns the records decoded, also counted in ctx.records_walked so it stands after a failure.
 std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers = {});
 
 }  // namespace terravex

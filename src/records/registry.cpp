@@ -132,9 +132,8 @@ constexpr std::array<const RecordType*, 256> kRecordTypeByCode = IndexTypesByCod
 
 namespace {
 
-// A family that finds its row of details by code has one for exactly the types of that family.
-// (Families, not decoder addresses, are compared: the sanitizer build cannot compare function
-// addresses in a constant expression.)
+// A family that finds its row of details by code has one for exactly its types. Families, not
+// decoders, are compared: the sanitizer build cannot compare function addresses at compile time.
 template <typename Row, std::size_t N>
 constexpr bool DetailsMatchTypes(const Row (&details)[N], std::string_view family) {
   std::size_t types = 0;

@@ -1,6 +1,5 @@
-// The 73-byte header of an SC1 file: a file-size word, an index table of twelve words, a block
-// of 14 bytes and a description of 31 characters, each listed as an item in the shape of a
-// record line.
+// The 73-byte header of an SC1 file (a file-size word, twelve index words, two unread bytes, 14
+// bytes, a 31-character description), each part listed as an item shaped like a record line.
 #include "records/sc1_header.h"
 
 #include <cstdint>
@@ -17,8 +16,7 @@ enum class HeaderValue : std::uint8_t {
   Word,        // the label and the item's word
   PlacedWord,  // the same, then the item's own position and its hexadecimal digits
   None,        // nothing more
-  Characters,  // the label, then every byte as a character, control bytes included, each with
-               // a blank
+  Characters,  // the label, then each byte as a character (control bytes too) and a blank
   Unread,      // bytes never read nor listed
 };
 

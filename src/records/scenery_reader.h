@@ -11,14 +11,9 @@
 
 namespace terravex {
 
-// Block cache over a RandomAccessFile. The bytes and positions are exactly those of single-byte
-// reads. A byte beyond the end of the file reads as 0, never as a byte that is not there, and
-// the reader remembers that one was asked for.
-//
-// The reader keeps the file's length as last known. A file may change while it is read: one
-// that grows is read on to its new end; one that shrinks shows itself by a block that holds
-// fewer bytes than the known length promised, and from then on its end is where that read found
-// it (or the length asked afresh, when that is less).
+// Block cache over a RandomAccessFile, exactly as single-byte reads; a byte past the end reads as
+// 0 and is remembered. A growing file is read on; a shrunk one shows by a block shorter than its
+// known length promised, and ends where that read found it (or at its fresh length, if less).
 class SceneryReader {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
@@ -46,9 +41,8 @@ class SceneryReader {
     return true;
   }
 
-  // True when the position lies beyond the end of the file. The length is asked afresh only
-  // when the position passes the length last known, so a file that has grown is read on; after
-  // a shrink the end stays where the reads found it.
+  // True when the position lies beyond the file's end; the length is asked afresh only past the
+  // length last known, and never after a shrink.
   bool PassedTheEnd(double position) {
     return position > static_cast<double>(known_length_) && PassedTheKnownEnd(position);
   }

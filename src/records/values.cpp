@@ -44,9 +44,8 @@ constexpr std::array<std::string_view, 16> kColourNames = {"Black",
 
 constexpr std::string_view kUnknownColour = "  ???? - ";
 
-// The name of every colour byte, made at compile time: a named colour for a byte whose halves
-// are equal or whose high half is 0, otherwise the unknown mark and the byte's two hexadecimal
-// digits.
+// Every colour byte's name, made at compile time: a named colour when its halves are equal or its
+// high half is 0, else the unknown mark and the byte's two hex digits.
 struct ColourText {
   std::array<char, 24> text{};
   std::size_t size = 0;

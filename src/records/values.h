@@ -14,9 +14,8 @@ inline constexpr float kMilesPerUnit = 0.13f;
 // 49152..65535 become 0..16383.
 std::int32_t WordFromBytes(std::uint8_t low, std::uint8_t high);
 
-// The value of the four hexadecimal digits of two record bytes, high byte first. The short form
-// reads them as a signed 16-bit number; the long form (written with "&" after the digits) reads
-// them unsigned.
+// The value of two record bytes' four hex digits, high byte first: signed 16-bit in the short
+// form, unsigned in the long one (written with "&" after the digits).
 enum class HexForm : std::uint8_t { Short, Long };
 double HexTextValue(std::uint8_t high, std::uint8_t low, HexForm form);
 

@@ -1,6 +1,5 @@
 // Navigation-aid records: beacons (05), VOR and ILS stations (1D), markers and approach items
-// (25), locations with their range (3E, which also sets the current point) and ILS approaches
-// (4F).
+// (25), locations with their range (3E, which sets the current point) and ILS approaches (4F).
 #pragma once
 
 #include "records/record_line.h"

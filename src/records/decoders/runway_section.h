@@ -1,7 +1,5 @@
-// Runway, colour and section-marker records: runways with their numbers, length and width (03),
-// line and area colours (12, 1A), night and dusk (0B), and the section markers 19 to 23, which
-// divide the listing with rows of "=", "-" or "*" and put the description column back to its
-// default.
+// Runway, colour and section-marker records: runways (03), line and area colours (12, 1A), night
+// and dusk (0B), and the section markers 19 to 23, which reset the description column.
 #pragma once
 
 #include <cstdint>
