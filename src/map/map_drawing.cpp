@@ -235,9 +235,8 @@ void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome
   }
   if (!first_position_) first_position_ = position;
   last_position_ = position + (outcome.length > 0 ? outcome.length : 1) - 1;
-  // While thinning, the marks that fall in a cell already drawn are only counted, and a record
-  // whose marks all do needs no title.
-  // No cell has changed since the marks were reported: only keeping a mark merges cells.
+  // While thinning, marks in a cell already drawn are only counted (a record of only such needs no
+  // title); the cells found at AddMark still hold, as only keeping a mark merges cells.
   std::size_t left = 0;
   for (std::size_t i = 0; i < record_marks_.size(); ++i) {
     DrawnMark& drawn = record_marks_[i];

@@ -1,12 +1,6 @@
-// The marks of a map as the decoders report them: each with the time of day of its section,
-// the line colour in force and the title of its record. A record's marks are kept only once the
-// record has ended and its title is known, so a record cut short by a failure leaves none.
-//
-// At most kMarkLimit marks are kept, so a file of any size gives a map of bounded size. Beyond
-// that, the marks of the whole range are thinned evenly: the plane is cut into cells, and of
-// each type only the first mark in a cell is kept, counting the others in the cell. The cells
-// start small and grow, one side at a time, until the kept marks fit, so a sparse stretch keeps
-// all its marks and only crowded cells give one for many.
+// The marks of a map with their section's time of day, line colour and record title, kept once
+// their record has ended (one cut short by a failure leaves none). Beyond kMarkLimit, one mark per
+// type and cell is kept, the cells grown a side at a time until those fit (doc/map.md).
 #pragma once
 
 #include <cstddef>
@@ -67,10 +61,8 @@ struct MarkTally {
   std::array<std::int64_t, kPaletteColours> per_colour{};  // of marks that take the line colour
 };
 
-// The kept mark of each cell and type, and how many marks it stands for, by the cell's key: a
-// small table of open addressing (it is looked up for every mark of a large file, so it is
-// made to stay in the processor's cache). A slot holds 32 bits of the key's hash: two cells
-// whose hashes agree would only be thinned together.
+// Each cell's kept mark and count, by key: an open-addressing table small enough to stay in cache,
+// as every mark looks it up. A slot keeps 32 hash bits: cells whose hashes agree thin together.
 class CellIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;

@@ -180,9 +180,8 @@ class PlacedLabels {
       std::vector<std::vector<LabelBox>>(static_cast<std::size_t>(kCells * kCells));
 };
 
-// For each mark the spot of its label, or kNoLabel: the labels are placed by the rank of their
-// kind and then in the order of the records, and one that would overlap a label placed before
-// is left out (its mark's title still has it).
+// Each mark's label spot, or kNoLabel: placed by their kind's rank, then in record order; one that
+// would overlap a label placed before is left out (its mark's title still has it).
 std::vector<std::int8_t> PlaceLabels(const std::vector<DrawnMark>& marks, const Frame& frame) {
   std::vector<std::int8_t> spots(marks.size(), kNoLabel);
   std::vector<std::uint32_t> order;

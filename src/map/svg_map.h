@@ -10,12 +10,11 @@
 
 namespace terravex {
 
-// Writes the document of the drawing of a decode of the scenery file `scenery_name` to the sink,
-// in pieces.
 // The text of the document's <style> element, as written (a page that holds the map allows
 // this style sheet by its digest).
 std::string SvgMapStyleSheet();
 
+// Writes the drawing's document for the scenery file `scenery_name` to the sink, in pieces.
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink);
 
 }  // namespace terravex

@@ -41,9 +41,8 @@ inline constexpr double kCourseRayLength = 70;
 // The outline of the dusk and night layers' marks, in pixels.
 inline constexpr double kOutlineWidth = 1;
 
-// Labels: one font stack at one size, so that their boxes can be estimated without a browser's
-// measure. No glyph of these fonts is wider than kLabelCharWidth of the size; the box also
-// holds the white halo around the letters and a margin.
+// Labels: one font stack at one size, so boxes can be estimated without a browser; no glyph is
+// wider than kLabelCharWidth of the size, and a box also holds the white halo and a margin.
 inline constexpr std::string_view kLabelFonts = "DejaVu Sans, Verdana, Arial, sans-serif";
 inline constexpr double kLabelCharWidth = 0.72;
 inline constexpr double kLabelAscent = 0.95;  // of the size, above the baseline
@@ -140,8 +139,7 @@ static_assert(RowsInOrder(kSections, &SectionStyle::time),
               "kSections is in the order of SectionTime");
 
 // Where scenery units stand on the page: the plot shows east from `west` and north down from
-// `north`, `span` units each way. In the plot's own coordinates x is east and y is north
-// negated, since SVG's y grows downward.
+// `north`, `span` units each way; in the plot x is east and y north negated (SVG's y grows down).
 struct Frame {
   double west = 0;
   double north = 0;

@@ -12,10 +12,8 @@ constexpr int kDecimals = 4;
 // What a character XML cannot hold, or a byte that is not UTF-8, becomes: U+FFFD.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Whether XML keeps the character in text and attributes. XML 1.0 has no place for the control
-// characters but the line end (tab and CR would not even come back as written), nor for U+FFFE
-// and U+FFFF; DEL and the controls U+0080 to U+009F it allows, but a reader shows them as
-// nothing useful, so they are replaced too.
+// Whether XML keeps the character: XML 1.0 holds no control but the line end (tab and CR would
+// not read back as written), nor U+FFFE, U+FFFF; DEL and U+0080..U+009F show as nothing, so go.
 bool XmlKeeps(char32_t code) {
   if (code == '\n') return true;
   if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;

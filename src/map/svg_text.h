@@ -9,9 +9,8 @@ namespace terravex {
 // A number with at most four decimals, without trailing zeros ("12.5", "-3", "0.0625").
 void AppendSvgNumber(std::string& out, double value);
 
-// Text for an XML attribute or element: the five markup characters as entities; every stretch
-// of bytes that is not well-formed UTF-8, every control character but the line end, and U+FFFE
-// and U+FFFF as U+FFFD; every other character as it is.
+// Text for an XML attribute or element: the five markup characters as entities; ill-formed UTF-8,
+// control characters but the line end, U+FFFE and U+FFFF as U+FFFD; the rest as it is.
 void AppendXmlText(std::string& out, std::string_view text);
 
 // An element written attribute by attribute:
