@@ -1,8 +1,6 @@
-// The viewer: one self-contained HTML page holding the SVG map of a decode beside its listing.
-// The page's script and style come from src/output/viewer/, put into the program at build time;
-// everything from the scenery (its name, the listing's text, the map) reaches the page only as
-// JSON data in a script element, which the script puts into the page as text. A
-// Content-Security-Policy forbids every fetch and allows only the page's own script and styles.
+// The viewer: one self-contained HTML page, the SVG map beside the listing, with the script and
+// style of src/output/viewer/ built in. All from the scenery comes only as JSON data put in as
+// text, and a Content-Security-Policy allows no fetch and no other script or style (doc/map.md).
 #pragma once
 
 #include <cstdint>
@@ -42,9 +40,8 @@ class ViewerSink : public GeometrySink {
   std::uint64_t record_from_ = 0;  // the listing's length when the record at hand started
 };
 
-// Writes the page as the decode goes: its head and skeleton first, then each chunk of the
-// listing as it fills (so that the listing is never held whole), and after the decode the map
-// and the rest of the data, then the script.
+// Writes the page as the decode goes: head and skeleton, each listing chunk as it fills (so the
+// listing is never held whole), then after the decode the map, the rest of the data and the script.
 class ViewerPageWriter : public ChunkSink {
  public:
   explicit ViewerPageWriter(ByteSink& sink) : sink_(sink) {}
