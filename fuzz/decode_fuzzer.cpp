@@ -1,7 +1,6 @@
-// libFuzzer target: one whole decode run in memory per input (see decode_harness.h for how the
-// bytes become answers and a scenery file). A broken rule ends the process with the rule, so
-// libFuzzer keeps the input as a finding; crashes, hangs, leaks and sanitizer reports are
-// findings by themselves.
+// libFuzzer target: one whole decode run in memory per input (doc/fuzzing.md). A broken rule
+// aborts with the rule, so libFuzzer keeps the input as a finding; crashes, hangs, leaks and
+// sanitizer reports are findings by themselves.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

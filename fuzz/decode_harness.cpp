@@ -54,9 +54,8 @@ class TurnChecks : public RecordObserver {
   std::function<void()> after_turn_;
 };
 
-// The most turns a run with these answers may take over a file of this length: none when an
-// answer is missing or no number (the run then ends at the end of the input) or the start is 0
-// or below; otherwise one per whole byte from the start to the end of the range, plus one.
+// The most turns a run may take: none when an answer is missing or no number (the run ends with
+// the input) or the start is 0 or below; else one per whole byte from start to range end, plus one.
 std::int64_t TurnLimit(const std::vector<std::string>& answers, std::size_t length) {
   if (answers.size() <= kStopAnswer) return 0;
   std::optional<double> start = ParseNumberAnswer(answers[kStartAnswer]);

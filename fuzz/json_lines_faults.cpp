@@ -1,6 +1,5 @@
-// The harness's check of the JSON Lines of a run (see JsonLinesFaults in decode_harness.h): the
-// objects' bytes, written at their positions, give the scenery file back, and so does the
-// rebuild from them.
+// The harness's check of a run's JSON Lines (JsonLinesFaults in decode_harness.h): the objects'
+// bytes, written at their positions, give the scenery file back, and so does the rebuild.
 #include <algorithm>
 #include <charconv>
 #include <string>

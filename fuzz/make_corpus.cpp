@@ -1,6 +1,5 @@
-// Writes the fuzzer's seed corpus into the folder given as its argument: a walk over every
-// record family, the dialogue's edge cases, the ends of a file that cut a record short, and,
-// when the scenery generator is built in, a few generated files.
+// Writes the fuzzer's seed corpus into the folder given: a walk over every record family, the
+// dialogue's edge cases, file ends that cut a record short, and generated files if built in.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -101,7 +101,7 @@ class SvgScan {
     }
   }
 
-  // A mark is a group with a class whose first child is its title.
+  // The marks and the size bound; a mark is a group with a class whose first child is its title.
   void Bound() {
     std::size_t marks = 0;
     for (std::size_t at = svg_.find(kMarkStart); at != std::string_view::npos;
