@@ -1,7 +1,6 @@
-// The offline check of the digit fields' fast path over every single-precision value: for each
-// finite float and each digit field shape of the listing's templates, the field written by the
-// fast path must be the field the general digit rules write. It takes minutes on several cores,
-// so it runs by hand (see bench/README.md), not in the suite, which checks a sample.
+// The offline check of the digit fields' fast path: for each finite float and each digit field
+// shape of the listing's templates it must write what the general digit rules write. Minutes on
+// several cores, so it runs by hand (bench/README.md); the suite checks a sample.
 //
 // usage: digit_field_check [THREADS]
 #include <atomic>
