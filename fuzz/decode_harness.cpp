@@ -38,8 +38,7 @@ constexpr ClockReading kFixedReading{2026, 12, 22, 12, 30, 45, 67};
 // std::exception, so that the run's own failure handling lets it through.
 struct RunawayStopped {};
 
-// Checks every turn of a walk against the rules; `after_turn`, when given, runs after each turn
-// that keeps them.
+// Checks every turn of a walk; `after_turn`, when given, runs after each turn that keeps the rules.
 class TurnChecks : public RecordObserver {
  public:
   explicit TurnChecks(TurnRules& rules, std::function<void()> after_turn = nullptr)
@@ -202,8 +201,7 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   return outcome;
 }
 
-// The case decoded once more by the command line with an SVG map, checked against the
-// dialogue's run in `outcome`.
+// The case decoded again by the command line with an SVG map, checked against `outcome`'s run.
 void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   const std::vector<std::string>& answers = decode_case.answers;
   std::optional<double> start = ParseNumberAnswer(answers[kStartAnswer]);

@@ -121,8 +121,7 @@ class SvgScan {
     }
   }
 
-  // Text between tags: entities only of XML, and no number that is not finite outside the
-  // marks' titles.
+  // Text between tags: entities only of XML, and no number that is not finite outside titles.
   void Text(std::size_t from, std::size_t to, bool in_title) {
     std::string_view text = svg_.substr(from, to - from);
     for (std::size_t amp = text.find('&'); amp != std::string_view::npos;

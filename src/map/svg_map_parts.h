@@ -97,8 +97,7 @@ inline constexpr std::array<KindStyle, 10> kKinds = {{
     {MarkKind::NorthRange, "north-range", "North range (9A)", "", "", colour::kNorthRange, 2},
 }};
 
-// True when row i of the table is the style of value i of its enumeration, so that a value
-// indexes its row.
+// True when row i is the style of enumerator i, so that a value indexes its row.
 template <typename Row, std::size_t N, typename Member>
 constexpr bool RowsInOrder(const std::array<Row, N>& rows, Member member) {
   for (std::size_t i = 0; i < N; ++i) {

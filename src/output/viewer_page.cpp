@@ -13,8 +13,7 @@
 namespace terravex {
 namespace {
 
-// The source of a Content-Security-Policy that allows the one script or style sheet whose text
-// this is.
+// The Content-Security-Policy source ('sha256-...') that allows the script or style `text`.
 std::string HashSource(std::string_view text) {
   Sha256 digest;
   digest.Add(text.data(), text.size());

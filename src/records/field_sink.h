@@ -37,8 +37,7 @@ constexpr std::size_t kWrittenTextMax = 25 + kDigitFieldSlack;
 // plain number's text, or a text cut to its string field's width (composed texts go in `room`).
 std::string_view WrittenText(const RecordField& field, char (&room)[kWrittenTextMax]);
 
-// What a span of the walk was: a record, an item of the SC1 header, or header bytes that are
-// never listed.
+// What a span of the walk was: a record, an SC1 header item, or header bytes never listed.
 enum class SpanKind : std::uint8_t { Record, HeaderItem, Gap };
 
 // The end of a record or header item, as the field sink sees it (pointers valid for the call).

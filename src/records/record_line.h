@@ -20,8 +20,7 @@ namespace terravex {
 // and reports nothing, and each listed record has a line of its own with its own prefix.
 class RecordLine {
  public:
-  // The line of the record at ctx.position, whose type byte has been read, or of an item of the
-  // SC1 header.
+  // The line of the record at ctx.position (its type byte read), or of an SC1 header item.
   explicit RecordLine(DecodeContext& ctx, SpanKind kind = SpanKind::Record)
       : ctx_(ctx),
         selected_(ctx.only == nullptr ||

@@ -17,8 +17,7 @@ std::span<const RecordType> RecordTypes();
 // The rows by type byte, made at compile time; null for a byte of no known type.
 extern const std::array<const RecordType*, 256> kRecordTypeByCode;
 
-// The row of a type byte; null for a byte of no known type. Inline: the walk asks for every
-// record.
+// The row of a type byte, null for no known type; inline, as the walk asks for every record.
 inline const RecordType* FindRecordType(std::uint8_t code) { return kRecordTypeByCode[code]; }
 
 // The names of the decoder families, each once.

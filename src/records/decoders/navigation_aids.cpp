@@ -47,8 +47,7 @@ std::string FrequencyDigits(std::uint8_t byte) {
   return std::string(digits, 2);
 }
 
-// A station frequency such as "0113.50": "01", the digits before the point, ".", the digits
-// after it.
+// A station frequency such as "0113.50": "01", the digits before the point, ".", those after.
 std::string StationFrequency(std::uint8_t before_point, std::uint8_t after_point) {
   return "01" + FrequencyDigits(before_point) + "." + FrequencyDigits(after_point);
 }

@@ -61,8 +61,7 @@ void WriteTimeOfDay(RecordContext& ctx, RecordLine& line, const TimeOfDay& time)
 
 }  // namespace
 
-// The position of the record as the section markers write it: plain, " ", "$", its hexadecimal
-// digits (at least two).
+// The position as the section markers write it: plain, " ", "$", its hex digits (two at least).
 void WriteMarkerPosition(RecordContext& ctx, RecordLine& line) {
   line.WriteNumber(PositionNumber(ctx.position));
   line.WriteText(" ");
@@ -105,8 +104,7 @@ void DescribeTimeOfDay23(RecordContext& ctx, RecordLine& line) {
   WriteTimeOfDay(ctx, line, kTimeOfDay23);
 }
 
-// Record 22 opens with a separator line carrying its position, then a fresh prefix for its own
-// line.
+// Record 22 opens with a separator line holding its position, then a fresh prefix for its line.
 void WriteSeparatorLine(RecordContext& ctx, RecordLine& line) {
   line.WriteText(
       " -------------------------------------------------------------------------");
