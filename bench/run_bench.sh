@@ -70,26 +70,37 @@ seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# Runs a command and sets ELAPSED to the nanoseconds it took; one that fails ends the benchmark,
+# named by its first argument.
+timed() {
+  local what=$1 start status
+  shift
+  start=$(now_ns)
+  set +e
+  "$@"
+  status=$?
+  set -e
+  ELAPSED=$(($(now_ns) - start))
+  if [ $status -ne 0 ]; then
+    echo "run_bench.sh: $what ended with status $status" >&2
+    exit 1
+  fi
+}
+# A command run in the given folder.
+in_folder() { (cd "$1" && shift && "$@"); }
+# The dialogue's decode of BASE.scn in the current folder, answers piped in, from 1 to LENGTH.
+answered_decode() { printf 'SCN\n%s\n1\n%s\n' "$1" "$2" | measure_rss "$WORK/rss" "$TERRAVEX"; }
+
 # One whole decode of a file in its own folder, answers piped in, console to /dev/null. Sets
 # RESULT to the nanoseconds taken, the peak resident memory in KiB and the listing's bytes; the
 # listing is removed afterwards.
 decode_once() {
-  local file=$1 dir base length start end status
+  local file=$1 dir base length
   dir=$(dirname "$file")
   base=$(basename "$file" .scn)
   length=$(stat -c %s "$file")
-  start=$(now_ns)
-  set +e
-  (cd "$dir" && printf 'SCN\n%s\n1\n%s\n' "$base" "$length" |
-    measure_rss "$WORK/rss" "$TERRAVEX" >/dev/null)
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: the decode of $file ended with status $status" >&2
-    exit 1
-  fi
-  RESULT="$((end - start)) $(cat "$WORK/rss") $(stat -c %s "$dir/$base.cod")"
+  timed "the decode of $file" in_folder "$dir" answered_decode "$base" "$length" >/dev/null
+  RESULT="$ELAPSED $(cat "$WORK/rss") $(stat -c %s "$dir/$base.cod")"
   # A checksum of the listing after its first line (which holds the date and time), so runs
   # before and after a change of the code can be compared byte for byte.
   if [ -z "${LISTING_SUM[$base]:-}" ]; then
@@ -145,20 +156,11 @@ echo "Reference: ratio terravex/xxd at most 1.0 (goal 0.5); peak RSS at most 819
 # writes cost at the least, and against xxd of the same file; the three alternate, RUNS times
 # each. Sets RESULT to the nanoseconds taken and the listing's bytes.
 floor_decode_once() {
-  local file=$1 dir base start end status
+  local file=$1 dir base
   dir=$(dirname "$file")
   base=$(basename "$file" .scn)
-  start=$(now_ns)
-  set +e
-  "$TERRAVEX" -q "$file" >/dev/null
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: terravex -q $file ended with status $status" >&2
-    exit 1
-  fi
-  RESULT="$((end - start)) $(stat -c %s "$dir/$base.cod")"
+  timed "terravex -q $file" "$TERRAVEX" -q "$file" >/dev/null
+  RESULT="$ELAPSED $(stat -c %s "$dir/$base.cod")"
   rm -f "$dir/$base.cod"
 }
 
@@ -198,22 +200,13 @@ echo "Targets: valid16 at most 2.0 x dd (goal 1.5), random16 at most 2.5 x dd (g
 # The decode of valid16 from the command line with standard error on a pseudo-terminal made by
 # script(1): with the progress bar drawn there, and with -q, which draws none. Sets RESULT to the
 # nanoseconds taken.
-batch_once() {
-  local file=$1 option=$2 dir name start end status
+terminal_once() {
+  local file=$1 option=$2 dir name
   dir=$(dirname "$file")
   name=$(basename "$file")
-  start=$(now_ns)
-  set +e
-  (cd "$dir" && script -qec "$(printf '%q %s %q' "$TERRAVEX" "$option" "$name")" /dev/null \
-    >/dev/null)
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: the command-line decode of $file ended with status $status" >&2
-    exit 1
-  fi
-  RESULT=$((end - start))
+  timed "the command-line decode of $file" in_folder "$dir" \
+    script -qec "$(printf '%q %s %q' "$TERRAVEX" "$option" "$name")" /dev/null >/dev/null
+  RESULT=$ELAPSED
   rm -f "$dir/${name%.scn}.cod" "$dir/${name%.scn}.map"
 }
 
@@ -221,9 +214,9 @@ echo
 if command -v script >/dev/null; then
   bar_times=() quiet_times=()
   for ((run = 1; run <= RUNS; run++)); do
-    batch_once "$WORK/valid16.scn" ""
+    terminal_once "$WORK/valid16.scn" ""
     bar_times+=("$RESULT")
-    batch_once "$WORK/valid16.scn" -q
+    terminal_once "$WORK/valid16.scn" -q
     quiet_times+=("$RESULT")
   done
   bar=$(median "${bar_times[@]}")
@@ -240,23 +233,15 @@ fi
 # nanoseconds taken, the peak resident memory in KiB, the map's KiB (0 without one) and the
 # checksum of the listing after its first line; the outputs are removed afterwards.
 command_line_once() {
-  local file=$1 svg=${2:-} dir base start end status arguments=(-q)
+  local file=$1 svg=${2:-} dir base arguments=(-q)
   dir=$(dirname "$file")
   base=$(basename "$file" .scn)
   [ -n "$svg" ] && arguments+=("--map=$svg")
-  start=$(now_ns)
-  set +e
-  measure_rss "$WORK/rss" "$TERRAVEX" "${arguments[@]}" "$file" >/dev/null
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: terravex ${arguments[*]} $file ended with status $status" >&2
-    exit 1
-  fi
+  timed "terravex ${arguments[*]} $file" \
+    measure_rss "$WORK/rss" "$TERRAVEX" "${arguments[@]}" "$file" >/dev/null
   local svg_kib=0
   [ -n "$svg" ] && svg_kib=$(($(stat -c %s "$svg") / 1024))
-  RESULT="$((end - start)) $(cat "$WORK/rss") $svg_kib $(tail -n +2 "$dir/$base.cod" | md5sum |
+  RESULT="$ELAPSED $(cat "$WORK/rss") $svg_kib $(tail -n +2 "$dir/$base.cod" | md5sum |
     cut -d' ' -f1)"
   rm -f "$dir/$base.cod" "$dir/$base.map" ${svg:+"$svg"}
 }
@@ -292,22 +277,14 @@ done
 # One command-line decode in the given form (text or jsonl). Sets RESULT to the nanoseconds taken,
 # the peak resident memory in KiB and the output's bytes; the outputs are removed afterwards.
 form_once() {
-  local file=$1 form=$2 dir base extension start end status
+  local file=$1 form=$2 dir base extension
   dir=$(dirname "$file")
   base=$(basename "$file" .scn)
   extension=cod
   [ "$form" = jsonl ] && extension=jsonl
-  start=$(now_ns)
-  set +e
-  measure_rss "$WORK/rss" "$TERRAVEX" -q --format="$form" "$file" >/dev/null
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: terravex --format=$form $file ended with status $status" >&2
-    exit 1
-  fi
-  RESULT="$((end - start)) $(cat "$WORK/rss") $(stat -c %s "$dir/$base.$extension")"
+  timed "terravex --format=$form $file" \
+    measure_rss "$WORK/rss" "$TERRAVEX" -q --format="$form" "$file" >/dev/null
+  RESULT="$ELAPSED $(cat "$WORK/rss") $(stat -c %s "$dir/$base.$extension")"
   rm -f "$dir/$base.$extension" "$dir/$base.map"
 }
 
@@ -391,18 +368,8 @@ for ((i = 1; i <= 64; i++)); do
   batch_files+=("$BATCH/in/f$i.scn")
 done
 batch_once() {
-  local start end status
-  start=$(now_ns)
-  set +e
-  "$TERRAVEX" -q -j "$1" -o "$BATCH/out" "${batch_files[@]}"
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: the batch with -j $1 ended with status $status" >&2
-    exit 1
-  fi
-  RESULT=$((end - start))
+  timed "the batch with -j $1" "$TERRAVEX" -q -j "$1" -o "$BATCH/out" "${batch_files[@]}"
+  RESULT=$ELAPSED
 }
 declare -A batch_times=()
 for ((run = 1; run <= RUNS; run++)); do
@@ -455,21 +422,12 @@ rm -f "$WORK/valid16.jsonl" "$WORK/valid16.hex" "$WORK/rebuilt.scn" "$WORK/rever
 # One run of a program in its own folder with the date fixed, so that both programs' outputs can
 # be compared whole. Sets RESULT to the nanoseconds taken and the checksum of every file written.
 baseline_once() {
-  local program=$1 dir=$2 start end status
+  local program=$1 dir=$2
   shift 2
   rm -rf "$dir"
   mkdir -p "$dir"
-  start=$(now_ns)
-  set +e
-  (cd "$dir" && SOURCE_DATE_EPOCH=0 "$program" -q -o . "$@" >/dev/null)
-  status=$?
-  set -e
-  end=$(now_ns)
-  if [ $status -ne 0 ]; then
-    echo "run_bench.sh: $program $* ended with status $status" >&2
-    exit 1
-  fi
-  RESULT="$((end - start)) $(cd "$dir" && cat -- * | md5sum | cut -d' ' -f1)"
+  timed "$program $*" in_folder "$dir" env SOURCE_DATE_EPOCH=0 "$program" -q -o . "$@" >/dev/null
+  RESULT="$ELAPSED $(cd "$dir" && cat -- * | md5sum | cut -d' ' -f1)"
 }
 
 if [ -n "${BENCH_BASELINE:-}" ]; then
