@@ -1,5 +1,6 @@
 #include "map/svg_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -19,6 +20,16 @@ bool XmlKeeps(char32_t code) {
   if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;
   return code != 0xFFFE && code != 0xFFFF;
 }
+
+// The bytes XML keeps as they stand, so that a run of them is copied at once: printable ASCII but
+// the five that have entities, and the line end.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = true;
+  for (char c : std::string_view("&<>\"'")) plain[static_cast<unsigned char>(c)] = false;
+  plain['\n'] = true;
+  return plain;
+}();
 
 std::string_view EntityFor(char32_t code) {
   switch (code) {
@@ -58,6 +69,15 @@ void AppendSvgNumber(std::string& out, double value) {
 
 void AppendXmlText(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
+    std::size_t plain_end = i;
+    while (plain_end < text.size() && kPlainBytes[static_cast<unsigned char>(text[plain_end])]) {
+      ++plain_end;
+    }
+    if (plain_end > i) {
+      out.append(text, i, plain_end - i);
+      i = plain_end;
+      continue;
+    }
     Utf8Character character = ReadUtf8(text, i);
     std::string_view entity;
     if (!character.well_formed() || !XmlKeeps(character.code)) {
