@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # TERRAVEX_NO_INSTALL=1 only checks them and prints the command that installs them.
 INSTALL_PACKAGES = tools/install-packages
 
-.PHONY: all build tool run test windows test-windows bench fuzz install uninstall package test-package package-windows test-package-windows clean
+.PHONY: all build tool run test windows test-windows bench compare fuzz install uninstall package test-package package-windows test-package-windows clean
 
 all: build
 
@@ -46,6 +46,41 @@ test-windows: windows
 bench:
 	@$(INSTALL_PACKAGES) tool bench
 	bash bench/run_bench.sh
+
+# BASE's terravex (built in a detached worktree under COMPARE_BUILD) and this tree's run on the
+# same inputs, outputs compared byte for byte (tools/compare-builds); WINDOWS=1 also compares
+# both trees' terravex.exe under wine. BASE defaults to where this branch left origin/main (or
+# main), and to HEAD~1 when HEAD is that commit. COMPARE_FLAGS: more options (--quick, --only).
+COMPARE_BUILD ?= build-compare
+COMPARE_MAIN = $(shell git rev-parse -q --verify origin/main >/dev/null && echo origin/main || echo main)
+BASE ?= $(shell base=$$(git merge-base HEAD $(COMPARE_MAIN) 2>/dev/null); \
+  [ -n "$$base" ] && [ "$$base" != "$$(git rev-parse HEAD)" ] && echo $$base || echo HEAD~1)
+COMPARE_BASE = $(COMPARE_BUILD)/base
+COMPARE_FLAGS ?=
+COMPARE_RUN = tools/compare-builds --make-scenery $(BUILD)/bench/make_scenery $(COMPARE_FLAGS)
+compare:
+	@$(INSTALL_PACKAGES) tool $(if $(WINDOWS),windows)
+	@rev=$$(git rev-parse -q --verify '$(BASE)^{commit}') || { echo "make compare: BASE=$(BASE) is no commit" >&2; exit 2; }; \
+	  git worktree prune; \
+	  if [ -e $(COMPARE_BASE)/.git ]; then git -C $(COMPARE_BASE) checkout -q --detach $$rev; \
+	  else git worktree add -q --detach $(COMPARE_BASE) $$rev; fi; \
+	  echo "make compare: base $$(git log -1 --format='%h %s' $$rev)"
+	cmake -S $(COMPARE_BASE) -B $(COMPARE_BASE)/build $(CMAKE_FLAGS)
+	cmake --build $(COMPARE_BASE)/build -j $(JOBS) --target terravex
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target terravex make_scenery
+	rm -rf $(COMPARE_BUILD)/diffs
+	$(COMPARE_RUN) --keep $(COMPARE_BUILD)/diffs/linux $(COMPARE_BASE)/build/terravex $(BUILD)/terravex
+ifneq ($(WINDOWS),)
+	cmake -S $(COMPARE_BASE) -B $(COMPARE_BASE)/build-windows \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(COMPARE_BASE)/build-windows -j $(JOBS) --target terravex
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DTERRAVEX_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target terravex
+	$(COMPARE_RUN) --keep $(COMPARE_BUILD)/diffs/wine --wine-prefix $(COMPARE_BUILD)/wine \
+	  $(COMPARE_BASE)/build-windows/terravex.exe $(WINDOWS_BUILD)/terravex.exe
+endif
 
 # Coverage-guided fuzzing of whole decodes for FUZZ_SECONDS (default 300).
 FUZZ_SECONDS ?= 300
@@ -88,4 +123,4 @@ test-package-windows: package-windows build
 	bash packaging/test_windows_zip.sh $(WINDOWS_BUILD) $(BUILD)/terravex
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(COMPARE_BUILD)
