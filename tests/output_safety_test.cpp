@@ -450,8 +450,7 @@ class HeldRun {
     start.hStdOutput = writer;
     start.hStdError = err;
     fs::path program = TERRAVEX_BINARY;
-    std::wstring command = L"\"" + program.wstring() + L"\"";
-    for (const std::string& argument : arguments) command += L" \"" + fs::path(argument).wstring() + L"\"";
+    std::wstring command = terravex::testkit::WindowsCommandLine(program, arguments);
     if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                           nullptr, folder.c_str(), &start, &process_)) {
       process_.hProcess = nullptr;

@@ -70,6 +70,14 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 
 }  // namespace
 
+std::wstring WindowsCommandLine(const fs::path& program, const std::vector<std::string>& arguments) {
+  std::wstring command = QuotedArgument(program.wstring());
+  for (const std::string& argument : arguments) {
+    command += L" " + QuotedArgument(fs::u8path(argument).wstring());
+  }
+  return command;
+}
+
 int RunProgram(const ProgramRun& run) {
   if (!run.shell_setup.empty()) {
     ADD_FAILURE() << "a shell setup needs a POSIX shell: " << run.shell_setup;
@@ -98,10 +106,7 @@ int RunProgram(const ProgramRun& run) {
     start.hStdInput = input;
     start.hStdOutput = output;
     start.hStdError = errors;
-    std::wstring command = QuotedArgument(run.program.wstring());
-    for (const std::string& argument : run.arguments) {
-      command += L" " + QuotedArgument(fs::u8path(argument).wstring());
-    }
+    std::wstring command = WindowsCommandLine(run.program, run.arguments);
     PROCESS_INFORMATION process{};
     // No console at all: the program sees its handles as files and pipes, as in a script, and
     // a device name such as CON leads to nothing it could open.

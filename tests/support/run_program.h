@@ -35,6 +35,11 @@ int RunProgram(const ProgramRun& run);
 int RunProgramAtTerminal(const std::filesystem::path& program, const std::filesystem::path& folder,
                          const std::string& typed, std::string& shown);
 
+// The command line that gives the program its arguments as they stand, each quoted as the
+// Windows runtime splits them. Windows only.
+std::wstring WindowsCommandLine(const std::filesystem::path& program,
+                                const std::vector<std::string>& arguments);
+
 // `text` as one word of a POSIX shell's command line, in single quotes. POSIX systems only.
 std::string ShellQuoted(const std::string& text);
 
