@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/listing_text.h"
@@ -47,6 +48,24 @@ TEST(JsonLines, ACutRecordAndAFailedRunsEnd) {
             R"(decode","records":1,"types":[{"type":"24","name":"point","count":1,"bytes":14,)"
             R"("first":1,"last":1,"not_listed":0,"cut":1}]})"
             "\n");
+}
+
+// Positions of a large file are whole numbers in digits (a reader of integers refuses 4e+05), in
+// each record's "pos" and the end object's "first" and "last".
+TEST(JsonLines, PositionsAreWholeNumbersWithoutAnExponent) {
+  const std::uint8_t bytes[] = {0, 0x05};
+  for (double position : {1e5, 4e5, 1.3e7, 1e9, 2e9}) {
+    testkit::StringSink out;
+    JsonLines json(out, 3'000'000'000);
+    json.EndSpan({.kind = SpanKind::Record, .position = position, .length = 1, .bytes = bytes,
+                  .shown = 1, .listed = true, .text = ""});
+    json.WriteEndObject(true, "", 1);
+    std::string digits = std::to_string(static_cast<std::int64_t>(position));
+    EXPECT_NE(out.bytes.find("\"pos\":" + digits + ","), std::string::npos) << out.bytes;
+    EXPECT_NE(out.bytes.find("\"first\":" + digits + ",\"last\":" + digits + ","),
+              std::string::npos)
+        << out.bytes;
+  }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace terravex {
 namespace {
@@ -106,6 +109,8 @@ TEST(JsonWriter, NumbersAreExactOrShortestThatReadBack) {
            Case{Number::real(1.0 / 3), "0.3333333333333333"},
            Case{Number::single(1e20f), "1e+20"},
            Case{Number::real(std::strtod("inf", nullptr)), "null"},
+           Case{Number::real(-0.0), "-0"},
+           Case{Number::single(2.5e-5f), "2.5e-05"},
        }) {
     JsonWriter json;
     json.Value(c.number);
@@ -115,6 +120,32 @@ TEST(JsonWriter, NumbersAreExactOrShortestThatReadBack) {
   JsonWriter json;
   json.Value(Number::single(16583.000244140625f));
   EXPECT_EQ(static_cast<float>(std::strtod(json.text().c_str(), nullptr)), 16583.000244140625f);
+}
+
+// Every power of ten and its neighbours, negated too, in every kind that holds it: a whole value
+// is its digits (never 4e+05, which a reader of whole numbers refuses), and reads back exactly.
+TEST(JsonWriter, WholeValuesOfEveryKindAreDigitsWithoutAnExponent) {
+  constexpr int kDigitsOfAnInt16 = 4;
+  constexpr int kDigitsOfASingle = 7;  // every whole number up to 10^7 is exact in a float
+  constexpr int kExactDigits = 15;     // below 2^53
+  for (int exponent = 0; exponent <= kExactDigits; ++exponent) {
+    auto power = static_cast<std::int64_t>(std::pow(10.0, exponent));
+    for (std::int64_t whole : {power, power - 1, power + 1, 2 * power, -power, -(4 * power)}) {
+      std::vector<Number> kinds = {Number::whole(whole), Number::real(double(whole))};
+      if (exponent <= kDigitsOfAnInt16) kinds.push_back(Number::int16(std::int32_t(whole)));
+      if (exponent <= kDigitsOfASingle) kinds.push_back(Number::single(float(whole)));
+      for (const Number& number : kinds) {
+        JsonWriter json;
+        json.Value(number);
+        EXPECT_EQ(json.text(), std::to_string(whole)) << "kind " << int(number.kind);
+      }
+    }
+  }
+  // A whole float beyond 10^7 is its exact digits, which read back to it.
+  JsonWriter json;
+  json.Value(Number::single(3e15f));
+  EXPECT_EQ(json.text(), "3000000028082176");
+  EXPECT_EQ(static_cast<float>(std::strtod(json.text().c_str(), nullptr)), 3e15f);
 }
 
 TEST(JsonWriter, MembersAndElementsAreSeparatedByCommas) {

@@ -15,6 +15,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kLineSeparator = 0x2028;
 constexpr char32_t kParagraphSeparator = 0x2029;
 constexpr char32_t kDelete = 0x7F;
+// 2^53: every whole number below it is exact in a double and written in digits.
+constexpr double kExactWhole = 9007199254740992.0;
 
 // The characters of code page 437's bytes 0x80 to 0xFF.
 constexpr std::array<char16_t, 128> kCp437High = {
@@ -190,8 +192,11 @@ void JsonWriter::Value(Number number) {
     Null();
     return;
   }
-  if (number.is_integer_kind() && number.value == std::trunc(number.value) &&
-      std::fabs(number.value) < 9007199254740992.0) {  // 2^53: every whole number is exact
+  // A whole value in digits whatever its kind: 4e+05 fails a reader that expects a whole number.
+  // A real's negative zero stays -0, which reads back as itself.
+  bool negative_zero = number.value == 0 && std::signbit(number.value);
+  if (number.value == std::trunc(number.value) && std::fabs(number.value) < kExactWhole &&
+      !(negative_zero && !number.is_integer_kind())) {
     Integer(static_cast<std::int64_t>(number.value));
     return;
   }

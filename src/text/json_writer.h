@@ -41,8 +41,8 @@ class JsonWriter {
   // Bytes as a string of two hexadecimal digits each, as the listing writes them.
   void HexString(const std::uint8_t* bytes, std::size_t count);
   void Integer(std::int64_t value);
-  // A number as its kind holds it: integer kinds exact, a single or a double in the shortest
-  // form that reads back to the same value. A value that is not finite is null.
+  // A number as its kind holds it: a whole value (below 2^53) in digits, never with an exponent;
+  // another single or double in the shortest form that reads back to it. Not finite: null.
   void Value(Number number);
   void Bool(bool value);
   void Null();

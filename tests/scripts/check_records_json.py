@@ -1,7 +1,7 @@
 """Checks the JSON Lines of the built tool over scenery files: every line parses and validates
 against doc/records.schema.json (one Draft202012Validator for all), the objects' bytes written at
 their positions give the file back, each text is the listing's description of its record, and
---only and --summary agree with the full walk.
+--only and --summary agree with the full walk; no whole number is written with a point or exponent.
 
 usage: check_records_json.py TERRAVEX SCHEMA FILE...
 """
@@ -31,7 +31,11 @@ def run(tool, *arguments):
 def json_lines(validator, file, output):
     objects = []
     for number, line in enumerate(output.decode("utf-8").split("\n")[:-1], 1):
-        value = json.loads(line)
+        reals = []
+        value = json.loads(line, parse_float=lambda text: reals.append(text) or float(text))
+        for text in reals:
+            if float(text).is_integer() and abs(float(text)) < 2 ** 53:
+                fail(file, f"line {number}: the whole number {text} is not written in digits")
         for error in validator.iter_errors(value):
             fail(file, f"line {number} ({value.get('kind')} {value.get('type', '')}): "
                        f"{error.message[:300]}")
