@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/needed_program.h"
+#include "support/option_words.h"
 
 namespace {
 
@@ -85,12 +87,19 @@ std::string Cores() {
   return cores;
 }
 
+// The words of every option of the table, sorted as the candidates are.
+Candidates EveryOption() {
+  Candidates words;
+  for (const terravex::OptionRow& row : terravex::OptionRows()) {
+    words.push_back(terravex::testkit::CompletionWord(row));
+  }
+  std::ranges::sort(words);
+  return words;
+}
+
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
-      {"terravex --",
-       {"--format=", "--help", "--html=", "--jobs=", "--list-types", "--map=", "--name=",
-        "--no-listing", "--only=", "--output=", "--parents", "--patch", "--quiet", "--rebuild",
-        "--start=", "--stdout", "--stop=", "--summary", "--type=", "--version"}},
+      {"terravex --", EveryOption()},
       {"terravex --st", {"--start=", "--stdout", "--stop="}},
       {"terravex -t ", {"sc1", "scn"}},
       {"terravex --type=", {"sc1", "scn"}},

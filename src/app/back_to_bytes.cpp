@@ -101,7 +101,7 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
   }
   Destination out(file_system, console, files.back(), inputs);
   std::string summary;
-  if (options.back_to_bytes == BackToBytes::kRebuild) {
+  if (options.back_to_bytes == BackToBytes::Rebuild) {
     std::int64_t bytes = RebuildFromRecords(*inputs[0].opening.file, inputs[0].name, out);
     summary = Summary(options, bytes, "rebuilt from " + inputs[0].name);
   } else {

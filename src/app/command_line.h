@@ -15,7 +15,7 @@
 namespace terravex {
 
 // The way back from a decode's output to the bytes, instead of a decode.
-enum class BackToBytes : std::uint8_t { kNone, kRebuild, kPatch };
+enum class BackToBytes : std::uint8_t { None, Rebuild, Patch };
 
 // What the options ask of every FILE.
 struct BatchOptions {
@@ -29,7 +29,7 @@ struct BatchOptions {
   std::string viewer_page;  // the file of the viewer page of the one FILE; empty: none
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
-  BackToBytes back_to_bytes = BackToBytes::kNone;  // the FILEs are its operands
+  BackToBytes back_to_bytes = BackToBytes::None;  // the FILEs are its operands
   std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as
   ListingForm form = ListingForm::Text;
   std::optional<TypeSelection> only;  // none: every record type is listed

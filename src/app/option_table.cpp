@@ -1,0 +1,340 @@
+#include "app/option_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app/position_text.h"
+#include "output/type_list.h"
+#include "records/record_framing.h"
+#include "text/ascii.h"
+
+namespace terravex {
+namespace {
+
+OptionError SetType(BatchOptions& options, std::string_view value) {
+  std::string type = AsciiUpper(value);
+  if (type == "SCN") {
+    options.kind = SceneryKind::Scn;
+  } else if (type == "SC1") {
+    options.kind = SceneryKind::Sc1;
+  } else {
+    return "bad type '" + std::string(value) + "' for --type (scn or sc1)";
+  }
+  return std::nullopt;
+}
+
+// A position in the dialogue's or the listing's forms, syntax only (the setter checks the range).
+// Empty is refused: an empty answer is 0 at the dialogue, on a command line an empty variable.
+OptionError ParsePosition(std::string_view value, std::string_view option, double& position) {
+  std::optional<double> number = ParsePositionText(value);
+  if (!number) {
+    return "bad position '" + std::string(value) + "' for --" + std::string(option);
+  }
+  position = *number;
+  return std::nullopt;
+}
+
+constexpr double kLastPosition = static_cast<double>(kLastWholePosition);
+
+// The whole position a value addresses: the decode rounds to the nearest, ties to even.
+double WholePositionOf(double value) {
+  return std::nearbyint(value);
+}
+
+OptionError OutOfRange(std::string_view value, std::string_view option, std::string_view range) {
+  return "--" + std::string(option) + " '" + std::string(value) + "' is out of range (" +
+         std::string(range) + ")";
+}
+
+// The start must address a byte: a decode from 0 or below would only empty the outputs.
+OptionError SetStart(BatchOptions& options, std::string_view value) {
+  double start = 0;
+  if (OptionError error = ParsePosition(value, "start", start)) return error;
+  double whole = WholePositionOf(start);
+  if (!(whole >= 1 && whole <= kLastPosition)) {
+    return OutOfRange(value, "start", "a position from 1 to 2147483647");
+  }
+  options.start = start;
+  return std::nullopt;
+}
+
+// Below the start the stop still decodes one record; beyond the 32-bit positions it overflows.
+OptionError SetStop(BatchOptions& options, std::string_view value) {
+  double stop = 0;
+  if (OptionError error = ParsePosition(value, "stop", stop)) return error;
+  if (!std::isfinite(stop) || WholePositionOf(stop) > kLastPosition) {
+    return OutOfRange(value, "stop", "a position of at most 2147483647");
+  }
+  options.stop = stop;
+  return std::nullopt;
+}
+
+OptionError SetOutput(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty folder name for --output";
+  options.output_folder = value;
+  return std::nullopt;
+}
+
+OptionError SetParents(BatchOptions& options, std::string_view) {
+  options.keep_folders = true;
+  return std::nullopt;
+}
+
+OptionError SetStdout(BatchOptions& options, std::string_view) {
+  options.listing_to_stdout = true;
+  return std::nullopt;
+}
+
+// A name with the extension of a scenery file. As the map's name it is refused: "--map *.scn"
+// would take the first scenery file of the folder for the map's name and overwrite it.
+bool NamesSceneryFile(std::string_view name) {
+  return EndsWithIgnoringCase(name, ".SCN") || EndsWithIgnoringCase(name, ".SC1");
+}
+
+OptionError SetSvgMap(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty file name for --map";
+  if (NamesSceneryFile(value)) {
+    return "--map names the scenery file '" + std::string(value) +
+           "'; give the SVG file's name, as in --map=FILE.svg";
+  }
+  options.svg_map = value;
+  return std::nullopt;
+}
+
+OptionError SetViewerPage(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty file name for --html";
+  if (NamesSceneryFile(value)) {
+    return "--html names the scenery file '" + std::string(value) +
+           "'; give the page's name, as in --html=FILE.html";
+  }
+  options.viewer_page = value;
+  return std::nullopt;
+}
+
+OptionError SetQuiet(BatchOptions& options, std::string_view) {
+  options.quiet = true;
+  return std::nullopt;
+}
+
+OptionError SetJobs(BatchOptions& options, std::string_view value) {
+  int jobs = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || jobs < 0) {
+    return "bad number of jobs '" + std::string(value) +
+           "' for --jobs (a whole number, 0 for one per core)";
+  }
+  options.jobs = jobs;
+  return std::nullopt;
+}
+
+OptionError SetInputName(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty name for --name";
+  options.input_name = value;
+  return std::nullopt;
+}
+
+OptionError SetFormat(BatchOptions& options, std::string_view value) {
+  if (value == "text") {
+    options.form = ListingForm::Text;
+  } else if (value == "jsonl") {
+    options.form = ListingForm::JsonLines;
+  } else {
+    return "bad format '" + std::string(value) + "' for --format (text or jsonl)";
+  }
+  return std::nullopt;
+}
+
+OptionError SetOnly(BatchOptions& options, std::string_view value) {
+  std::string bad_item;
+  std::optional<TypeSelection> types = ParseTypeList(value, bad_item);
+  if (!types) {
+    return "bad item '" + bad_item +
+           "' for --only (a type code such as 1D, a range such as 24-2A, or a family name "
+           "of --list-types)";
+  }
+  options.only = *types;
+  return std::nullopt;
+}
+
+OptionError SetSummary(BatchOptions& options, std::string_view) {
+  options.summary = true;
+  return std::nullopt;
+}
+
+OptionError SetNoListing(BatchOptions& options, std::string_view) {
+  options.no_listing = true;
+  return std::nullopt;
+}
+
+OptionError SetRebuild(BatchOptions& options, std::string_view) {
+  options.back_to_bytes = BackToBytes::Rebuild;
+  return std::nullopt;
+}
+
+OptionError SetPatch(BatchOptions& options, std::string_view) {
+  options.back_to_bytes = BackToBytes::Patch;
+  return std::nullopt;
+}
+
+OptionError NoSetting(BatchOptions&, std::string_view) {
+  return std::nullopt;
+}
+
+using enum OptionModes;
+using Action = Command::Action;
+
+constexpr OptionRow kOptionRows[] = {
+    {'t', "type", "scn|sc1", Decode | Patch, Action::Decode, SetType,
+     "the scenery type (default: sc1 for a FILE ending in .sc1, else scn)"},
+    {'s', "start", "N", Decode, Action::Decode, SetStart,
+     "the position to start decoding at (default: 1); N as the listing\n"
+     "writes it works too: $4A, 0x4A, 4Ah, 1,234"},
+    {'e', "stop", "N", Decode, Action::Decode, SetStop,
+     "the position to stop decoding at (default: the end of the file)"},
+    {'o', "output", "DIR", Decode, Action::Decode, SetOutput,
+     "write NAME.cod and NAME.map into DIR instead of beside FILE"},
+    {kNoShortName, "parents", "", Decode, Action::Decode, SetParents,
+     "keep each FILE's folder under DIR, as in DIR/areas/lake.cod"},
+    {'c', "stdout", "", Decode, Action::Decode, SetStdout,
+     "write the listing to standard output, and no map"},
+    {kNoShortName, "map", "FILE.svg", Decode, Action::Decode, SetSvgMap,
+     "also draw the decoded records as an SVG map in FILE.svg (one FILE)"},
+    {kNoShortName, "html", "FILE.html", Decode, Action::Decode, SetViewerPage,
+     "\nalso write a viewer page: the map beside the listing (one FILE, at\n"
+     "most 16 MiB of it; choose a stretch with -s and -e)"},
+    {'j', "jobs", "N", Decode, Action::Decode, SetJobs,
+     "decode N FILEs at once, each on a thread of its own (default: 1;\n"
+     "0: one per core); not with --stdout"},
+    {kNoShortName, "name", "NAME", Decode, Action::Decode, SetInputName,
+     "decode standard input, the FILE -, as the file NAME (default: stdin);\n"
+     "its listing goes to standard output unless -o names a folder"},
+    {kNoShortName, "format", "text|jsonl", Decode, Action::Decode, SetFormat,
+     "the listing as text (NAME.cod, the default) or as JSON Lines,\n"
+     "one object per record with typed fields (NAME.jsonl)"},
+    {kNoShortName, "only", "LIST", Decode, Action::Decode, SetOnly,
+     "list only the record types of LIST, to standard output: codes (05,1D),\n"
+     "ranges (24-2A) and family names as --list-types shows them"},
+    {kNoShortName, "summary", "", Decode, Action::Decode, SetSummary,
+     "after each FILE, a table of the record types met (to standard error\n"
+     "when the listing goes to standard output), and a total over several"},
+    {kNoShortName, "no-listing", "", Decode, Action::Decode, SetNoListing,
+     "with --summary: write nothing but the table, in tab-separated lines\n"
+     "when standard output is not a terminal"},
+    {kNoShortName, "list-types", "", Decode, Action::ListTypes, NoSetting,
+     "show the record types (code, name, family, length) and exit"},
+    {kNoShortName, "rebuild", "", Rebuild, Action::Decode, SetRebuild,
+     "write the bytes that RECORDS.jsonl (of --format=jsonl) holds to OUT:\n"
+     "the file back, or a range at its positions with zeros before it"},
+    {kNoShortName, "patch", "", Patch, Action::Decode, SetPatch,
+     "write to OUT a copy of ORIGINAL with the bytes that LISTING.cod\n"
+     "shows, edited or not; OUT may be - for standard output"},
+    {'q', "quiet", "", Every, Action::Decode, SetQuiet,
+     "show nothing on standard error but failures"},
+    {'h', "help", "", Every, Action::Help, NoSetting, "show this help and exit"},
+    {'V', "version", "", Every, Action::Version, NoSetting, "show the version and exit"},
+};
+
+constexpr OptionRule kOptionRules[] = {
+    {"stdout", Pairing::Excludes, "output", "the listing goes to standard output, and no map"},
+    {"stdout", Pairing::Excludes, "parents", "the listing goes to standard output, and no map"},
+    {"parents", Pairing::Needs, "output", "it keeps the folders of the FILEs under that folder"},
+    {"jobs", Pairing::Excludes, "stdout",
+     "the listings would have to wait in memory for their turn"},
+    {"only", Pairing::Excludes, "output", "a listing of some types goes to standard output"},
+    {"only", Pairing::Excludes, "jobs", "a listing of some types goes to standard output"},
+    {"no-listing", Pairing::Needs, "summary", "it leaves nothing but the summary"},
+    {"no-listing", Pairing::Excludes, "stdout", "no listing is written"},
+    {"no-listing", Pairing::Excludes, "output", "no listing is written"},
+    {"no-listing", Pairing::Excludes, "format", "no listing is written"},
+    {"html", Pairing::Excludes, "format", "the viewer shows the text listing"},
+    {"html", Pairing::Excludes, "no-listing", "the viewer shows the listing"},
+    {"html", Pairing::Excludes, "only", "the viewer shows the whole listing"},
+};
+
+constexpr std::string_view kHelpOpening =
+    R"(Usage: terravex
+       terravex [OPTIONS] FILE...
+       terravex --rebuild RECORDS.jsonl OUT
+       terravex --patch ORIGINAL LISTING.cod OUT
+Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.
+
+With no arguments, terravex asks for the scenery type, the file name and the positions to
+decode, and writes NAME.cod (the listing) and NAME.map. With FILE arguments it decodes each
+FILE without asking; NAME is then FILE without its extension.
+
+Options:
+)";
+
+constexpr std::string_view kHelpEnd =
+    R"(      --              take every later argument as a FILE
+
+Every output is checked against every FILE, every other output and standard output
+before anything is emptied; an output that another run is writing is refused.
+
+Exit status: 0 when every FILE was decoded, 1 when any failed, 2 for a usage error,
+3 for an internal error. A reader that closes the pipe of -c ends the run quietly.
+)";
+
+// The column where an option's help lines start.
+constexpr std::size_t kHelpIndent = 22;
+
+}  // namespace
+
+std::span<const OptionRow> OptionRows() {
+  return kOptionRows;
+}
+
+std::span<const OptionRule> OptionRules() {
+  return kOptionRules;
+}
+
+const OptionRow* FindShortOption(char name) {
+  auto it = std::ranges::find(kOptionRows, name, &OptionRow::short_name);
+  return name == kNoShortName || it == std::end(kOptionRows) ? nullptr : &*it;
+}
+
+const OptionRow* FindLongOption(std::string_view name) {
+  auto it = std::ranges::find(kOptionRows, name, &OptionRow::long_name);
+  return it == std::end(kOptionRows) ? nullptr : &*it;
+}
+
+std::string HelpColumn(const OptionRow& row) {
+  std::string column = row.short_name == kNoShortName ? std::string("      ")
+                                                      : std::string("  -") + row.short_name + ", ";
+  column += "--";
+  column += row.long_name;
+  if (row.takes_value()) {
+    column += '=';
+    column += row.value;
+  }
+  return column;
+}
+
+std::string MakeHelpText() {
+  std::string text(kHelpOpening);
+  for (const OptionRow& row : kOptionRows) {
+    std::string column = HelpColumn(row);
+    text += column;
+    std::string_view help = row.help;
+    if (help.starts_with('\n')) {
+      help.remove_prefix(1);
+      text += '\n';
+      text.append(kHelpIndent, ' ');
+    } else {
+      text.append(std::max(kHelpIndent, column.size() + 2) - column.size(), ' ');
+    }
+    for (;;) {
+      std::size_t end = help.find('\n');
+      text += help.substr(0, end);
+      text += '\n';
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      text.append(kHelpIndent, ' ');
+    }
+  }
+  text += kHelpEnd;
+  return text;
+}
+
+}  // namespace terravex
