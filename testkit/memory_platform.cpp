@@ -52,9 +52,11 @@ class MemoryFileSystem::OutputInMemory : public OutputFile {
     file_system_->held_.insert(identity_.inode);
     holding_ = true;
   }
+  // As on disk: a new file another run holds is theirs now, and stays.
   void CloseAndRemoveIfCreated() override {
+    bool ours = holding_ || (file_system_ != nullptr && !file_system_->held_.contains(identity_.inode));
     Close();
-    if (created_ && file_system_ != nullptr) file_system_->Remove(name_);
+    if (created_ && ours && file_system_ != nullptr) file_system_->Remove(name_);
   }
   void Empty() override {
     if (file_system_ != nullptr) bytes_.clear();
@@ -177,6 +179,9 @@ std::unique_ptr<OutputFile> MemoryFileSystem::StandardOutput(const FileIdentity&
 std::optional<FileIdentity> MemoryFileSystem::StandardOutputIdentity() {
   return kStandardOutputIdentity;
 }
+
+// Standard input in memory is bytes, no file of the file system.
+std::optional<FileIdentity> MemoryFileSystem::StandardInputIdentity() { return std::nullopt; }
 
 std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& name) {
   const Entry* entry = Resolve(name);

@@ -86,6 +86,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
   const std::string& standard_output() const { return standard_output_; }
   std::optional<FileIdentity> StandardOutputIdentity() override;
+  std::optional<FileIdentity> StandardInputIdentity() override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
 

@@ -121,6 +121,20 @@ std::int64_t BatchSize(FileSystem& file_system, const std::vector<std::string>& 
   return bytes;
 }
 
+// The files a FILE's decode writes, standard output aside.
+std::vector<std::string> OutputNames(const DecodeRequest& request) {
+  std::vector<std::string> names;
+  if (!request.no_listing && !request.listing_to_stdout) {
+    names.push_back(request.base_name + std::string(ListingExtension(request.form)));
+    names.push_back(request.base_name + ".map");
+  }
+  if (!request.svg_map_name.empty()) names.push_back(request.svg_map_name);
+  if (!request.viewer_page_name.empty() && !request.no_listing) {
+    names.push_back(request.viewer_page_name);
+  }
+  return names;
+}
+
 class BatchRun {
  public:
   BatchRun(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
@@ -138,7 +152,8 @@ class BatchRun {
         show_bar_(!options.quiet && console.ErrorIsTerminal() &&
                   !(options.listing_to_stdout && console.OutputIsTerminal())) {}
 
-  // Claims every FILE of the batch and the outputs that are there already, each for its FILE.
+  // Claims every input of the batch, standard output's file and every output of every FILE,
+  // before any FILE is decoded.
   void ClaimTheFiles();
   // Decodes the FILEs one after another, each shown as it ends.
   bool DecodeInTurn();
@@ -228,18 +243,23 @@ void BatchRun::ShowTotal() {
 }
 
 void BatchRun::ClaimTheFiles() {
-  for (std::size_t i = 0; i < options_.files.size(); ++i) {
-    const std::string& file = options_.files[i];
+  const std::vector<std::string>& files = options_.files;
+  claims_.ClaimStandardOutput(file_system_.StandardOutputIdentity());
+  for (std::size_t i = 0; i < files.size(); ++i) {
     auto owner = static_cast<OutputClaims::Owner>(i);
-    if (file != kStandardInputFile) {
-      claims_.Claim(file_system_.Identify(file), owner, "the scenery file " + file);
+    if (files[i] == kStandardInputFile) {
+      claims_.ClaimInput(file_system_.StandardInputIdentity(), owner,
+                         std::string(kStandardInputName));
+    } else {
+      claims_.ClaimInput(file_system_.Identify(files[i]), owner, "the scenery file " + files[i]);
     }
-    DecodeRequest request = BatchRequest(options_, file, 0);
-    if (request.listing_to_stdout || request.no_listing) continue;
-    const std::string& base_name = request.base_name;
-    for (std::string_view extension : {ListingExtension(request.form), std::string_view(".map")}) {
-      std::string name = base_name + std::string(extension);
-      claims_.Claim(file_system_.Identify(name), owner, name);
+  }
+  // Then every output of every FILE: two FILEs whose outputs lead to one file, or to one place
+  // of a file not there yet, are both refused it before either creates anything.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    auto owner = static_cast<OutputClaims::Owner>(i);
+    for (const std::string& name : OutputNames(BatchRequest(options_, files[i], 0))) {
+      claims_.ClaimOutput(file_system_, name, owner);
     }
   }
 }

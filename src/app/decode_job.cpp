@@ -83,45 +83,23 @@ void WriteSeparator(TextChannel& listing) {
   listing.EndLine();
 }
 
-// Two outputs that lead to one file would mix their texts in it.
-void RefuseSameFile(const OutputFile& output, const OutputFile& other, const std::string& name,
-                    std::string_view other_name) {
-  std::optional<FileIdentity> file = other.identity();
-  if (file && file == output.identity()) {
-    throw RunFailure("Cannot create " + name + ": it leads to " + std::string(other_name));
-  }
-}
-
 }  // namespace
 
 // An output file with the channel that writes to it.
 struct DecodeJob::Output {
-  explicit Output(std::unique_ptr<OutputFile> output)
-      : file(std::move(output)),
-        counter(*file),
-        tee(counter),
-        channel(tee, kFileWidth, TextChannel::kFileLineEnd) {}
-  std::unique_ptr<OutputFile> file;
+  explicit Output(OutputFile& output)
+      : file(output), counter(file), tee(counter), channel(tee, kFileWidth, TextChannel::kFileLineEnd) {}
+  OutputFile& file;
   CountingSink counter;
   TeeSink tee;  // the listing's bytes go to the viewer's chunks too
   TextChannel channel;
-
-  void FlushAndClose() {
-    channel.Flush();
-    file->Close();
-  }
 };
 
 // The SVG map's file, the drawing the decoders feed and the scenery's name for its title.
 struct DecodeJob::SvgOutput {
-  std::unique_ptr<OutputFile> file;
+  OutputFile& file;
   std::string scenery_name;
   MapDrawing drawing;
-
-  void WriteAndClose() {
-    WriteSvgMap(drawing, scenery_name, *file);
-    file->Close();
-  }
 };
 
 // What the walk writes beside the text listing or in its place: the text of a listing that is
@@ -143,9 +121,8 @@ struct DecodeJob::Records {
 // The viewer page's file, its listing chunks and the drawing it shows (the SVG map's, when
 // there is one).
 struct DecodeJob::ViewerOutput {
-  explicit ViewerOutput(std::unique_ptr<OutputFile> output)
-      : file(std::move(output)), page(*file), chunks(page) {}
-  std::unique_ptr<OutputFile> file;
+  explicit ViewerOutput(OutputFile& output) : file(output), page(file), chunks(page) {}
+  OutputFile& file;
   ViewerPageWriter page;
   ListingChunks chunks;
   std::string scenery_name;
@@ -153,10 +130,9 @@ struct DecodeJob::ViewerOutput {
   MapDrawing* drawing = &own_drawing;
   std::unique_ptr<ViewerSink> sink;
 
-  void WriteAndClose() {
+  void Write() {
     chunks.Finish();
     page.End(*drawing, chunks.lines(), scenery_name);
-    file->Close();
   }
 };
 
@@ -189,47 +165,9 @@ SceneryFound DecodeJob::ReadStandardInput() {
 
 void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
                               OutputClaims::Owner owner) {
-  keep_created_listing_ = request.keep_created_listing;
-  std::vector<std::pair<OutputFile*, std::string>> opened;  // each with its name for messages
-  if (!request.svg_map_name.empty()) {
-    svg_map_ = std::make_unique<SvgOutput>(
-        SvgOutput{file_system_.CreateOutput(request.svg_map_name, scenery_.identity),
-                  request.scenery_name, {}});
-    opened.emplace_back(svg_map_->file.get(), request.svg_map_name);
-  }
-  std::string_view listing_name = "the listing file";
-  bool json = request.form == ListingForm::JsonLines;
-  if (json || request.no_listing || request.summary || request.only) {
-    records_out_ = std::make_unique<Records>();
-  }
-  if (request.no_listing) {
-    // Nothing but the summary.
-  } else if (request.listing_to_stdout) {
-    listing_ = std::make_unique<Output>(file_system_.StandardOutput(scenery_.identity));
-    listing_name = kStandardOutputName;
-    opened.emplace_back(listing_->file.get(), kStandardOutputName);
-  } else {
-    std::string name = request.base_name + std::string(ListingExtension(request.form));
-    listing_ = std::make_unique<Output>(file_system_.CreateOutput(name, scenery_.identity));
-    opened.emplace_back(listing_->file.get(), name);
-    std::string map_name = request.base_name + ".map";
-    map_ = std::make_unique<Output>(file_system_.CreateOutput(map_name, scenery_.identity));
-    opened.emplace_back(map_->file.get(), map_name);
-    // Both into one file would mix them.
-    RefuseSameFile(*map_->file, *listing_->file, map_name, listing_name);
-  }
-  if (json) {
-    records_out_->json.emplace(
-        listing_ ? static_cast<ByteSink&>(listing_->counter) : records_out_->discard, length_);
-  }
-  if (records_out_ && !json && (request.summary || request.no_listing)) {
-    records_out_->summary.emplace(length_);
-  }
-  if (svg_map_ && listing_) {
-    RefuseSameFile(*svg_map_->file, *listing_->file, request.svg_map_name, listing_name);
-    if (map_) RefuseSameFile(*svg_map_->file, *map_->file, request.svg_map_name, "the map file");
-  }
-  if (!request.viewer_page_name.empty() && listing_) {
+  const bool json = request.form == ListingForm::JsonLines;
+  const bool viewer = !request.viewer_page_name.empty() && !request.no_listing;
+  if (viewer) {
     // The page of a long stretch would be slow to open: it asks for a range.
     double stretch = std::min(request.stop, static_cast<double>(length_)) - request.start + 1;
     if (stretch > static_cast<double>(kViewerMaxSceneryBytes)) {
@@ -237,33 +175,48 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
                        " MiB of scenery, not " + std::to_string(static_cast<std::int64_t>(stretch)) +
                        " bytes: choose a stretch with -s and -e");
     }
-    viewer_ = std::make_unique<ViewerOutput>(
-        file_system_.CreateOutput(request.viewer_page_name, scenery_.identity));
+  }
+  outputs_ = std::make_unique<OutputSet>(file_system_, claims, owner, scenery_.identity);
+  OutputSet& outputs = *outputs_;
+  if (json || request.no_listing || request.summary || request.only) {
+    records_out_ = std::make_unique<Records>();
+  }
+  if (request.no_listing) {
+    // Nothing but the summary.
+  } else if (request.listing_to_stdout) {
+    listing_ = std::make_unique<Output>(outputs.OpenStandardOutput());
+  } else {
+    std::string name = request.base_name + std::string(ListingExtension(request.form));
+    const bool kept = request.keep_created_listing;
+    listing_ = std::make_unique<Output>(outputs.Open(name, "the listing file", kept));
+    map_ = std::make_unique<Output>(outputs.Open(request.base_name + ".map", "the map file", kept));
+  }
+  if (listing_) outputs.WhenCommitted(listing_->file, [this] { listing_->channel.Flush(); });
+  if (map_) outputs.WhenCommitted(map_->file, [this] { map_->channel.Flush(); });
+  if (json) {
+    records_out_->json.emplace(
+        listing_ ? static_cast<ByteSink&>(listing_->counter) : records_out_->discard, length_);
+  }
+  if (records_out_ && !json && (request.summary || request.no_listing)) {
+    records_out_->summary.emplace(length_);
+  }
+  if (!request.svg_map_name.empty()) {
+    svg_map_ = std::make_unique<SvgOutput>(
+        SvgOutput{outputs.Open(request.svg_map_name, "the SVG map"), request.scenery_name, {}});
+    outputs.WhenCommitted(svg_map_->file, [this] {
+      WriteSvgMap(svg_map_->drawing, svg_map_->scenery_name, svg_map_->file);
+    });
+  }
+  if (viewer) {
+    viewer_ = std::make_unique<ViewerOutput>(outputs.Open(request.viewer_page_name, "the viewer page"));
     viewer_->scenery_name = request.scenery_name;
-    const std::string& name = request.viewer_page_name;
-    opened.emplace_back(viewer_->file.get(), name);
-    RefuseSameFile(*viewer_->file, *listing_->file, name, listing_name);
-    if (map_) RefuseSameFile(*viewer_->file, *map_->file, name, "the map file");
-    if (svg_map_) {
-      RefuseSameFile(*viewer_->file, *svg_map_->file, name, "the SVG map");
-      viewer_->drawing = &svg_map_->drawing;
-    }
+    if (svg_map_) viewer_->drawing = &svg_map_->drawing;
     listing_->tee.AlsoTo(viewer_->chunks);
     viewer_->sink =
         std::make_unique<ViewerSink>(*viewer_->drawing, listing_->channel, viewer_->chunks);
+    outputs.WhenCommitted(viewer_->file, [this] { viewer_->Write(); });
   }
-  for (const auto& [file, name] : opened) {
-    if (std::optional<std::string> held = claims.HeldAgainst(file->identity(), owner)) {
-      throw RunFailure("Cannot create " + name + ": it leads to " + *held);
-    }
-  }
-  // Held only once every name is checked: two names of one file would hold it against itself.
-  for (const auto& [file, name] : opened) file->Lock();
-  for (const auto& [file, name] : opened) {
-    if (file != (request.listing_to_stdout && listing_ ? listing_->file.get() : nullptr)) {
-      claims.Claim(file->identity(), owner, name);
-    }
-  }
+  outputs.Hold();
 }
 
 void DecodeJob::Decode(const DecodeRequest& request, RecordObserver* progress) {
@@ -272,21 +225,15 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver* progress) {
   CatchStopSignals();
   StopIfAsked();
   // Only now is what the outputs held before lost: a dialogue that ends earlier leaves it.
-  emptied_ = true;
-  if (listing_) listing_->file->Empty();
-  if (map_) map_->file->Empty();
-  if (svg_map_) svg_map_->file->Empty();
-  if (viewer_) {
-    viewer_->file->Empty();
-    viewer_->page.Begin();
-  }
+  outputs_->Empty();
+  if (viewer_) viewer_->page.Begin();
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
   Records* records = records_out_.get();
   JsonLines* json = records && records->json ? &*records->json : nullptr;
   // Not counted: the listing's own bytes are those of the summary.
   if (request.after_another_listing && listing_ && !json) {
-    listing_->file->Write(TextChannel::kFileLineEnd.data(), TextChannel::kFileLineEnd.size());
+    listing_->file.Write(TextChannel::kFileLineEnd.data(), TextChannel::kFileLineEnd.size());
   }
   WriteHeaders(request);
   SceneryReader reader(*scenery_.file, length_, read_block_size_);
@@ -384,65 +331,15 @@ void DecodeJob::Finish() {
   if (records_out_ && records_out_->json_begun) {
     records_out_->json->WriteEndObject(true, {}, records_);
   }
-  if (listing_) listing_->FlushAndClose();
-  if (map_) map_->FlushAndClose();
-  if (svg_map_) svg_map_->WriteAndClose();
-  if (viewer_) viewer_->WriteAndClose();
+  outputs_->Commit();
 }
 
 void DecodeJob::KeepOutputsAfterFailure(std::string_view message) {
-  if (!emptied_) {
-    for (Output* output : {listing_.get(), map_.get()}) {
-      if (output == nullptr) continue;
-      if (!keep_created_listing_) {
-        output->file->CloseAndRemoveIfCreated();
-        continue;
-      }
-      try {
-        output->file->Close();
-      } catch (const RunFailure&) {
-        // The run already ends with the first failure's message; nothing was written.
-      }
-    }
-    if (svg_map_) svg_map_->file->CloseAndRemoveIfCreated();
-    if (viewer_) viewer_->file->CloseAndRemoveIfCreated();
-    return;
+  if (!outputs_) return;  // nothing was opened
+  if (outputs_->emptied() && records_out_ && records_out_->json_begun) {
+    AfterFailure([&] { records_out_->json->WriteEndObject(false, message, records_); });
   }
-  if (records_out_ && records_out_->json_begun) {
-    try {
-      records_out_->json->WriteEndObject(false, message, records_);
-    } catch (const RunFailure&) {
-      // The listing cannot be written: the failure's message is already known.
-    }
-  }
-  for (Output* output : {listing_.get(), map_.get()}) {
-    if (output == nullptr) continue;
-    try {
-      output->FlushAndClose();
-    } catch (const RunFailure&) {
-      // The decode already ends with the first failure's message.
-    } catch (const Interruption&) {
-      // Standard output's reader has gone, or a second signal came: the others still close.
-    }
-  }
-  if (svg_map_) {
-    try {
-      svg_map_->WriteAndClose();
-    } catch (const RunFailure&) {
-      // As above: the first failure's message is the one shown.
-    } catch (const Interruption&) {
-      // As above.
-    }
-  }
-  if (viewer_) {
-    try {
-      viewer_->WriteAndClose();
-    } catch (const RunFailure&) {
-      // As above.
-    } catch (const Interruption&) {
-      // As above.
-    }
-  }
+  outputs_->Withdraw();
 }
 
 }  // namespace terravex

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/output_claims.h"
+#include "output/output_claims.h"
+#include "output/output_set.h"
 #include "output/record_summary.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
@@ -79,9 +80,10 @@ class DecodeJob {
   SceneryFound ReadStandardInput();
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
-  // Opens the listing, the map (unless the listing goes to standard output) and any SVG map, none
-  // emptied yet; refuses a name leading to the scenery file, to a file `claims` holds for another
-  // owner, or a map leading to the listing. Then holds each against other runs and claims it.
+  // Opens the listing, the map (unless the listing goes to standard output), any SVG map and
+  // viewer page as one OutputSet, none emptied yet: each refused when it leads to the scenery
+  // file, to an output opened before it or to a file `claims` holds for another owner. Then
+  // holds each against other runs and claims it.
   void CreateOutputs(const DecodeRequest& request, OutputClaims& claims,
                      OutputClaims::Owner owner = 0);
   // Empties the outputs, writes the headers and decodes; a start of 0 or below leaves them empty.
@@ -122,8 +124,7 @@ class DecodeJob {
   std::int64_t length_ = 0;
   std::int64_t records_ = 0;
   bool cut_by_the_end_ = false;
-  bool emptied_ = false;  // the decode began: what the outputs held before is gone
-  bool keep_created_listing_ = false;
+  std::unique_ptr<OutputSet> outputs_;  // every file the decode writes, in one list
   std::unique_ptr<Output> listing_;
   std::unique_ptr<Output> map_;
   std::unique_ptr<SvgOutput> svg_map_;

@@ -160,8 +160,7 @@ void Dialogue::Execute() {
   screen_.EndLine();
   // The screen is standard output: a listing or map that leads there would mix with it.
   OutputClaims claims;
-  claims.Claim(file_system_.StandardOutputIdentity(), OutputClaims::kWholeRun,
-               std::string(kStandardOutputName));
+  claims.ClaimStandardOutput(file_system_.StandardOutputIdentity());
   job_.CreateOutputs(request, claims);
 
   screen_.EndLine();

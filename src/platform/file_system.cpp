@@ -4,9 +4,23 @@
 
 #include <cstring>
 
+#include "platform/path_parts.h"
 #include "text/ascii.h"
 
 namespace terravex {
+
+std::optional<FilePlace> PlaceOf(FileSystem& file_system, std::string_view name) {
+  std::size_t last = LastPartStart(name);
+  std::string_view last_part = name.substr(last);
+  if (last_part.empty() || last_part == "." || last_part == "..") return std::nullopt;
+  std::string folder(name.substr(0, last));
+  if (folder.empty()) folder = ".";
+  std::optional<FileIdentity> folder_identity = file_system.Identify(folder);
+  if (!folder_identity) return std::nullopt;
+  std::string compared(last_part);
+  if (kNamesIgnoreCase) compared = AsciiUpper(compared);
+  return FilePlace{*folder_identity, std::move(compared)};
+}
 
 std::string FileFailure(std::string_view what, std::string_view name, std::string_view reason) {
   std::string message(what);

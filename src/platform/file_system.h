@@ -21,6 +21,14 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
+// Where a name puts its file, whether or not it is there yet: its folder (links followed) and
+// its last part as the system compares names. Two names of one place lead to one file.
+struct FilePlace {
+  FileIdentity folder;
+  std::string last_part;
+  auto operator<=>(const FilePlace&) const = default;
+};
+
 // An opened output file, left as it was until Empty so that nothing is lost before every name
 // is checked; Write (ByteSink), Empty and Close throw RunFailure naming the system's error.
 class OutputFile : public ByteSink {
@@ -83,8 +91,11 @@ class FileSystem {
   // Standard output as an output file, for a listing sent there; refused (RunFailure) when it
   // leads to the file `keep`. Closing it leaves standard output open for the next listing.
   virtual std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) = 0;
-  // The file standard output leads to; none where it cannot be told.
+  // The file standard output leads to; none where it cannot be told, and none for a device
+  // (a terminal, the null device), which every output may share.
   virtual std::optional<FileIdentity> StandardOutputIdentity() = 0;
+  // The file behind standard input, on the same terms.
+  virtual std::optional<FileIdentity> StandardInputIdentity() = 0;
 
   // The file a name leads to (links followed), without opening it for writing; none when the
   // name leads nowhere.
@@ -102,6 +113,10 @@ class FileSystem {
   // RunFailure when its temporary file cannot be created beside the name.
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) = 0;
 };
+
+// The place of a name (see FilePlace); none when its folder leads nowhere or the name ends in
+// a folder.
+std::optional<FilePlace> PlaceOf(FileSystem& file_system, std::string_view name);
 
 // "<what> <name>: <reason>", the wording of every failed file operation.
 std::string FileFailure(std::string_view what, std::string_view name, std::string_view reason);

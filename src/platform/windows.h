@@ -60,6 +60,7 @@ class WindowsFileSystem : public FileSystem {
                                            const FileIdentity& keep) override;
   std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
   std::optional<FileIdentity> StandardOutputIdentity() override;
+  std::optional<FileIdentity> StandardInputIdentity() override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;

@@ -103,16 +103,17 @@ class PosixOutputFile : public OutputFile {
   // A file system without locks (some network ones) leaves the file unheld rather than
   // refusing to write it.
   void Lock() override {
-    if (!regular_) return;
-    int locked;
-    do {
-      locked = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0 && errno == EWOULDBLOCK) throw RunFailure(OutputIsLockedFailure(name_));
+    if (!regular_ || held_) return;
+    if (!TryLock() && errno == EWOULDBLOCK) throw RunFailure(OutputIsLockedFailure(name_));
+    held_ = true;
   }
 
+  // Another run may have opened the new file between its creation and this run's lock, and
+  // hold it now: only a file this run holds, still under its name, is removed.
   void CloseAndRemoveIfCreated() override {
-    if (created_) ::unlink(name_.c_str());
+    if (created_ && fd_ && (held_ || TryLock() || errno != EWOULDBLOCK) && StillNamed()) {
+      ::unlink(name_.c_str());
+    }
     if (fd_) ::close(fd_.release());
   }
 
@@ -143,18 +144,38 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
+  // Takes the exclusive lock without waiting; false with errno set when it is not taken.
+  bool TryLock() {
+    int locked;
+    do {
+      locked = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0;
+  }
+  // The name still leads to the file this opening holds.
+  bool StillNamed() const {
+    struct stat st;
+    return ::stat(name_.c_str(), &st) == 0 && identity_ == IdentityOf(st);
+  }
+
   UniqueFd fd_;
   std::string name_;
   bool created_;
   std::optional<FileIdentity> identity_;
   bool regular_ = false;
+  bool held_ = false;
 };
 
-// The file standard output leads to, whatever it is; none when it is closed.
-std::optional<FileIdentity> StandardOutputFileIdentity() {
+// The file a standard descriptor leads to; none when it is closed or a device (a terminal,
+// /dev/null), which any number of outputs may share.
+std::optional<FileIdentity> StandardFileIdentity(int fd) {
   struct stat st;
-  if (::fstat(STDOUT_FILENO, &st) != 0) return std::nullopt;
+  if (::fstat(fd, &st) != 0 || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return std::nullopt;
   return IdentityOf(st);
+}
+
+std::optional<FileIdentity> StandardOutputFileIdentity() {
+  return StandardFileIdentity(STDOUT_FILENO);
 }
 
 // Standard output: written to, never emptied, held or closed.
@@ -285,6 +306,10 @@ std::unique_ptr<OutputFile> PosixFileSystem::StandardOutput(const FileIdentity& 
 
 std::optional<FileIdentity> PosixFileSystem::StandardOutputIdentity() {
   return StandardOutputFileIdentity();
+}
+
+std::optional<FileIdentity> PosixFileSystem::StandardInputIdentity() {
+  return StandardFileIdentity(STDIN_FILENO);
 }
 
 std::optional<FileIdentity> PosixFileSystem::Identify(const std::string& name) {

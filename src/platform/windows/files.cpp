@@ -305,6 +305,12 @@ std::optional<FileIdentity> WindowsFileSystem::StandardOutputIdentity() {
   return StandardOutputFileIdentity();
 }
 
+std::optional<FileIdentity> WindowsFileSystem::StandardInputIdentity() {
+  FileIdentity identity;
+  if (!DiskFileIdentity(::GetStdHandle(STD_INPUT_HANDLE), identity)) return std::nullopt;
+  return identity;
+}
+
 std::optional<FileIdentity> WindowsFileSystem::Identify(const std::string& name) {
   if (name.find('\0') != std::string::npos) return std::nullopt;
   std::wstring wide = WideFromUtf8(name);

@@ -1,0 +1,60 @@
+#include "output/output_claims.h"
+
+#include <utility>
+
+namespace terravex {
+
+void OutputClaims::ClaimInput(const std::optional<FileIdentity>& file, Owner owner,
+                              std::string what) {
+  if (file) Add({*file, {}}, {owner, std::move(what)});
+}
+
+void OutputClaims::ClaimStandardOutput(const std::optional<FileIdentity>& file) {
+  if (file) Add({*file, {}}, {kWholeRun, std::string(kStandardOutputName), true});
+}
+
+void OutputClaims::ClaimOutput(FileSystem& file_system, const std::string& name, Owner owner) {
+  ClaimOutput(file_system.Identify(name), owner, name);
+  if (std::optional<FilePlace> place = PlaceOf(file_system, name)) {
+    Add({place->folder, std::move(place->last_part)}, {owner, name});
+  }
+}
+
+void OutputClaims::ClaimOutput(const std::optional<FileIdentity>& file, Owner owner,
+                               const std::string& name) {
+  if (file) Add({*file, {}}, {owner, name});
+}
+
+std::optional<std::string> OutputClaims::HeldAgainst(FileSystem& file_system,
+                                                     const std::string& name, Owner owner) const {
+  if (std::optional<std::string> held = HeldAgainst(file_system.Identify(name), owner)) return held;
+  std::optional<FilePlace> place = PlaceOf(file_system, name);
+  if (!place) return std::nullopt;
+  return Held({place->folder, std::move(place->last_part)}, owner, false);
+}
+
+std::optional<std::string> OutputClaims::HeldAgainst(const std::optional<FileIdentity>& file,
+                                                     Owner owner,
+                                                     bool to_standard_output) const {
+  if (!file) return std::nullopt;
+  return Held({*file, {}}, owner, to_standard_output);
+}
+
+void OutputClaims::Add(Key key, Claimant claimant) {
+  std::lock_guard<std::mutex> held(mutex_);
+  claims_.emplace(std::move(key), std::move(claimant));
+}
+
+std::optional<std::string> OutputClaims::Held(const Key& key, Owner owner,
+                                              bool to_standard_output) const {
+  std::lock_guard<std::mutex> held(mutex_);
+  auto [first, last] = claims_.equal_range(key);
+  for (auto it = first; it != last; ++it) {
+    const Claimant& claimant = it->second;
+    if (claimant.owner == owner || (to_standard_output && claimant.standard_output)) continue;
+    return claimant.what;
+  }
+  return std::nullopt;
+}
+
+}  // namespace terravex
