@@ -100,7 +100,8 @@ Candidates EveryOption() {
 TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
   const std::pair<std::string, Candidates> cases[] = {
       {"terravex --", EveryOption()},
-      {"terravex --st", {"--start=", "--stdout", "--stop="}},
+      {"terravex --st", {"--start=", "--stat", "--stdout", "--stop="}},
+      {"terravex --diff -U ", {}},
       {"terravex -t ", {"sc1", "scn"}},
       {"terravex --type=", {"sc1", "scn"}},
       {"terravex --type=sc", {"sc1", "scn"}},

@@ -5,6 +5,7 @@
 
 #include "app/back_to_bytes.h"
 #include "app/batch.h"
+#include "app/diff_run.h"
 #include "app/option_table.h"
 #include "app/run_outcome.h"
 #include "output/type_list.h"
@@ -38,6 +39,24 @@ OptionError BackToBytesError(const BatchOptions& options,
     return mode + (rebuild ? " takes RECORDS.jsonl and OUT" : " takes ORIGINAL, LISTING.cod and OUT") +
            ", not " + std::to_string(options.files.size()) +
            (options.files.size() == 1 ? " FILE" : " FILEs");
+  }
+  return std::nullopt;
+}
+
+// The operands of --diff and the options it takes; none when they fit.
+OptionError DiffError(const BatchOptions& options, const std::set<std::string_view>& given) {
+  for (std::string_view option : given) {
+    if (!Includes(FindLongOption(option)->modes, OptionModes::Diff)) {
+      return "--diff cannot be used with --" + std::string(option) +
+             ": it compares two files, it does not list them";
+    }
+  }
+  if (options.files.size() != 2) {
+    return "--diff takes OLD and NEW, not " + std::to_string(options.files.size()) +
+           (options.files.size() == 1 ? " FILE" : " FILEs");
+  }
+  if (options.files[0] == kStandardInputFile && options.files[1] == kStandardInputFile) {
+    return std::string("standard input (the FILE -) can be read only once");
   }
   return std::nullopt;
 }
@@ -175,6 +194,11 @@ OptionError ReadArguments(const std::vector<std::string_view>& arguments, Comman
 
 // The FILEs of a decode and the options together; none when they fit.
 OptionError DecodeError(const BatchOptions& options, const std::set<std::string_view>& given) {
+  for (std::string_view option : given) {
+    if (!Includes(FindLongOption(option)->modes, OptionModes::Decode)) {
+      return "--" + std::string(option) + " needs --diff: it is an option of the comparison";
+    }
+  }
   if (options.files.empty()) return "no FILE given";
   if (OptionError error = BrokenRule(given)) return error;
   // Standard input can be read once; --name names it and nothing else.
@@ -208,9 +232,10 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
   std::set<std::string_view> given;  // the long names of the options given
   OptionError error = ReadArguments(arguments, command, given);
   if (!error && command.action == Command::Action::Decode) {
-    error = command.options.back_to_bytes != BackToBytes::None
-                ? BackToBytesError(command.options, given)
-                : DecodeError(command.options, given);
+    const BatchOptions& options = command.options;
+    error = options.back_to_bytes != BackToBytes::None ? BackToBytesError(options, given)
+            : options.diff                              ? DiffError(options, given)
+                                                        : DecodeError(options, given);
   }
   return error ? UsageError(*error) : command;
 }
@@ -248,6 +273,7 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
       if (command.options.back_to_bytes != BackToBytes::None) {
         return RunBackToBytes(command.options, console, file_system);
       }
+      if (command.options.diff) return RunDiff(command.options, console, file_system);
       std::optional<std::string> shared = SharedOutputError(command.options);
       if (!shared) return RunBatch(command.options, console, file_system, clock);
       command.error = *shared;

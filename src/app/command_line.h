@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/decode_job.h"
+#include "output/diff_report.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
 
@@ -35,6 +36,9 @@ struct BatchOptions {
   std::optional<TypeSelection> only;  // none: every record type is listed
   bool summary = false;               // a table of the record types met after each FILE
   bool no_listing = false;            // the summary alone
+  bool diff = false;                  // compare the two FILEs record by record
+  std::size_t diff_context = kDefaultDiffContext;  // -U: equal records around each change
+  bool diff_stat = false;             // the comparison's counts by type alone
   std::vector<std::string> files;
 };
 

@@ -177,6 +177,26 @@ OptionError SetPatch(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+OptionError SetDiff(BatchOptions& options, std::string_view) {
+  options.diff = true;
+  return std::nullopt;
+}
+
+OptionError SetDiffContext(BatchOptions& options, std::string_view value) {
+  std::size_t context = 0;
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), context);
+  if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+    return "bad number of records '" + std::string(value) + "' for --unified (a whole number)";
+  }
+  options.diff_context = context;
+  return std::nullopt;
+}
+
+OptionError SetDiffStat(BatchOptions& options, std::string_view) {
+  options.diff_stat = true;
+  return std::nullopt;
+}
+
 OptionError NoSetting(BatchOptions&, std::string_view) {
   return std::nullopt;
 }
@@ -185,7 +205,7 @@ using enum OptionModes;
 using Action = Command::Action;
 
 constexpr OptionRow kOptionRows[] = {
-    {'t', "type", "scn|sc1", Decode | Patch, Action::Decode, SetType,
+    {'t', "type", "scn|sc1", Decode | Patch | Diff, Action::Decode, SetType,
      "the scenery type (default: sc1 for a FILE ending in .sc1, else scn)"},
     {'s', "start", "N", Decode, Action::Decode, SetStart,
      "the position to start decoding at (default: 1); N as the listing\n"
@@ -229,6 +249,14 @@ constexpr OptionRow kOptionRows[] = {
     {kNoShortName, "patch", "", Patch, Action::Decode, SetPatch,
      "write to OUT a copy of ORIGINAL with the bytes that LISTING.cod\n"
      "shows, edited or not; OUT may be - for standard output"},
+    {kNoShortName, "diff", "", Diff, Action::Decode, SetDiff,
+     "compare the records of OLD and NEW: a unified report of the records\n"
+     "removed, added, changed and moved (doc/diff.md); status 0 when they\n"
+     "are the same, 1 when they differ, 2 for trouble"},
+    {'U', "unified", "N", Diff, Action::Decode, SetDiffContext,
+     "with --diff: N records of context around each change (default: 3)"},
+    {kNoShortName, "stat", "", Diff, Action::Decode, SetDiffStat,
+     "with --diff: the counts of what differs by record type alone"},
     {'q', "quiet", "", Every, Action::Decode, SetQuiet,
      "show nothing on standard error but failures"},
     {'h', "help", "", Every, Action::Help, NoSetting, "show this help and exit"},
@@ -257,6 +285,7 @@ constexpr std::string_view kHelpOpening =
        terravex [OPTIONS] FILE...
        terravex --rebuild RECORDS.jsonl OUT
        terravex --patch ORIGINAL LISTING.cod OUT
+       terravex --diff [-U N] [--stat] OLD NEW
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.
 
 With no arguments, terravex asks for the scenery type, the file name and the positions to

@@ -20,7 +20,8 @@ enum class OptionModes : std::uint8_t {
   Decode = 1,   // a listing (and its map, page or summary) of each FILE
   Rebuild = 2,  // --rebuild
   Patch = 4,    // --patch
-  Every = Decode | Rebuild | Patch,
+  Diff = 8,     // --diff
+  Every = Decode | Rebuild | Patch | Diff,
 };
 
 constexpr OptionModes operator|(OptionModes a, OptionModes b) {

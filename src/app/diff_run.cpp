@@ -1,0 +1,117 @@
+#include "app/diff_run.h"
+
+#include <memory>
+
+#include "app/run_outcome.h"
+#include "output/diff_report.h"
+#include "output/record_store.h"
+#include "output/scenery_diff.h"
+#include "platform/run_failure.h"
+#include "records/record_framing.h"
+#include "records/record_walk.h"
+#include "records/sc1_header.h"
+#include "records/scenery_reader.h"
+#include "text/ascii.h"
+#include "text/text_channel.h"
+
+namespace terravex {
+namespace {
+
+constexpr std::string_view kProgram = "terravex: ";
+constexpr std::string_view kSc1Extension = ".SC1";
+// The listing's text is made for each record's description and not kept; this wide, as the
+// listing file's.
+constexpr int kListingWidth = 200;
+
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const char*, std::size_t) override {}
+};
+
+// One side of the comparison: the file opened and its records as the walk ended them.
+struct Side {
+  std::string name;
+  SceneryOpening opening;
+  std::unique_ptr<RecordStore> records;
+};
+
+Side Open(FileSystem& file_system, const std::string& name) {
+  Side side{name, {}, nullptr};
+  if (name == kStandardInputFile) {
+    side.opening = file_system.ReadStandardInput(kLastWholePosition);
+  } else {
+    side.opening = file_system.OpenScenery(name);
+    if (side.opening.file == nullptr) throw RunFailure(name + ": not found, or not a regular file");
+  }
+  return side;
+}
+
+// Walks the whole file as a decode does, its records kept in the side's store.
+void Walk(Side& side, SceneryKind kind) {
+  const std::int64_t length = side.opening.file->Size();
+  if (length > kLastWholePosition) {
+    throw RunFailure(side.name + ": the file is " + std::to_string(length) +
+                     " bytes long, beyond the last position " + std::to_string(kLastWholePosition));
+  }
+  side.records = std::make_unique<RecordStore>(length);
+  if (length == 0) return;
+  SceneryReader reader(*side.opening.file, length);
+  DiscardSink discard;
+  TextChannel listing(discard, kListingWidth, TextChannel::kFileLineEnd);
+  TextChannel console(discard, kListingWidth, TextChannel::kConsoleLineEnd);
+  DecodeContext ctx(reader, listing, kind);
+  ctx.position = 1;
+  ctx.stop_position = static_cast<double>(length);
+  ctx.fields = side.records.get();
+  if (kind == SceneryKind::Sc1) DecodeSc1Header(ctx, console);
+  ctx.previous_record_listed = true;
+  WalkRecords(ctx);
+  if (std::optional<std::int64_t> shrunk = reader.shrunk_to()) {
+    throw RunFailure(side.name + ": the file shrank to " + std::to_string(*shrunk) +
+                     " bytes while it was read");
+  }
+}
+
+SceneryKind KindOf(const BatchOptions& options, const std::string& name) {
+  return options.kind.value_or(EndsWithIgnoringCase(name, kSc1Extension) ? SceneryKind::Sc1
+                                                                         : SceneryKind::Scn);
+}
+
+int Compare(const BatchOptions& options, FileSystem& file_system) {
+  Side old_side = Open(file_system, options.files[0]);
+  Side new_side = Open(file_system, options.files[1]);
+  // The report goes to standard output, which must not lead to either file.
+  std::optional<FileIdentity> out = file_system.StandardOutputIdentity();
+  if (out && *out == new_side.opening.identity) {
+    throw RunFailure("standard output leads to " + new_side.name + ", which is read");
+  }
+  std::unique_ptr<OutputFile> report = file_system.StandardOutput(old_side.opening.identity);
+  Walk(old_side, KindOf(options, old_side.name));
+  Walk(new_side, KindOf(options, new_side.name));
+  std::vector<DiffEntry> entries = CompareRecords(*old_side.records, *new_side.records);
+  bool same = std::all_of(entries.begin(), entries.end(),
+                          [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
+  DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
+  if (options.diff_stat) {
+    WriteDiffStat(files, entries, *report);
+  } else {
+    WriteDiffReport(files, entries, options.diff_context, *report);
+  }
+  report->Close();
+  return same ? kStatusSame : kStatusDiffer;
+}
+
+}  // namespace
+
+int RunDiff(const BatchOptions& options, Console& console, FileSystem& file_system) {
+  try {
+    return Compare(options, file_system);
+  } catch (...) {
+    std::optional<std::string> message = RunFailureMessage(std::current_exception());
+    if (!message) throw;  // an internal error, for main to report
+    console.WriteError(std::string(kProgram) + *message);
+    return kStatusTrouble;
+  }
+}
+
+}  // namespace terravex

@@ -1,0 +1,316 @@
+#include "output/diff_report.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+
+#include "output/record_summary.h"
+#include "records/record_framing.h"
+#include "text/hex_digits.h"
+#include "text/text_channel.h"
+
+namespace terravex {
+namespace {
+
+// The description's "| " stands at this column (counted from 1), as in the listing.
+constexpr std::size_t kDescriptionColumn = 62;
+// A report line is never broken: the channel that writes its prefix and bytes is this wide.
+constexpr int kUnbrokenWidth = 1 << 20;
+// A change that no field tells is shown by at most this many of its bytes.
+constexpr std::size_t kMostBytesShown = 8;
+// The report goes to its sink in writes of about this size.
+constexpr std::size_t kReportBlock = 64 * 1024;
+
+class StringSink : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { text.append(data, size); }
+  std::string text;
+};
+
+// The report's text, handed on in large writes.
+class ReportText {
+ public:
+  explicit ReportText(ByteSink& out) : out_(out) {}
+  ~ReportText() = default;
+  void Line(char mark, std::string_view text) {
+    // Each line of a record's text behind the same mark.
+    for (std::size_t from = 0;;) {
+      std::size_t end = text.find('\n', from);
+      text_ += mark;
+      text_.append(text.substr(from, end - from));
+      text_ += '\n';
+      if (end == std::string_view::npos) break;
+      from = end + 1;
+    }
+    if (text_.size() >= kReportBlock) Flush();
+  }
+  void Flush() {
+    out_.Write(text_.data(), text_.size());
+    text_.clear();
+  }
+
+ private:
+  ByteSink& out_;
+  std::string text_;
+};
+
+std::string HexOf(double position) {
+  return "$" + std::string(PositionHex(position).text());
+}
+
+std::string HexByte(char byte) {
+  char digits[2];
+  HexByteDigits(static_cast<std::uint8_t>(byte), digits);
+  return std::string(digits, 2);
+}
+
+// A field's value for the report: as the listing writes it, or exactly where that hides the change.
+std::string ShownValue(const StoredField& field, bool exact) {
+  if (!exact) {
+    std::string_view written = field.written;
+    std::size_t first = written.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "\"\"";
+    return std::string(written.substr(first, written.find_last_not_of(' ') + 1 - first));
+  }
+  if (field.is_text) return "\"" + std::string(field.text) + "\"";
+  std::array<char, 32> digits{};
+  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), field.number.value);
+  return std::string(digits.data(), result.ptr);
+}
+
+bool SameValue(const StoredField& a, const StoredField& b) {
+  if (a.is_text != b.is_text) return false;
+  return a.is_text ? a.text == b.text : a.number.value == b.number.value;
+}
+
+void AppendChange(std::string& out, std::string_view what, std::string_view from,
+                  std::string_view to) {
+  if (!out.empty()) out += ", ";
+  out.append(what).append(" ").append(from).append(" -> ").append(to);
+}
+
+}  // namespace
+
+std::string RecordListingText(const StoredRecord& record) {
+  StringSink sink;
+  TextChannel line(sink, kUnbrokenWidth, "\n");
+  WritePositionPrefix(line, record.position);
+  line.WriteByteItems(reinterpret_cast<const std::uint8_t*>(record.bytes.data()),
+                      record.bytes.size());
+  line.Flush();
+  std::string text = std::move(sink.text);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (record.text.empty()) return text;
+  // Each line of the description at the description column.
+  std::string_view description = record.text;
+  for (std::size_t from = 0;;) {
+    std::size_t end = description.find('\n', from);
+    text.resize(std::max(text.size() + 1, kDescriptionColumn - 1), ' ');
+    text += "| ";
+    text.append(description.substr(from, end - from));
+    if (end == std::string_view::npos) break;
+    text += '\n';
+    from = end + 1;
+  }
+  return text;
+}
+
+std::string RecordTypeLabel(const StoredRecord& record) {
+  switch (record.kind) {
+    case SpanKind::Record:
+      return HexByte(static_cast<char>(record.code())) + " " +
+             std::string(RecordTypeName(record.code()));
+    case SpanKind::HeaderItem:
+      return "header item";
+    case SpanKind::Gap:
+      return "header bytes";
+  }
+  return {};
+}
+
+std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredField>& old_fields,
+                       const StoredRecord& new_record, const std::vector<StoredField>& new_fields) {
+  std::string out;
+  std::vector<bool> matched(new_fields.size(), false);
+  for (const StoredField& was : old_fields) {
+    auto now = std::find_if(new_fields.begin(), new_fields.end(), [&](const StoredField& f) {
+      return f.name == was.name && !matched[static_cast<std::size_t>(&f - new_fields.data())];
+    });
+    if (now == new_fields.end()) {
+      AppendChange(out, was.name, was.written, "(none)");
+      continue;
+    }
+    matched[static_cast<std::size_t>(now - new_fields.begin())] = true;
+    if (SameValue(was, *now)) continue;
+    bool exact = was.written == now->written;
+    AppendChange(out, was.name, ShownValue(was, exact), ShownValue(*now, exact));
+  }
+  for (std::size_t k = 0; k < new_fields.size(); ++k) {
+    if (!matched[k]) AppendChange(out, new_fields[k].name, "(none)", new_fields[k].written);
+  }
+  if (!out.empty()) return out;
+  std::string_view a = old_record.bytes;
+  std::string_view b = new_record.bytes;
+  if (a.size() != b.size()) {
+    AppendChange(out, "length", std::to_string(a.size()), std::to_string(b.size()));
+  }
+  std::size_t shown = 0;
+  std::size_t more = 0;
+  for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) {
+    if (a[k] == b[k]) continue;
+    if (shown == kMostBytesShown) {
+      ++more;
+      continue;
+    }
+    AppendChange(out, "byte " + std::to_string(k + 1), HexByte(a[k]), HexByte(b[k]));
+    ++shown;
+  }
+  if (more > 0) out += " and " + std::to_string(more) + " more bytes";
+  return out;
+}
+
+double PositionAt(const RecordStore& records, std::size_t index) {
+  if (index < records.size()) return records.record(index).position;
+  if (records.size() == 0) return 1;
+  StoredRecord last = records.record(records.size() - 1);
+  return last.position + static_cast<double>(last.bytes.size());
+}
+
+void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entries,
+                     std::size_t context, ByteSink& out) {
+  ReportText report(out);
+  const RecordStore& a = files.old_records;
+  const RecordStore& b = files.new_records;
+  bool begun = false;
+  auto old_line = [&](char mark, std::size_t i) { report.Line(mark, RecordListingText(a.record(i))); };
+  auto new_line = [&](char mark, std::size_t j) { report.Line(mark, RecordListingText(b.record(j))); };
+
+  const std::size_t count = entries.size();
+  std::size_t e = 0;
+  while (e < count) {
+    while (e < count && entries[e].kind == EntryKind::Equal) ++e;
+    if (e == count) break;
+    // The hunk: its first change, the context before it, then changes joined by short equal runs.
+    std::size_t lead = 0;
+    if (e > 0) lead = std::min(context, entries[e - 1].old_count);
+    std::size_t last = e;  // the hunk's last change
+    std::size_t trail = 0;
+    for (;;) {
+      std::size_t next = last + 1;
+      if (next == count) break;
+      if (entries[next].kind != EntryKind::Equal) {
+        last = next;
+        continue;
+      }
+      if (next + 1 < count && entries[next].old_count <= 2 * context) {
+        last = next + 1;
+        continue;
+      }
+      trail = std::min(context, entries[next].old_count);
+      break;
+    }
+    const DiffEntry& first = entries[e];
+    const DiffEntry& end = entries[last];
+    std::size_t old_from = first.old_at - lead;
+    std::size_t new_from = first.new_at - lead;
+    std::size_t old_to = end.old_at + end.old_count + trail;
+    std::size_t new_to = end.new_at + end.new_count + trail;
+    if (!begun) {
+      report.Line('-', "-- " + std::string(files.old_name));
+      report.Line('+', "++ " + std::string(files.new_name));
+      begun = true;
+    }
+    report.Line('@', "@ OLD " + HexOf(PositionAt(a, old_from)) + " +" +
+                          std::to_string(old_to - old_from) + " NEW " +
+                          HexOf(PositionAt(b, new_from)) + " +" +
+                          std::to_string(new_to - new_from) + " @@");
+    for (std::size_t k = 0; k < lead; ++k) new_line(' ', new_from + k);
+    for (std::size_t k = e; k <= last; ++k) {
+      const DiffEntry& entry = entries[k];
+      switch (entry.kind) {
+        case EntryKind::Equal:
+          for (std::size_t j = 0; j < entry.new_count; ++j) new_line(' ', entry.new_at + j);
+          break;
+        case EntryKind::Removed:
+          for (std::size_t i = 0; i < entry.old_count; ++i) old_line('-', entry.old_at + i);
+          break;
+        case EntryKind::Added:
+          for (std::size_t j = 0; j < entry.new_count; ++j) new_line('+', entry.new_at + j);
+          break;
+        case EntryKind::Changed: {
+          StoredRecord was = a.record(entry.old_at);
+          StoredRecord now = b.record(entry.new_at);
+          old_line('-', entry.old_at);
+          new_line('+', entry.new_at);
+          report.Line('!', " " + RecordTypeLabel(was) + " at " + HexOf(was.position) + ": " +
+                               ChangeText(was, a.fields(entry.old_at), now, b.fields(entry.new_at)));
+          break;
+        }
+        case EntryKind::MovedAway:
+          report.Line('!', " " + std::to_string(entry.old_count) + " records moved to NEW " +
+                               HexOf(PositionAt(b, entry.other)));
+          for (std::size_t i = 0; i < entry.old_count; ++i) old_line('<', entry.old_at + i);
+          break;
+        case EntryKind::MovedIn:
+          report.Line('!', " " + std::to_string(entry.new_count) + " records moved from OLD " +
+                               HexOf(PositionAt(a, entry.other)));
+          for (std::size_t j = 0; j < entry.new_count; ++j) new_line('>', entry.new_at + j);
+          break;
+      }
+    }
+    for (std::size_t k = 0; k < trail; ++k) new_line(' ', end.new_at + end.new_count + k);
+    e = last + 1;
+  }
+  report.Flush();
+}
+
+void WriteDiffStat(const DiffFiles& files, const std::vector<DiffEntry>& entries, ByteSink& out) {
+  struct Counts {
+    std::size_t removed = 0, added = 0, changed = 0, moved = 0;
+  };
+  // By the label's order: the SC1 header's spans first, then the types in code order.
+  std::map<std::pair<int, std::string>, Counts> rows;
+  auto row = [&](const StoredRecord& record) -> Counts& {
+    int order = record.kind == SpanKind::Record ? 1 + record.code() : 0;
+    return rows[{order, RecordTypeLabel(record)}];
+  };
+  for (const DiffEntry& entry : entries) {
+    for (std::size_t i = 0; i < entry.old_count; ++i) {
+      StoredRecord record = files.old_records.record(entry.old_at + i);
+      if (entry.kind == EntryKind::Removed) ++row(record).removed;
+      if (entry.kind == EntryKind::Changed) ++row(record).changed;
+      if (entry.kind == EntryKind::MovedAway) ++row(record).moved;
+    }
+    if (entry.kind == EntryKind::Added) {
+      for (std::size_t j = 0; j < entry.new_count; ++j) {
+        ++row(files.new_records.record(entry.new_at + j)).added;
+      }
+    }
+  }
+  if (rows.empty()) return;
+  std::string text;
+  auto line = [&](std::string_view label, const Counts& c) {
+    char room[96];
+    int size = std::snprintf(room, sizeof room, "%-24.*s %8zu %8zu %8zu %8zu\n",
+                             static_cast<int>(label.size()), label.data(), c.removed, c.added,
+                             c.changed, c.moved);
+    text.append(room, static_cast<std::size_t>(size));
+  };
+  char head[96];
+  int size = std::snprintf(head, sizeof head, "%-24s %8s %8s %8s %8s\n", "type", "removed",
+                           "added", "changed", "moved");
+  text.append(head, static_cast<std::size_t>(size));
+  Counts total;
+  for (const auto& [key, counts] : rows) {
+    line(key.second, counts);
+    total.removed += counts.removed;
+    total.added += counts.added;
+    total.changed += counts.changed;
+    total.moved += counts.moved;
+  }
+  line("total", total);
+  out.Write(text.data(), text.size());
+}
+
+}  // namespace terravex

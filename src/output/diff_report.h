@@ -1,0 +1,50 @@
+// The comparison of two files as people read it: a unified report of records in hunks, each
+// record as its listing line behind a mark, or the counts of what differs by type (--stat).
+// The form is in doc/diff.md.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/record_store.h"
+#include "output/scenery_diff.h"
+#include "text/byte_sink.h"
+
+namespace terravex {
+
+struct DiffFiles {
+  std::string_view old_name;
+  std::string_view new_name;
+  const RecordStore& old_records;
+  const RecordStore& new_records;
+};
+
+// The records of context around each change unless -U says otherwise.
+inline constexpr std::size_t kDefaultDiffContext = 3;
+
+// A record as the listing shows it, on one line per line of its text: the position prefix, its
+// bytes, and "| " with its description at the description column.
+std::string RecordListingText(const StoredRecord& record);
+
+// The record's type as the report names it: "1D vor-ils", or the SC1 header's span.
+std::string RecordTypeLabel(const StoredRecord& record);
+
+// How a pair of records of one type differs: the fields whose values changed ("frequency 111.0
+// -> 111.5"), or when no field tells, its length and the bytes that changed.
+std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredField>& old_fields,
+                       const StoredRecord& new_record, const std::vector<StoredField>& new_fields);
+
+// The hunks of the entries with `context` equal records around each change, shown as they stand
+// in the new file; nothing when the files are the same.
+void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entries,
+                     std::size_t context, ByteSink& out);
+
+// Per type met in a change: the records removed, added, changed and moved; then the totals.
+void WriteDiffStat(const DiffFiles& files, const std::vector<DiffEntry>& entries, ByteSink& out);
+
+// Where a record of the store stands, or for the index past the last one the position after it.
+double PositionAt(const RecordStore& records, std::size_t index);
+
+}  // namespace terravex
