@@ -4,6 +4,7 @@
 // drawing a map changes no byte of the listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -83,8 +84,8 @@ struct Expected {
 };
 
 struct ExpectedMark {
-  const char* kind;   // the mark's class
-  const char* layer;  // the id of its section's layer (of its ranges for a range)
+  const char* kind;     // the mark's class
+  const char* outline;  // the layer that draws its section's outline under it, or none by day
   const char* title;
   std::vector<Expected> attributes;
   const char* label = nullptr;  // the text beside a navigation aid
@@ -99,37 +100,37 @@ const double kIlsNorth = 16700 + static_cast<double>(static_cast<float>(257.0 / 
 
 const std::vector<ExpectedMark> kExpectedMarks = {
     {"point",
-     "day",
+     nullptr,
      "Position 1 $1\n............. Point @ 17000 N 16500 E "
      ".....................................",
      {{"circle", 1, "cx", 16500.0}, {"circle", 1, "cy", -17000.0},
       {"circle", 1, "fill", kBeforeAnyColour}}},
     {"line",
-     "day",
+     nullptr,
      "Position 17 $11\nLine,  Dot Spacing =  5\n"
      "17032.0000N 16516.0000E     32.0000N   16.0000E    0.0000Z\n"
      "17008.0000N 16452.0000E      8.0000N  -48.0000E    0.0000Z",
      {{"line", 1, "x1", 16516.0}, {"line", 1, "y1", -17032.0}, {"line", 1, "x2", 16452.0},
       {"line", 1, "y2", -17008.0}, {"line", 1, "stroke", kRed}}},
     {"offset-point",
-     "day",
+     nullptr,
      "Position 31 $1F\n7o 16999.0625N 16502.0000E     -0.9375N    2.0000E   839.3A",
      {{"circle", 1, "cx", 16502.0}, {"circle", 1, "cy", -16999.0625},
       {"circle", 1, "fill", kRed}}},
     {"ndb",
-     "dusk",
+     "dusk-outline",
      "Position 52 $34\nNDB Freq = 0345 @  17100 N 16600 E",
      {{"use", 1, "x", 16600.0}, {"use", 1, "y", -17100.0},
       {"use", 1, "xlink:href", "#plot-ndb"}},
      "NDB 0345"},
     {"vor",
-     "night",
+     "night-outline",
      "Position 70 $46\nVOR     Freq 0113.5 at 16900.2500 N  16400.5000 E",
      {{"use", 1, "x", kVorEast}, {"use", 1, "y", -kVorNorth},
       {"use", 1, "xlink:href", "#plot-vor"}},
      "VOR 0113.5"},
     {"ils",
-     "day",
+     nullptr,
      "Position 84 $54\nILS     Freq 0111.1 at 16700.0039 N  16800.0039 E        P =  84  $54\n"
      "Approach Course =  270\nGlide Slope     =  3",
      {{"use", 1, "x", kIlsEast}, {"use", 1, "y", -kIlsNorth},
@@ -137,24 +138,23 @@ const std::vector<ExpectedMark> kExpectedMarks = {
       {"line", 1, "y1", -kIlsNorth}, {"line", 1, "class", "course"}},
      "ILS 0111.1"},
     {"location",
-     "day",
+     nullptr,
      "Position 99 $63\n+++++++++++++++  Loc = 17200 N 16300 E  Range   100u   13.0miles "
      "++++++++++++++",
-     {{"use", 1, "x", 16300.0}, {"use", 1, "y", -17200.0}, {"circle", 1, "cx", 16300.0},
-      {"circle", 1, "cy", -17200.0}, {"circle", 1, "r", 100.0}}},
+     {{"use", 1, "x", 16300.0}, {"use", 1, "y", -17200.0}}},
     {"marker",
-     "day",
+     nullptr,
      "Position 108 $6C\nOuter Marker",
      {{"use", 1, "x", 16300.0}, {"use", 1, "y", -17200.0},
       {"use", 1, "xlink:href", "#plot-marker"}},
      "Outer Marker"},
     {"east-range",
-     "day-ranges",
+     nullptr,
      "Position 113 $71\nRange = 16350 E to 16450 E  Delta =   100  13.0",
      {{"rect", 1, "x", 16350.0}, {"rect", 1, "width", 100.0}, {"line", 1, "x1", 16350.0},
       {"line", 1, "x2", 16350.0}, {"line", 2, "x1", 16450.0}, {"line", 2, "x2", 16450.0}}},
     {"north-range",
-     "day-ranges",
+     nullptr,
      "Position 119 $77\nRange = 16950 N to 17050 N  Delta =   100  13.0",
      {{"rect", 1, "y", -17050.0}, {"rect", 1, "height", 100.0}, {"line", 1, "y1", -16950.0},
       {"line", 1, "y2", -16950.0}, {"line", 2, "y1", -17050.0}, {"line", 2, "y2", -17050.0}}},
@@ -163,17 +163,36 @@ const std::vector<ExpectedMark> kExpectedMarks = {
 // The four decimals the map writes.
 constexpr double kWritten = 0.00005;
 
+bool IsRangeKind(std::string_view kind) {
+  return kind == "east-range" || kind == "north-range";
+}
+
 TEST(SvgMap, EveryDrawnKindAtItsPlaceInItsLayerAndColourWithItsTitle) {
   DrawnMap map(kEveryKind);
   ASSERT_TRUE(XmllintAccepts(map.text));
   SvgDocument svg(map.text);
   for (const ExpectedMark& expected : kExpectedMarks) {
     SCOPED_TRACE(expected.kind);
-    // The first mark of its kind (the only one but for the offset points), in its section's
-    // layer of the plot.
+    // The first mark of its kind (the only one but for the offset points), in the plot's layer
+    // of ranges or of marks.
     xmlNodePtr mark = svg.One(std::string("(//s:g[@class='") + expected.kind + "'])[1]");
-    EXPECT_EQ(SvgDocument::Attribute(mark->parent, "id"), expected.layer);
+    EXPECT_EQ(SvgDocument::Attribute(mark->parent, "id"),
+              IsRangeKind(expected.kind) ? "ranges" : "marks");
     EXPECT_EQ(SvgDocument::Attribute(mark->parent->parent, "id"), "plot");
+    // A mark of the dusk or night has its shape again in its section's outline layer, and only
+    // there; one of the day in none.
+    std::vector<xmlNodePtr> outlined =
+        svg.Find(std::string("//s:g[substring(@id, string-length(@id) - 7) = '-outline']/*[contains("
+                             "concat(' ', @class, ' '), ' ") +
+                 expected.kind + " ')]");
+    if (expected.outline) {
+      ASSERT_FALSE(outlined.empty());
+      for (xmlNodePtr shape : outlined) {
+        EXPECT_EQ(SvgDocument::Attribute(shape->parent, "id"), expected.outline);
+      }
+    } else {
+      EXPECT_TRUE(outlined.empty()) << outlined.size();
+    }
     EXPECT_EQ(SvgDocument::Text(svg.One("s:title", mark)), expected.title);
     for (const Expected& e : expected.attributes) {
       SCOPED_TRACE(std::string(e.element) + " " + e.attribute);
@@ -186,7 +205,13 @@ TEST(SvgMap, EveryDrawnKindAtItsPlaceInItsLayerAndColourWithItsTitle) {
       }
     }
     if (expected.label) {
-      std::string label = SvgDocument::Text(svg.One("s:text", mark));
+      // The label stands at its mark and is moved beside it by dx and dy.
+      xmlNodePtr label_element =
+          svg.One(std::string("//s:g[@id='labels']/s:text[@class='label ") + expected.kind + "']");
+      xmlNodePtr shape = svg.One("s:use", mark);
+      EXPECT_EQ(SvgDocument::Attribute(label_element, "x"), SvgDocument::Attribute(shape, "x"));
+      EXPECT_EQ(SvgDocument::Attribute(label_element, "y"), SvgDocument::Attribute(shape, "y"));
+      std::string label = SvgDocument::Text(label_element);
       EXPECT_EQ(label, expected.label);
       // A frequency has the listing's own digits: its title, the record's listed text, has
       // them too.
@@ -194,8 +219,40 @@ TEST(SvgMap, EveryDrawnKindAtItsPlaceInItsLayerAndColourWithItsTitle) {
       EXPECT_NE(std::string(expected.title).find(digits), std::string::npos) << digits;
     }
   }
+  // The location's range circle, under the marks with the other ranges.
+  xmlNodePtr range = svg.One("//s:g[@id='ranges']/s:circle[@class='range location']");
+  EXPECT_NEAR(SvgDocument::Number(range, "cx"), 16300.0, kWritten);
+  EXPECT_NEAR(SvgDocument::Number(range, "cy"), -17200.0, kWritten);
+  EXPECT_NEAR(SvgDocument::Number(range, "r"), 100.0, kWritten);
   // One mark per drawn record: the twelve above and the two more offset points.
   EXPECT_EQ(svg.Find("//s:svg[@id='plot']/s:g/s:g").size(), kExpectedMarks.size() + 2);
+}
+
+// Range circles, bands and section outlines are painted first, then every mark, then every
+// label: read as the elements' order in the document, which is the order they are painted in.
+TEST(SvgMap, RangesAndOutlinesLieUnderEveryMarkAndLabelsOverEveryMark) {
+  DrawnMap map(kEveryKind);
+  SvgDocument svg(map.text);
+  enum class Paint { Under, Mark, Label };
+  std::vector<Paint> order;
+  for (xmlNodePtr element : svg.Find("//s:svg[@id='plot']//*[not(ancestor-or-self::s:defs)]")) {
+    std::string classes = " " + SvgDocument::Attribute(element, "class") + " ";
+    std::string layer = SvgDocument::Attribute(element->parent, "id");
+    bool in_mark = element->parent != nullptr && SvgDocument::Attribute(element->parent, "data-at") != "";
+    if (classes.find(" range ") != std::string::npos || classes.find(" band ") != std::string::npos ||
+        classes.find(" limit ") != std::string::npos || layer.ends_with("-outline")) {
+      order.push_back(Paint::Under);
+    } else if (classes.find(" label ") != std::string::npos) {
+      order.push_back(Paint::Label);
+    } else if (in_mark && std::string_view(reinterpret_cast<const char*>(element->name)) != "title") {
+      order.push_back(Paint::Mark);
+    }
+  }
+  // Every kind of paint occurs: a location's range, bands, dusk and night outlines, labels.
+  for (Paint paint : {Paint::Under, Paint::Mark, Paint::Label}) {
+    EXPECT_NE(std::find(order.begin(), order.end(), paint), order.end());
+  }
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 TEST(SvgMap, ShortPointsAreOffsetPointsInTheLineColour) {

@@ -61,9 +61,14 @@ std::string Symbols() {
          "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n";
 }
 
-// The outline filter of a section, for a pixel of `pixel` units: the marks' shape grown by a
-// thin line in the section's colour, under the marks.
-void AppendOutline(std::string& out, std::string_view id, std::string_view colour, double pixel) {
+// What an outline filter draws: the thin line alone (under the marks, in the plot) or the line
+// round the shape it filters (the key's samples).
+enum class OutlineDraws : std::uint8_t { LineAlone, LineAndShape };
+
+// The outline filter of a section, for a pixel of `pixel` units: the shape grown by a thin line
+// in the section's colour.
+void AppendOutline(std::string& out, std::string_view id, std::string_view colour, double pixel,
+                   OutlineDraws draws) {
   out += "<filter id=\"" + std::string(id) + "\">";
   SvgElement(out, "feMorphology")
       .Attribute("in", "SourceAlpha")
@@ -73,7 +78,10 @@ void AppendOutline(std::string& out, std::string_view id, std::string_view colou
       .End();
   SvgElement(out, "feFlood").Attribute("flood-color", colour).End();
   SvgElement(out, "feComposite").Attribute("in2", "grown").Attribute("operator", "in").End();
-  out += "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge></filter>\n";
+  if (draws == OutlineDraws::LineAndShape) {
+    out += "<feMerge><feMergeNode/><feMergeNode in=\"SourceGraphic\"/></feMerge>";
+  }
+  out += "</filter>\n";
 }
 
 struct Extent {
@@ -226,8 +234,17 @@ class SvgMapWriter {
   void Heading();
   void Grid();
   void Plot();
-  void Layer(const SectionStyle& section, bool ranges);
-  void WriteMark(std::size_t index);
+  void PlotDefinitions();
+  void RangesLayer();
+  void OutlinesLayer();
+  void MarksLayer();
+  void LabelsLayer();
+  void OpenMark(std::size_t index);
+  void Shape(const DrawnMark& drawn, std::string_view kind_class);
+  void Band(const DrawnMark& drawn);
+  void RangeCircle(const DrawnMark& drawn);
+  void CourseRay(const DrawnMark& drawn);
+  void Label(const DrawnMark& drawn, std::int8_t spot);
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
   // A length of `pixels` on the page in the plot's units.
@@ -247,7 +264,6 @@ class SvgMapWriter {
   ByteSink& sink_;
   std::optional<Frame> frame_;
   std::vector<std::int8_t> label_spots_;  // for each mark
-  std::string outline_;  // the filter of the layer's symbols, or empty
   std::string out_;
 };
 
@@ -267,7 +283,8 @@ void SvgMapWriter::Write() {
   for (const SectionStyle& section : kSections) {
     if (section.outline.empty()) continue;
     // The key's samples are drawn in pixels; the plot has its own outlines in its units.
-    AppendOutline(out_, "key-" + std::string(section.id) + "-outline", section.outline, 1);
+    AppendOutline(out_, "key-" + std::string(section.id) + "-outline", section.outline, 1,
+                  OutlineDraws::LineAndShape);
   }
   out_ += "</defs>\n";
   SvgElement(out_, "rect")
@@ -362,6 +379,12 @@ void SvgMapWriter::Grid() {
   out_ += "</g>\n";
 }
 
+bool IsRange(const DrawnMark& drawn) {
+  return drawn.mark.kind == MarkKind::EastRange || drawn.mark.kind == MarkKind::NorthRange;
+}
+
+// The plot in four layers, each over the one before: the range circles and bands, the outlines
+// of the dusk and night marks, the marks, and their labels; within a layer, record order.
 void SvgMapWriter::Plot() {
   const Frame& frame = *frame_;
   out_ += "<!-- The marks, in scenery units: x is east and y is north negated. -->\n";
@@ -374,7 +397,18 @@ void SvgMapWriter::Plot() {
       .Attribute("viewBox", SvgNumber(frame.west) + " " + SvgNumber(-frame.north) + " " +
                                 SvgNumber(frame.span) + " " + SvgNumber(frame.span))
       .Open();
-  out_ += "\n<defs>\n";
+  out_ += '\n';
+  PlotDefinitions();
+  RangesLayer();
+  OutlinesLayer();
+  MarksLayer();
+  LabelsLayer();
+  out_ += "</svg>\n";
+}
+
+// The symbols at the plot's scale, and the outline filters in its units.
+void SvgMapWriter::PlotDefinitions() {
+  out_ += "<defs>\n";
   for (const KindStyle& kind : kKinds) {
     if (kind.symbol.empty()) continue;
     out_ += "<g id=\"plot-" + std::string(kind.symbol) + "\" transform=\"scale(" +
@@ -383,39 +417,72 @@ void SvgMapWriter::Plot() {
   }
   for (const SectionStyle& section : kSections) {
     if (section.outline.empty()) continue;
-    AppendOutline(out_, "plot-" + std::string(section.id) + "-outline", section.outline,
-                  Units(1));
+    AppendOutline(out_, "plot-" + std::string(section.id) + "-outline", section.outline, Units(1),
+                  OutlineDraws::LineAlone);
   }
   out_ += "</defs>\n";
-  for (bool ranges : {true, false}) {
-    for (const SectionStyle& section : kSections) Layer(section, ranges);
+}
+
+// The bands of the east and north ranges, which are marks of their own, and the locations' range
+// circles, which belong to their location's mark and go with its type.
+void SvgMapWriter::RangesLayer() {
+  out_ += "<g id=\"ranges\">\n";
+  const std::vector<DrawnMark>& marks = drawing_.marks();
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (IsRange(marks[i])) {
+      OpenMark(i);
+      Band(marks[i]);
+      out_ += "</g>\n";
+    } else {
+      RangeCircle(marks[i]);
+    }
+    FlushPiece();
   }
-  out_ += "</svg>\n";
+  out_ += "</g>\n";
 }
 
-bool IsRange(const DrawnMark& drawn) {
-  return drawn.mark.kind == MarkKind::EastRange || drawn.mark.kind == MarkKind::NorthRange;
+// For each section with an outline, its marks' shapes again under one filter that draws only the
+// thin line round them: the marks of every section then lie over every outline.
+void SvgMapWriter::OutlinesLayer() {
+  const std::vector<DrawnMark>& marks = drawing_.marks();
+  for (const SectionStyle& section : kSections) {
+    if (section.outline.empty()) continue;
+    SvgElement(out_, "g")
+        .Attribute("id", std::string(section.id) + "-outline")
+        .Attribute("filter", "url(#plot-" + std::string(section.id) + "-outline)")
+        .Open();
+    out_ += '\n';
+    for (const DrawnMark& drawn : marks) {
+      if (drawn.section != section.time || IsRange(drawn)) continue;
+      Shape(drawn, StyleOf(drawn.mark.kind).css_class);
+      FlushPiece();
+    }
+    out_ += "</g>\n";
+  }
 }
 
-// The marks of one section, in its layer: either its east and north ranges, whose bands lie
-// under every other mark, or the others.
-void SvgMapWriter::Layer(const SectionStyle& section, bool ranges) {
-  SvgElement layer(out_, "g");
-  layer.Attribute("id", std::string(section.id) + (ranges ? "-ranges" : ""))
-      .Attribute("font-size", Units(kLabelSize));
-  // The outline goes round the marks' symbols alone: round a range's circle or band it would
-  // outweigh the marks.
-  outline_ = section.outline.empty() || ranges
-                 ? std::string()
-                 : "url(#plot-" + std::string(section.id) + "-outline)";
-  layer.Open();
+void SvgMapWriter::MarksLayer() {
+  out_ += "<g id=\"marks\">\n";
+  const std::vector<DrawnMark>& marks = drawing_.marks();
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (IsRange(marks[i])) continue;
+    OpenMark(i);
+    CourseRay(marks[i]);
+    Shape(marks[i], "");
+    out_ += "</g>\n";
+    FlushPiece();
+  }
+  out_ += "</g>\n";
+}
+
+void SvgMapWriter::LabelsLayer() {
+  SvgElement(out_, "g").Attribute("id", "labels").Attribute("font-size", Units(kLabelSize)).Open();
   out_ += '\n';
   const std::vector<DrawnMark>& marks = drawing_.marks();
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    if (marks[i].section == section.time && IsRange(marks[i]) == ranges) {
-      WriteMark(i);
-      FlushPiece();
-    }
+    if (label_spots_[i] == kNoLabel) continue;
+    Label(marks[i], label_spots_[i]);
+    FlushPiece();
   }
   out_ += "</g>\n";
 }
@@ -425,15 +492,11 @@ std::string_view SvgMapWriter::ColourOf(const DrawnMark& drawn) const {
   return fixed.empty() ? MapPalette()[drawn.colour].svg : fixed;
 }
 
-void SvgMapWriter::WriteMark(std::size_t index) {
+// A mark's group with its title; the record's position is how a viewer finds its line.
+void SvgMapWriter::OpenMark(std::size_t index) {
   const DrawnMark& drawn = drawing_.marks()[index];
-  std::int8_t label_spot = label_spots_[index];
-  const Mark& mark = drawn.mark;
-  const KindStyle& style = StyleOf(mark.kind);
-  std::string_view colour = ColourOf(drawn);
-  // The record's position, by which a viewer finds the record's line in the listing.
-  out_ += "<g class=\"" + std::string(style.css_class) + "\" data-at=\"" + SvgNumber(drawn.position) +
-          "\">";
+  out_ += "<g class=\"" + std::string(StyleOf(drawn.mark.kind).css_class) + "\" data-at=\"" +
+          SvgNumber(drawn.position) + "\">";
   if (std::int64_t stands_for = drawing_.stands_for(index); stands_for > 1) {
     AppendTextElement(out_, "title", "",
                       drawn.title + "\nDrawn for " + Count(stands_for) +
@@ -441,97 +504,127 @@ void SvgMapWriter::WriteMark(std::size_t index) {
   } else {
     AppendTextElement(out_, "title", "", drawn.title);
   }
+}
+
+// The mark's dot, segment or symbol; `kind_class` is added to its class where the shape stands
+// apart from its mark's group.
+void SvgMapWriter::Shape(const DrawnMark& drawn, std::string_view kind_class) {
+  const Mark& mark = drawn.mark;
   double x = X(mark.at), y = Y(mark.at);
+  auto with_kind = [&](std::string_view shape_class) {
+    std::string classes(shape_class);
+    if (!kind_class.empty()) classes += (classes.empty() ? "" : " ") + std::string(kind_class);
+    return classes;
+  };
   switch (mark.kind) {
     case MarkKind::Point:
     case MarkKind::OffsetPoint:
       SvgElement(out_, "circle")
-          .Attribute("class", "dot")
+          .Attribute("class", with_kind("dot"))
           .Attribute("cx", x)
           .Attribute("cy", y)
           .Attribute("r", Units(mark.kind == MarkKind::Point ? kPointRadius : kOffsetPointRadius))
-          .Attribute("fill", colour)
-          .AttributeIfAny("filter", outline_)
+          .Attribute("fill", ColourOf(drawn))
           .End();
-      break;
+      return;
     case MarkKind::Line:
       SvgElement(out_, "line")
-          .Attribute("class", "seg")
+          .Attribute("class", with_kind("seg"))
           .Attribute("x1", x)
           .Attribute("y1", y)
           .Attribute("x2", X(mark.to))
           .Attribute("y2", Y(mark.to))
-          .Attribute("stroke", colour)
-          .AttributeIfAny("filter", outline_)
+          .Attribute("stroke", ColourOf(drawn))
           .End();
-      break;
-    case MarkKind::EastRange:
-    case MarkKind::NorthRange: {
-      // The band across the whole plot between its two limits.
-      const Frame& frame = *frame_;
-      bool east = mark.kind == MarkKind::EastRange;
-      double from = east ? mark.at.east : -mark.at.north;
-      double to = east ? mark.to.east : -mark.to.north;
-      double across = east ? -frame.north : frame.west;
-      SvgElement(out_, "rect")
-          .Attribute("class", "band")
-          .Attribute(east ? "x" : "y", std::min(from, to))
-          .Attribute(east ? "y" : "x", across)
-          .Attribute(east ? "width" : "height", std::abs(to - from))
-          .Attribute(east ? "height" : "width", frame.span)
-          .Attribute("fill", colour)
-          .End();
-      for (double limit : {from, to}) {
-        SvgElement(out_, "line")
-            .Attribute("class", "limit")
-            .Attribute(east ? "x1" : "y1", limit)
-            .Attribute(east ? "x2" : "y2", limit)
-            .Attribute(east ? "y1" : "x1", across)
-            .Attribute(east ? "y2" : "x2", across + frame.span)
-            .Attribute("stroke", colour)
-            .End();
-      }
-      break;
-    }
-    default: {
-      if (mark.kind == MarkKind::Location && mark.range > 0) {
-        SvgElement(out_, "circle")
-            .Attribute("class", "range")
-            .Attribute("cx", x)
-            .Attribute("cy", y)
-            .Attribute("r", mark.range)
-            .End();
-      }
-      if (mark.course) {
-        // The approach comes in along the course, so the ray points back from the station.
-        double angle = *mark.course * kPi / kDegrees;
-        SvgElement(out_, "line")
-            .Attribute("class", "course")
-            .Attribute("x1", x)
-            .Attribute("y1", y)
-            .Attribute("x2", x - Units(kCourseRayLength) * std::sin(angle))
-            .Attribute("y2", y + Units(kCourseRayLength) * std::cos(angle))
-            .End();
-      }
+      return;
+    case MarkKind::Location:
+    case MarkKind::Beacon:
+    case MarkKind::Vor:
+    case MarkKind::Ils:
+    case MarkKind::Marker:
       SvgElement(out_, "use")
-          .Attribute("xlink:href", "#plot-" + std::string(style.symbol))
+          .AttributeIfAny("class", with_kind(""))
+          .Attribute("xlink:href", "#plot-" + std::string(StyleOf(mark.kind).symbol))
           .Attribute("x", x)
           .Attribute("y", y)
-          .AttributeIfAny("filter", outline_)
           .End();
-      if (label_spot != kNoLabel) {
-        const LabelSpot& spot = kLabelSpots[static_cast<std::size_t>(label_spot)];
-        std::string attributes = "class=\"label\" x=\"" + SvgNumber(x + Units(spot.dx)) +
-                                 "\" y=\"" + SvgNumber(y + Units(spot.dy)) + "\"";
-        if (spot.anchor != TextAnchor::Start) {
-          attributes += spot.anchor == TextAnchor::End ? " text-anchor=\"end\""
-                                                       : " text-anchor=\"middle\"";
-        }
-        AppendTextElement(out_, "text", attributes, std::string(style.label_prefix) + drawn.label);
-      }
-    }
+      return;
+    case MarkKind::EastRange:
+    case MarkKind::NorthRange:
+      Band(drawn);
+      return;
   }
-  out_ += "</g>\n";
+}
+
+// The band across the whole plot between a range's two limits.
+void SvgMapWriter::Band(const DrawnMark& drawn) {
+  const Mark& mark = drawn.mark;
+  const Frame& frame = *frame_;
+  std::string_view colour = ColourOf(drawn);
+  bool east = mark.kind == MarkKind::EastRange;
+  double from = east ? mark.at.east : -mark.at.north;
+  double to = east ? mark.to.east : -mark.to.north;
+  double across = east ? -frame.north : frame.west;
+  SvgElement(out_, "rect")
+      .Attribute("class", "band")
+      .Attribute(east ? "x" : "y", std::min(from, to))
+      .Attribute(east ? "y" : "x", across)
+      .Attribute(east ? "width" : "height", std::abs(to - from))
+      .Attribute(east ? "height" : "width", frame.span)
+      .Attribute("fill", colour)
+      .End();
+  for (double limit : {from, to}) {
+    SvgElement(out_, "line")
+        .Attribute("class", "limit")
+        .Attribute(east ? "x1" : "y1", limit)
+        .Attribute(east ? "x2" : "y2", limit)
+        .Attribute(east ? "y1" : "x1", across)
+        .Attribute(east ? "y2" : "x2", across + frame.span)
+        .Attribute("stroke", colour)
+        .End();
+  }
+}
+
+void SvgMapWriter::RangeCircle(const DrawnMark& drawn) {
+  const Mark& mark = drawn.mark;
+  if (mark.kind != MarkKind::Location || mark.range <= 0) return;
+  SvgElement(out_, "circle")
+      .Attribute("class", "range " + std::string(StyleOf(mark.kind).css_class))
+      .Attribute("cx", X(mark.at))
+      .Attribute("cy", Y(mark.at))
+      .Attribute("r", mark.range)
+      .End();
+}
+
+// An ILS's approach comes in along its course, so the ray points back from the station.
+void SvgMapWriter::CourseRay(const DrawnMark& drawn) {
+  const Mark& mark = drawn.mark;
+  if (!mark.course) return;
+  double x = X(mark.at), y = Y(mark.at);
+  double angle = *mark.course * kPi / kDegrees;
+  SvgElement(out_, "line")
+      .Attribute("class", "course")
+      .Attribute("x1", x)
+      .Attribute("y1", y)
+      .Attribute("x2", x - Units(kCourseRayLength) * std::sin(angle))
+      .Attribute("y2", y + Units(kCourseRayLength) * std::cos(angle))
+      .End();
+}
+
+// The label at its mark, moved to its spot by dx and dy: a viewer that keeps labels at their
+// size on screen scales only those.
+void SvgMapWriter::Label(const DrawnMark& drawn, std::int8_t spot_index) {
+  const LabelSpot& spot = kLabelSpots[static_cast<std::size_t>(spot_index)];
+  const KindStyle& style = StyleOf(drawn.mark.kind);
+  std::string attributes = "class=\"label " + std::string(style.css_class) + "\" x=\"" +
+                           SvgNumber(X(drawn.mark.at)) + "\" y=\"" + SvgNumber(Y(drawn.mark.at)) +
+                           "\" dx=\"" + SvgNumber(Units(spot.dx)) + "\" dy=\"" +
+                           SvgNumber(Units(spot.dy)) + "\"";
+  if (spot.anchor != TextAnchor::Start) {
+    attributes +=
+        spot.anchor == TextAnchor::End ? " text-anchor=\"end\"" : " text-anchor=\"middle\"";
+  }
+  AppendTextElement(out_, "text", attributes, std::string(style.label_prefix) + drawn.label);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 """The labels of the SVG map as headless Chromium draws them: on the maps of generated files of
 200 KiB and 1 MiB (crowded enough that many labels must be left out), no two labels' boxes, as
-the browser measures them, overlap, while many labels are still drawn; and the map of the
-larger file says that it thinned its marks, over the whole range.
+the browser measures them, overlap, while many labels are still drawn; every label is painted
+over every mark (the browser finds the label itself at its centre); and the map of the larger
+file says that it thinned its marks, over the whole range.
 
 usage: map_labels_test.py TERRAVEX TEST_SCENERY SAMPLES_FOLDER [SIZE...]
 (other sizes of generated file in bytes in place of the two, as for a check by hand)"""
@@ -59,6 +60,13 @@ try:
         print(f"{size} bytes: {len(boxes)} labels drawn of {marks_with_labels}; {subtitle}")
         check(len(boxes) > 25, f"{size}: many labels are drawn ({len(boxes)})")
         check(len(boxes) < marks_with_labels, f"{size}: crowded labels are left out")
+        covered = driver.execute_script("""
+            return Array.from(document.querySelectorAll('text.label')).filter(label => {
+              const r = label.getBoundingClientRect();
+              const top = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+              return top !== label;
+            }).map(label => label.textContent);""")
+        check(covered == [], f"{size}: every label lies over every mark: covered {covered[:5]}")
         pair = overlapping_pair(boxes)
         check(pair is None, f"{size}: no two labels overlap: {pair}")
         check(subtitle.startswith(f"Positions 1 to {size}: "), f"{size}: the whole range: {subtitle}")
