@@ -27,16 +27,21 @@ set(TERRAVEX_LINE_EDITOR_NONE ${TERRAVEX_ROOT}/src/platform/line_editor_none.cpp
 list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_LINE_EDITOR_LIBEDIT} ${TERRAVEX_LINE_EDITOR_NONE})
 file(GLOB TERRAVEX_TESTKIT_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testkit/*.cpp)
 # The viewer page's script and style sheet, put into the program by a source made at build time.
-set(TERRAVEX_VIEWER_FILES ${TERRAVEX_ROOT}/src/output/viewer/viewer.js
-    ${TERRAVEX_ROOT}/src/output/viewer/viewer.css)
+# The script is its parts in this order, one after another.
+set(TERRAVEX_VIEWER_SCRIPTS position listing map_view viewer)
+list(TRANSFORM TERRAVEX_VIEWER_SCRIPTS PREPEND ${TERRAVEX_ROOT}/src/output/viewer/)
+list(TRANSFORM TERRAVEX_VIEWER_SCRIPTS APPEND .js)
+string(JOIN "|" TERRAVEX_VIEWER_SCRIPT_LIST ${TERRAVEX_VIEWER_SCRIPTS})
+set(TERRAVEX_VIEWER_STYLE ${TERRAVEX_ROOT}/src/output/viewer/viewer.css)
 set(TERRAVEX_VIEWER_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/generated/viewer_assets.cpp)
 add_custom_command(
   OUTPUT ${TERRAVEX_VIEWER_ASSETS}
-  COMMAND ${CMAKE_COMMAND} -DSCRIPT=${TERRAVEX_ROOT}/src/output/viewer/viewer.js
-          -DSTYLE=${TERRAVEX_ROOT}/src/output/viewer/viewer.css -DOUTPUT=${TERRAVEX_VIEWER_ASSETS}
+  COMMAND ${CMAKE_COMMAND} "-DSCRIPTS=${TERRAVEX_VIEWER_SCRIPT_LIST}"
+          -DSTYLE=${TERRAVEX_VIEWER_STYLE} -DOUTPUT=${TERRAVEX_VIEWER_ASSETS}
           -P ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
-  DEPENDS ${TERRAVEX_VIEWER_FILES} ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
-  COMMENT "Embedding the viewer's script and style")
+  DEPENDS ${TERRAVEX_VIEWER_SCRIPTS} ${TERRAVEX_VIEWER_STYLE} ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
+  COMMENT "Embedding the viewer's script and style"
+  VERBATIM)
 list(APPEND TERRAVEX_CORE_SOURCES ${TERRAVEX_VIEWER_ASSETS})
 # The viewer's listing chunks are compressed with zlib; the Windows program links it statically,
 # as everything else, so that it needs no DLL beside it.

@@ -7,6 +7,7 @@
 #include "map/svg_map_parts.h"
 #include "output/sha256.h"
 #include "output/text_packer.h"
+#include "records/decode_context.h"
 #include "text/base64.h"
 #include "text/json_writer.h"
 
@@ -37,12 +38,15 @@ constexpr std::string_view kBody = R"(<body>
 <form id="controls" autocomplete="off">
 <label>Type <select id="type-filter"><option value="">All types</option></select></label>
 <label>Position <input id="jump" type="text" size="12" placeholder="$4A or 1,234"></label>
+<label>Bytes <select id="bytes"><option value="all">All</option><option value="narrow">First four</option><option value="none">Hidden</option></select></label>
 <span id="status" role="status"></span>
+<span id="message" role="alert"></span>
 </form>
 </header>
 <main>
-<section id="map-pane" aria-label="Map" tabindex="0"></section>
-<section id="listing-pane" aria-label="Listing" tabindex="0"><div id="listing-space"></div></section>
+<section id="map-pane" aria-label="Map" tabindex="0"><div id="mark-name" hidden></div><div id="pick-list" role="dialog" aria-label="Marks at this spot" hidden></div></section>
+<div id="divider" role="separator" aria-orientation="vertical" aria-label="Map and listing widths" aria-valuemin="15" aria-valuemax="85" aria-valuenow="45" tabindex="0"></div>
+<section id="listing-pane" aria-label="Listing" tabindex="0"><div id="listing-window"><div id="hover-line" hidden></div></div><div id="listing-space"></div></section>
 </main>
 )";
 
@@ -122,6 +126,15 @@ void ViewerPageWriter::End(const MapDrawing& drawing, std::int64_t lines,
   json.BeginObject();
   json.Member("name", scenery_name);
   json.Member("lines", lines);
+  // Where the listing's descriptions start, for the page to narrow the byte column before it.
+  json.Member("descriptionColumn", DecodeContext::kDefaultDescriptionColumn);
+  // The stretch decoded, for the position box to name a position outside it.
+  if (drawing.first_position()) {
+    json.Key("first");
+    json.Value(Number::real(*drawing.first_position()));
+    json.Key("last");
+    json.Value(Number::real(drawing.last_position()));
+  }
   WriteKinds(json, drawing);
   // The map, packed like the listing: its markup would double in JSON's escapes.
   std::string packed_svg;
