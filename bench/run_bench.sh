@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
 # resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
-# beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, and
-# the micro-benchmarks.
+# beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, the
+# page of a 16 MiB file reaching its last line, and the micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
@@ -352,6 +352,20 @@ else
     "are needed)"
 fi
 rm -f "$WORK/valid4.cod" "$WORK/valid4.map" "$WORK/valid4.svg" "$WORK/valid4.html"
+
+# --- The viewer page of a 16 MiB file reaches its last line ---------------------------------------
+# Taller than the tallest element a browser lays out: the scroll bar's end and the position box
+# must still show the listing's end (bench/viewer_end.py). A check, so a miss fails the benchmark.
+echo
+if TERRAVEX_NO_INSTALL=1 "$ROOT/tools/install-packages" browser >/dev/null 2>&1; then
+  echo "The viewer page of valid16 (16 MiB) in headless Chromium:"
+  if ! /usr/bin/python3 "$ROOT/bench/viewer_end.py" "$TERRAVEX" "$WORK/valid16.scn"; then
+    echo "run_bench.sh: the page of valid16 does not reach its last line" >&2
+    exit 1
+  fi
+else
+  echo "The viewer page of valid16: skipped (chromium, chromium-driver and python3-selenium are needed)"
+fi
 
 # --- A batch N files at a time: 64 files of 1 MiB with -j 1 and -j the cores, alternating --------
 # The files and the listings stand in a tmpfs folder (/dev/shm where there is one), so that the

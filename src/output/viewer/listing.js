@@ -7,6 +7,8 @@ const LINE_HEIGHT = 16;         // pixels, as the style sheet's .listing-line
 const EXTRA_LINES = 30;         // drawn above and below the view
 const BROWSER_HEIGHT_CAP = 33554432;  // pixels: the tallest element Chromium lays out
 const NARROW_BYTES = 12;        // characters of the byte column kept when it is narrowed
+const PREFIX_WIDTH = 19;        // "      1  $1      | ": the position prefix below 10,000,000
+const RUN_ON_BYTES = /^(?:[0-9A-F]{2} ?)+ *$/;  // the rest of a line that is bytes alone
 
 // The last index of a sorted list whose key is at most the value, or -1.
 const lastAtMost = (list, value, key) => {
@@ -19,19 +21,28 @@ const lastAtMost = (list, value, key) => {
 };
 
 // The line as the byte column is shown: 'all', 'narrow' (its first bytes) or 'none' (the
-// description follows the position prefix). The byte column runs from the prefix's "| " to the
-// description column's "| "; a line holding anything but bytes and blanks there is left whole.
+// description follows the position prefix). The byte column runs from the prefix's "| " (or, on a
+// line of its own under a record, from the prefix's width) to the description column's "| ", and
+// takes in a record's bytes that run on past it; a line holding anything else there is left whole.
 const withBytes = (text, bytes, descriptionColumn) => {
   if (bytes === 'all') return text;
+  const to = descriptionColumn - 1;
   const bar = text.indexOf('| ');
-  if (bar < 0 || bar + 2 >= descriptionColumn) return text;
-  const from = bar + 2, to = descriptionColumn - 1;
-  const column = text.slice(from, to);
+  let from;
+  if (bar >= 0 && bar + 2 < to) from = bar + 2;
+  else if (/^ *$/.test(text.slice(0, to))) from = PREFIX_WIDTH;
+  else return text;
+  let rest = text.slice(to);
+  let column = text.slice(from, to);
+  if (RUN_ON_BYTES.test(rest)) {
+    column += rest;
+    rest = '';
+  }
   if (!/^(?:[0-9A-F]{2}| )*$/.test(column)) return text;
-  if (bytes === 'none') return text.slice(0, from) + text.slice(text.startsWith('| ', to) ? to + 2 : to);
+  if (bytes === 'none') return text.slice(0, from) + (rest.startsWith('| ') ? rest.slice(2) : rest);
   const kept = column.slice(0, NARROW_BYTES);
   const cut = column.slice(NARROW_BYTES).trim() !== '' ? '\u2026 ' : '';
-  return text.slice(0, from) + (kept + cut).padEnd(NARROW_BYTES + 2) + text.slice(to);
+  return text.slice(0, from) + (kept + cut).padEnd(NARROW_BYTES + 2) + rest;
 };
 
 class ListingView {
