@@ -78,15 +78,15 @@ class MemoryFileSystem::OutputInMemory : public OutputFile {
 bool MemoryConsole::ReadAnswer(std::string& answer) {
   if (next_ == answers_.size()) return false;
   answer = answers_[next_++];
-  // Echoed as a piped answer is: at a terminal, with its control characters as '?'.
-  transcript_ += TextForDisplay(answer, ShownBytesFor(output_is_terminal_, character_set_));
-  transcript_ += '\n';
+  // Echoed as a piped answer is.
+  TextForDisplay(answer + '\n', OutputShows(), transcript_);
   return true;
 }
 
 void MemoryConsole::WriteError(std::string_view message) {
-  errors_ += message;
-  errors_ += '\n';
+  std::string line(message);
+  line += '\n';
+  WriteErrorBytes(line);
 }
 
 void MemoryFileSystem::Add(const std::string& name, Entry entry) {

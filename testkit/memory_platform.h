@@ -20,7 +20,10 @@ class MemoryConsole : public Console {
  public:
   explicit MemoryConsole(std::vector<std::string> answers) : answers_(std::move(answers)) {}
 
-  void Write(const char* data, std::size_t size) override { transcript_.append(data, size); }
+  // What is shown goes by the terminal rule as the system's console does, at a terminal.
+  void Write(const char* data, std::size_t size) override {
+    TextForDisplay(std::string_view(data, size), OutputShows(), transcript_);
+  }
   bool ReadAnswer(std::string& answer) override;
   void ClearScreen() override { ++clears_; }
   void WriteError(std::string_view message) override;
@@ -29,7 +32,18 @@ class MemoryConsole : public Console {
   void set_output_is_terminal(bool terminal) { output_is_terminal_ = terminal; }
   CharacterSet TerminalCharacterSet() const override { return character_set_; }
   void set_character_set(CharacterSet set) { character_set_ = set; }
-  void WriteErrorBytes(std::string_view bytes) override { errors_ += bytes; }
+  void WriteErrorBytes(std::string_view bytes) override {
+    TextForDisplay(bytes, ErrorShows(), errors_);
+  }
+  void DrawStatusLine(std::string_view text) override {
+    errors_ += kReturnToLineStart;
+    WriteErrorBytes(text);
+    errors_ += kClearToLineEnd;
+  }
+  void ClearStatusLine() override {
+    errors_ += kReturnToLineStart;
+    errors_ += kClearToLineEnd;
+  }
   bool ErrorIsTerminal() const override { return error_is_terminal_; }
   int ErrorWidth() override { return error_width_; }
   // Makes standard error act as a terminal of this width.
@@ -37,6 +51,9 @@ class MemoryConsole : public Console {
     error_is_terminal_ = true;
     error_width_ = width;
   }
+
+  ShownBytes OutputShows() const { return ShownBytesFor(output_is_terminal_, character_set_); }
+  ShownBytes ErrorShows() const { return ShownBytesFor(error_is_terminal_, character_set_); }
 
   const std::string& transcript() const { return transcript_; }
   const std::string& errors() const { return errors_; }

@@ -158,8 +158,8 @@ TEST(DecodeRunTest, DirectoryListingShowsMatchingEntriesUnsortedFourToALine) {
 }
 
 TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
-  // An escape sequence that would set a terminal's window title, a line feed, a DEL, and the
-  // CSI control as a UTF-8 character and as a single byte.
+  // An escape sequence that would set a terminal's window title, a line feed (kept, as every
+  // line end is), a DEL, and the CSI control as a UTF-8 character and as a single byte.
   const std::string name = "a\x1b]0;owned\x07\n\x7f\xc2\x9b" "2J\x9b" "2J.scn";
   const std::string folder = "/home/\x1b[2J";
   struct Case {
@@ -171,9 +171,9 @@ TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
   };
   const Case cases[] = {
       {"UTF-8 terminal", true, CharacterSet::Utf8, "/home/?[2J",
-       "a?]0;owned????2J\x9b" "2J.scn      "},
+       "a?]0;owned?\n??2J?2J.scn      "},
       {"single-byte terminal", true, CharacterSet::EightBit, "/home/?[2J",
-       "a?]0;owned???\xc2?2J?2J.scn      "},
+       "a?]0;owned?\n?\xc2?2J?2J.scn      "},
       {"pipe", false, CharacterSet::Utf8, folder, name + "      "},
   };
   for (const Case& c : cases) {

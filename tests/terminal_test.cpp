@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/scripted_run.h"
 #include "support/terminal_session.h"
 #include "text/ascii.h"
@@ -96,6 +97,123 @@ TEST_F(TerminalTest, PipedAnswersAndNamesReachTheTerminalWithoutControls) {
     EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
     EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos) << shown;
   }
+}
+
+// The bytes a terminal was shown that it would act on: a C0 control but tab and line end (CR
+// and LF, as the terminal turns each LF into CR LF), DEL, and C1; at a UTF-8 terminal C1 is
+// C2 80 to C2 9F and any byte of no character counts too. The tool's own clearing of a status
+// line (CR, ESC [ K) is allowed.
+std::vector<std::string> ControlsShown(std::string shown, bool utf8) {
+  for (std::size_t at; (at = shown.find("\x1b[K")) != std::string::npos;) shown.erase(at, 3);
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    auto byte = static_cast<unsigned char>(shown[at]);
+    std::string context = shown.substr(at < 8 ? 0 : at - 8, 16);
+    if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+      found.push_back(context);
+    } else if (byte >= 0x80 && !utf8) {
+      if (byte <= 0x9F) found.push_back(context);
+    } else if (byte >= 0x80) {
+      // A well-formed character of two to four bytes, not U+0080 to U+009F.
+      std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+      bool whole = length > 0 && at + length <= shown.size();
+      for (std::size_t k = 1; whole && k < length; ++k) {
+        whole = (static_cast<unsigned char>(shown[at + k]) & 0xC0) == 0x80;
+      }
+      if (!whole || (byte == 0xC2 && static_cast<unsigned char>(shown[at + 1]) <= 0x9F)) {
+        found.push_back(context);
+      } else {
+        at += length - 1;
+      }
+    }
+  }
+  return found;
+}
+
+// Every mode that writes to a terminal, each with every kind of hostile name, under a UTF-8 and
+// a single-byte locale: no control reaches the terminal, and the name is still there, shown.
+TEST_F(TerminalTest, NoModeLetsAControlFromANameReachTheTerminal) {
+  struct Name {
+    const char* what;
+    std::string bytes;
+    std::string utf8_shown;
+    std::string eight_bit_shown;
+  };
+  const Name names[] = {
+      {"window title (OSC)", "\x1b]0;PWN\x07", "?]0;PWN?", "?]0;PWN?"},
+      {"clear screen (CSI)", "\x1b[2J", "?[2J", "?[2J"},
+      {"CSI as U+009B", "\xc2\x9b" "2J", "?2J", "\xc2?2J"},
+      {"CSI as a lone byte", "\x9b" "2J", "?2J", "?2J"},
+      {"tab", "\t", "\t", "\t"},
+      {"line end", "\n", "\r\n", "\r\n"},
+  };
+  struct Mode {
+    const char* what;
+    std::vector<std::string> arguments;  // NAME stands for the hostile name
+    bool name_shown;                     // as it stands: not escaped as JSON
+  };
+  const Mode modes[] = {
+      {"listing", {"-c", "NAME.scn"}, true},
+      {"listing of some types", {"--only=04", "-c", "NAME.scn"}, true},
+      {"listing with its summary", {"--summary", "-c", "NAME.scn"}, true},
+      {"JSON Lines", {"--format=jsonl", "-c", "NAME.scn"}, false},
+      {"standard input named", {"--name=NAME.scn", "-"}, true},
+      {"a FILE not found", {"xNAME.scn"}, true},
+      {"usage error of --only", {"--only=NAME"}, true},
+      {"usage error of -s", {"-s", "NAME"}, true},
+      {"unknown option", {"--NAME"}, true},
+      {"--rebuild of a missing file", {"--rebuild", "NAME.jsonl", "out.bin"}, true},
+      {"--patch of a missing listing", {"--patch", "NAME.scn", "NAME.cod", "out.scn"}, true},
+      {"SOURCE_DATE_EPOCH", {"SOURCE_DATE_EPOCH=NAME", TERRAVEX_BINARY, "-c", "NAME.scn"}, true},
+  };
+  const std::string records = std::string(3, '\x04');
+  for (const Name& name : names) {
+    const std::string hostile = "n" + name.bytes + "m";
+    AddScenery(hostile + ".scn", records);
+    terravex::testkit::WriteWholeFile(root_ / "input.scn", records);
+    for (const Mode& mode : modes) {
+      std::vector<std::string> arguments;
+      for (std::string argument : mode.arguments) {
+        if (std::size_t at = argument.find("NAME"); at != std::string::npos) {
+          argument.replace(at, 4, hostile);
+        }
+        arguments.push_back(argument);
+      }
+      bool through_env = mode.arguments.front().starts_with("SOURCE_DATE_EPOCH");
+      for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(std::string(name.what) + ", " + mode.what + (utf8 ? ", UTF-8" : ", C"));
+        TerminalSession session(through_env ? "/usr/bin/env" : TERRAVEX_BINARY, work_, arguments,
+                                {false, true, true},
+                                {root_ / "input.scn", utf8 ? "C.UTF-8" : "C"});
+        EXPECT_GE(session.Finish(), 0) << session.shown();
+        const std::string& shown = session.shown();
+        EXPECT_EQ(ControlsShown(shown, utf8), std::vector<std::string>()) << shown;
+        if (mode.name_shown) {
+          std::string expected = "n" + (utf8 ? name.utf8_shown : name.eight_bit_shown) + "m";
+          EXPECT_NE(shown.find(expected), std::string::npos) << shown;
+        }
+      }
+    }
+  }
+}
+
+// The same listing off the terminal keeps every byte of the name, in a file as through a pipe.
+TEST_F(TerminalTest, AListingOffATerminalKeepsTheNamesBytes) {
+  const std::string hostile = "n\x1b]0;PWN\x07\xc2\x9b\x9b\tm";
+  AddScenery(hostile + ".scn", std::string(3, '\x04'));
+  terravex::testkit::ProgramRun run;
+  run.program = TERRAVEX_BINARY;
+  run.arguments = {"-c", hostile + ".scn"};
+  run.folder = work_;
+  run.input = "/dev/null";
+  run.output = root_ / "listing";
+  run.errors = root_ / "errors";
+  ASSERT_EQ(terravex::testkit::RunProgram(run), 0) << ReadWholeFile(root_ / "errors");
+  std::string listing = ReadWholeFile(root_ / "listing");
+  EXPECT_NE(listing.find("Decode for " + hostile + " "), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(root_ / "errors"), hostile + ".scn to standard output: " +
+                                                 std::to_string(listing.size()) +
+                                                 " bytes, 3 records\n");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -176,7 +176,7 @@ class BatchRun {
     if (to_stdout && job.listing_bytes() > 0) listing_shown_ = true;
   }
   // A line on standard error; it names files.
-  void Show(std::string_view line) { console_.WriteError(TextForDisplay(line, name_bytes_)); }
+  void Show(std::string_view line) { console_.WriteError(line); }
 
   // The summary of a FILE, kept by its decode for its turn to be shown.
   struct FileSummary {

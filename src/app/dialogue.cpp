@@ -80,13 +80,10 @@ class Dialogue {
 
  private:
   void Line(std::string_view text);
-  // How names and messages reach the screen and standard error: at a terminal, with their
-  // control characters as '?'.
+  // How names reach the screen, for the directory listing's columns (the console shows every
+  // byte by the terminal rule).
   ShownBytes ScreenShows() const {
     return ShownBytesFor(console_.OutputIsTerminal(), console_.TerminalCharacterSet());
-  }
-  ShownBytes ErrorShows() const {
-    return ShownBytesFor(console_.ErrorIsTerminal(), console_.TerminalCharacterSet());
   }
   std::string Answer();
   double NumberAnswer(std::string_view prompt);
@@ -156,7 +153,7 @@ void Dialogue::Execute() {
   screen_.WriteNumber(Number::whole(job_.length()));
   screen_.EndLine();
   screen_.WriteText("Decoded data will be written to - ");
-  screen_.WriteText(TextForDisplay(AsciiUpper(request.base_name + ".cod"), ScreenShows()));
+  screen_.WriteText(AsciiUpper(request.base_name + ".cod"));
   screen_.EndLine();
   // The screen is standard output: a listing or map that leads there would mix with it.
   OutputClaims claims;
@@ -179,15 +176,13 @@ void Dialogue::Finish() {
 
 void Dialogue::ShowMessage(std::string_view message) {
   try {
-    Line(TextForDisplay(message, ScreenShows()));
+    Line(message);
     screen_.Flush();
     // The screen output may be going to a file: the user still sees why the run failed.
-    if (!console_.OutputIsTerminal()) console_.WriteError(TextForDisplay(message, ErrorShows()));
+    if (!console_.OutputIsTerminal()) console_.WriteError(message);
   } catch (const RunFailure& console_failure) {
-    console_.WriteError(TextForDisplay(message, ErrorShows()));
-    if (message != console_failure.what()) {
-      console_.WriteError(TextForDisplay(console_failure.what(), ErrorShows()));
-    }
+    console_.WriteError(message);
+    if (message != console_failure.what()) console_.WriteError(console_failure.what());
   }
 }
 

@@ -30,12 +30,19 @@ class Console : public ByteSink {
   // UTF-8 at a Windows console, which is written UTF-16 converted from UTF-8.
   virtual CharacterSet TerminalCharacterSet() const = 0;
 
-  // Standard error as the command line uses it: bytes written as they are (a status line
-  // redrawn in place), whether it is a terminal, and how wide that terminal is.
+  // Standard error as the command line uses it: text written (by the terminal rule at a
+  // terminal), a status line drawn in place of the one before it and cleared again, whether it
+  // is a terminal, and how wide that terminal is.
   virtual void WriteErrorBytes(std::string_view bytes) = 0;
+  virtual void DrawStatusLine(std::string_view text) = 0;
+  virtual void ClearStatusLine() = 0;
   virtual bool ErrorIsTerminal() const = 0;
   virtual int ErrorWidth() = 0;
 };
+
+// The control sequences of a status line: back to the start of the line, and clear to its end.
+inline constexpr std::string_view kReturnToLineStart = "\r";
+inline constexpr std::string_view kClearToLineEnd = "\x1b[K";
 
 // The openings of the messages when the console cannot be read or written; the reason follows.
 inline constexpr std::string_view kConsoleReadFailure = "Cannot read the console: ";

@@ -31,6 +31,8 @@ class PosixConsole : public Console {
   bool OutputIsTerminal() const override { return output_is_terminal_; }
   CharacterSet TerminalCharacterSet() const override { return character_set_; }
   void WriteErrorBytes(std::string_view bytes) override;
+  void DrawStatusLine(std::string_view text) override;
+  void ClearStatusLine() override;
   bool ErrorIsTerminal() const override { return error_is_terminal_; }
   int ErrorWidth() override;
 

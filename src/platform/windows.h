@@ -30,6 +30,8 @@ class WindowsConsole : public Console {
   bool OutputIsTerminal() const override { return output_is_console_; }
   CharacterSet TerminalCharacterSet() const override { return CharacterSet::Utf8; }
   void WriteErrorBytes(std::string_view bytes) override;
+  void DrawStatusLine(std::string_view text) override;
+  void ClearStatusLine() override;
   // A console that takes the terminal's escape sequences (a status line is redrawn with them).
   bool ErrorIsTerminal() const override { return error_takes_escapes_; }
   int ErrorWidth() override;
@@ -47,7 +49,9 @@ class WindowsConsole : public Console {
   AnswerLines lines_;                // answers from a pipe or a file
   BasicAnswerLines<wchar_t> typed_;  // answers typed at the console
   bool typing_ended_ = false;        // Ctrl+Z has ended the typing
-  std::string unfinished_;  // the first bytes of a UTF-8 sequence that the next write completes
+  // What the console is shown, by the terminal rule; a UTF-8 character that the end of one write
+  // cuts waits there for the next.
+  TerminalText shown_{ShownBytes::Utf8Terminal};
 };
 
 class WindowsFileSystem : public FileSystem {

@@ -11,8 +11,6 @@ constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr int kBarCells = 20;
 constexpr char kDoneCell = '#';
 constexpr char kToDoCell = '.';
-constexpr std::string_view kReturn = "\r";
-constexpr std::string_view kClearToEnd = "\x1b[K";
 constexpr std::string_view kCutMark = "...";
 // The name, " [", the bar, "] ", "100%", two blanks and the widest rate ("999.9 MB/s").
 constexpr int kFixedColumns = 2 + kBarCells + 2 + 4 + 2 + 10;
@@ -90,8 +88,7 @@ ProgressBar::~ProgressBar() {
 void ProgressBar::Clear() {
   if (!shown_) return;
   shown_ = false;
-  std::string clear = std::string(kReturn) + std::string(kClearToEnd);
-  console_.WriteErrorBytes(clear);
+  console_.ClearStatusLine();
 }
 
 void ProgressBar::RedrawIfDue(double position) {
@@ -102,8 +99,7 @@ void ProgressBar::RedrawIfDue(double position) {
 void ProgressBar::Draw(double position, std::int64_t now) {
   drawn_at_ = now;
   shown_ = true;
-  console_.WriteErrorBytes(std::string(kReturn) + Text(position, now - started_, width_) +
-                           std::string(kClearToEnd));
+  console_.DrawStatusLine(Text(position, now - started_, width_));
 }
 
 std::string ProgressBar::Text(double position, std::int64_t elapsed, int width) const {
@@ -126,14 +122,13 @@ BatchProgressBar::~BatchProgressBar() {
 void BatchProgressBar::Show(const BatchProgress& progress) {
   shown_ = true;
   std::int64_t elapsed = clock_.SteadyNanoseconds() - started_;
-  console_.WriteErrorBytes(std::string(kReturn) + Text(progress, elapsed, width_) +
-                           std::string(kClearToEnd));
+  console_.DrawStatusLine(Text(progress, elapsed, width_));
 }
 
 void BatchProgressBar::Clear() {
   if (!shown_) return;
   shown_ = false;
-  console_.WriteErrorBytes(std::string(kReturn) + std::string(kClearToEnd));
+  console_.ClearStatusLine();
 }
 
 std::string BatchProgressBar::Text(const BatchProgress& progress, std::int64_t elapsed,

@@ -1,8 +1,6 @@
 // The console on POSIX: standard input and output, with the line editor at a terminal.
 #include "platform/posix.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,23 +11,13 @@
 
 #include "platform/line_editor.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/terminal_streams.h"
 #include "platform/run_failure.h"
-#include "text/ascii.h"
 
 namespace terravex {
 namespace {
 
 constexpr std::string_view kAnsiClearScreen = "\x1b[H\x1b[2J";
-
-// The character set of the environment's locale (LC_ALL, LC_CTYPE, LANG), without changing the
-// program's own; one that cannot be loaded counts as the C locale's single bytes.
-CharacterSet LocaleCharacterSet() {
-  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return CharacterSet::EightBit;
-  std::string codeset = AsciiUpper(::nl_langinfo_l(CODESET, locale));
-  ::freelocale(locale);
-  return codeset == "UTF-8" || codeset == "UTF8" ? CharacterSet::Utf8 : CharacterSet::EightBit;
-}
 
 }  // namespace
 
@@ -44,6 +32,7 @@ PosixConsole::PosixConsole()
 PosixConsole::~PosixConsole() {
   try {
     ShowPrompt();
+    FinishStandardOutput();
   } catch (...) {
     // The run has ended; nothing more can be shown, not even to a reader that has gone.
   }
@@ -81,9 +70,16 @@ void PosixConsole::Write(const char* data, std::size_t size) {
 
 bool PosixConsole::ReadAnswer(std::string& answer) {
   if (editor_ != nullptr) {
-    std::string prompt = std::move(prompt_);
+    // The editor shows the prompt itself, so it is given as the terminal is shown text.
+    std::string prompt = TextForDisplay(prompt_, ShownBytesFor(true, character_set_));
     prompt_.clear();
+    if (!FinishStandardOutput()) {
+      throw RunFailure(std::string(kConsoleWriteFailure) + std::strerror(errno));
+    }
     return editor_->ReadLine(prompt, answer);
+  }
+  if (!FinishStandardOutput()) {
+    throw RunFailure(std::string(kConsoleWriteFailure) + std::strerror(errno));
   }
   bool got = lines_.Next(answer, [](char* buffer, std::size_t size) {
     ssize_t read = ReadSome(STDIN_FILENO, buffer, size);
@@ -93,15 +89,18 @@ bool PosixConsole::ReadAnswer(std::string& answer) {
     return static_cast<std::size_t>(read);
   });
   if (got && !input_is_terminal_) {
-    std::string shown = TextForDisplay(answer, ShownBytesFor(output_is_terminal_, character_set_));
-    shown += '\n';
+    std::string shown = answer + '\n';
     Write(shown.data(), shown.size());
   }
   return got;
 }
 
 void PosixConsole::ClearScreen() {
-  if (output_is_terminal_) Write(kAnsiClearScreen.data(), kAnsiClearScreen.size());
+  if (!output_is_terminal_) return;
+  ShowPrompt();
+  if (!WriteStandardOutputControl(kAnsiClearScreen)) {
+    throw RunFailure(std::string(kConsoleWriteFailure) + std::strerror(errno));
+  }
 }
 
 void PosixConsole::WriteError(std::string_view message) {
@@ -118,7 +117,17 @@ void PosixConsole::WriteError(std::string_view message) {
 }
 
 void PosixConsole::WriteErrorBytes(std::string_view bytes) {
-  WriteAll(STDERR_FILENO, bytes.data(), bytes.size());  // nothing more can be done if it fails
+  WriteStandardError(bytes);
+}
+
+void PosixConsole::DrawStatusLine(std::string_view text) {
+  WriteStandardErrorControl(kReturnToLineStart);
+  WriteStandardError(text);
+  WriteStandardErrorControl(kClearToLineEnd);
+}
+
+void PosixConsole::ClearStatusLine() {
+  WriteStandardErrorControl(std::string(kReturnToLineStart) + std::string(kClearToLineEnd));
 }
 
 int PosixConsole::ErrorWidth() {

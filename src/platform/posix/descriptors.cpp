@@ -46,12 +46,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool WriteStandardOutput(const char* data, std::size_t size) {
-  if (WriteAll(STDOUT_FILENO, data, size)) return true;
-  if (errno == EPIPE) throw Interruption(StopCause::ClosedPipe);
-  return false;
-}
-
 ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
   for (;;) {
     ssize_t got = ::read(fd, buffer, size);

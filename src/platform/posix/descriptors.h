@@ -45,10 +45,6 @@ class UniqueFd {
 // failure, Interruption when a signal asks the run to stop.
 bool WriteAll(int fd, const char* data, std::size_t size);
 
-// WriteAll to standard output, where a reader that has gone (EPIPE) ends the run quietly, as
-// for any program that writes into a pipe: Interruption with StopCause::ClosedPipe.
-bool WriteStandardOutput(const char* data, std::size_t size);
-
 // Reads what a descriptor has, up to size bytes, through signals and an empty non-blocking
 // descriptor; 0 at the end of the input, -1 with errno set on failure.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/posix/descriptors.h"
+#include "platform/posix/terminal_streams.h"
 #include "platform/run_failure.h"
 
 namespace terravex {

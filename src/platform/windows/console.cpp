@@ -33,22 +33,6 @@ bool WriteAllToConsole(HANDLE console, std::wstring_view text) {
   return true;
 }
 
-// The length of text without a UTF-8 sequence that its end cuts short.
-std::size_t CompleteUtf8Length(std::string_view text) {
-  std::size_t size = text.size();
-  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-    auto byte = static_cast<unsigned char>(text[size - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    std::size_t length = byte >= 0xF8   ? 1
-                         : byte >= 0xF0 ? 4
-                         : byte >= 0xE0 ? 3
-                         : byte >= 0xC0 ? 2
-                                        : 1;
-    return length > back ? size - back : size;
-  }
-  return size;
-}
-
 // The console's mode before the program changed it, put back at the end. Kept where the break
 // handler finds it: the system runs that on its own thread, then ends without destructors.
 class SavedConsoleMode {
@@ -102,12 +86,9 @@ WindowsConsole::~WindowsConsole() {
 void WindowsConsole::Write(const char* data, std::size_t size) {
   bool written;
   if (output_is_console_) {
-    // A UTF-8 character cut by the end of this write waits for the rest in the next one.
-    unfinished_.append(data, size);
-    std::size_t complete = CompleteUtf8Length(unfinished_);
-    written =
-        WriteAllToConsole(output_, WideFromUtf8(std::string_view(unfinished_).substr(0, complete)));
-    unfinished_.erase(0, complete);
+    std::string shown;
+    shown_.Show(std::string_view(data, size), shown);
+    written = WriteAllToConsole(output_, WideFromUtf8(shown));
   } else {
     written = WriteStandardOutput(output_, data, size);
   }
@@ -132,6 +113,13 @@ bool WindowsConsole::ReadTypedAnswer(std::string& answer) {
 }
 
 bool WindowsConsole::ReadAnswer(std::string& answer) {
+  if (output_is_console_ && shown_.waiting()) {
+    std::string rest;
+    shown_.Finish(rest);
+    if (!WriteAllToConsole(output_, WideFromUtf8(rest))) {
+      throw RunFailure(std::string(kConsoleWriteFailure) + LastErrorText());
+    }
+  }
   // Typed at a console, the answer and its line end are on screen already.
   if (input_is_console_) return ReadTypedAnswer(answer);
   bool got = lines_.Next(answer, [this](char* buffer, std::size_t size) {
@@ -144,8 +132,7 @@ bool WindowsConsole::ReadAnswer(std::string& answer) {
     return static_cast<std::size_t>(read);
   });
   if (got) {
-    std::string shown = TextForDisplay(answer, ShownBytesFor(output_is_console_, TerminalCharacterSet()));
-    shown += '\n';
+    std::string shown = answer + '\n';
     Write(shown.data(), shown.size());
   }
   return got;
@@ -174,10 +161,21 @@ void WindowsConsole::WriteError(std::string_view message) {
 void WindowsConsole::WriteErrorBytes(std::string_view bytes) {
   // Nothing more can be done if this fails.
   if (error_is_console_) {
-    WriteAllToConsole(error_, WideFromUtf8(bytes));
+    WriteAllToConsole(error_, WideFromUtf8(TextForDisplay(bytes, ShownBytes::Utf8Terminal)));
   } else {
     WriteAll(error_, bytes.data(), bytes.size());
   }
+}
+
+void WindowsConsole::DrawStatusLine(std::string_view text) {
+  WriteAllToConsole(error_, WideFromUtf8(std::string(kReturnToLineStart) +
+                                         TextForDisplay(text, ShownBytes::Utf8Terminal) +
+                                         std::string(kClearToLineEnd)));
+}
+
+void WindowsConsole::ClearStatusLine() {
+  WriteAllToConsole(error_,
+                    WideFromUtf8(std::string(kReturnToLineStart) + std::string(kClearToLineEnd)));
 }
 
 int WindowsConsole::ErrorWidth() {

@@ -159,20 +159,36 @@ std::optional<FileIdentity> StandardOutputFileIdentity() {
   return identity;
 }
 
-// A listing sent to standard output gets its bytes as they are, a console included.
+// A listing sent to standard output gets its bytes as they are, but for a console, which shows
+// them in its code page and is shown no control byte (the terminal rule of a one-byte set).
 class StandardOutputFile : public OutputFile {
  public:
+  StandardOutputFile() : console_(IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE))) {}
   std::optional<FileIdentity> identity() const override { return StandardOutputFileIdentity(); }
   bool created() const override { return false; }
   void Lock() override {}
   void CloseAndRemoveIfCreated() override {}
   void Empty() override {}
   void Write(const char* data, std::size_t size) override {
-    if (!WriteStandardOutput(::GetStdHandle(STD_OUTPUT_HANDLE), data, size)) {
+    std::string_view bytes(data, size);
+    std::string shown;
+    if (console_) {
+      shown_.Show(bytes, shown);
+      bytes = shown;
+    }
+    if (!WriteStandardOutput(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size())) {
       throw RunFailure(FileFailure("Cannot write", kStandardOutputName, LastErrorText()));
     }
   }
   void Close() override {}
+
+ private:
+  static bool IsConsole(HANDLE handle) {
+    DWORD mode;
+    return ::GetConsoleMode(handle, &mode) != 0;
+  }
+  bool console_;
+  TerminalText shown_{ShownBytes::EightBitTerminal};
 };
 
 bool DiskFileIdentity(HANDLE file, FileIdentity& identity) {
