@@ -241,6 +241,8 @@ TEST(DiffTest, OptionsThatDoNotFitAreUsageErrors) {
       {{"--diff", "-U", "-1", "a.scn", "b.scn"},
        "bad number of records '-1' for --unified (a whole number)"},
       {{"--diff", "-", "-"}, "standard input (the FILE -) can be read only once"},
+      {{"--diff", "--stat", "--format=jsonl", "a", "b"},
+       "--stat cannot be used with --format=jsonl: its last object holds the counts"},
       {{"--diff", "--rebuild", "a", "b"},
        "--rebuild cannot be used with --diff: it writes the bytes back, not a listing"},
   };

@@ -51,6 +51,9 @@ OptionError DiffError(const BatchOptions& options, const std::set<std::string_vi
              ": it compares two files, it does not list them";
     }
   }
+  if (options.diff_stat && options.form == ListingForm::JsonLines) {
+    return std::string("--stat cannot be used with --format=jsonl: its last object holds the counts");
+  }
   if (options.files.size() != 2) {
     return "--diff takes OLD and NEW, not " + std::to_string(options.files.size()) +
            (options.files.size() == 1 ? " FILE" : " FILEs");

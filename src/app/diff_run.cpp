@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/run_outcome.h"
+#include "output/diff_json.h"
 #include "output/diff_report.h"
+#include "output/output_set.h"
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
 #include "platform/run_failure.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::string_view kProgram = "terravex: ";
 constexpr std::string_view kSc1Extension = ".SC1";
+// The one owner of the run's one output.
+constexpr OutputClaims::Owner kReportOwner = 0;
 // The listing's text is made for each record's description and not kept; this wide, as the
 // listing file's.
 constexpr int kListingWidth = 200;
@@ -72,6 +76,12 @@ void Walk(Side& side, SceneryKind kind) {
   }
 }
 
+// The version line without its line end, as the JSON names the tool.
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
 SceneryKind KindOf(const BatchOptions& options, const std::string& name) {
   return options.kind.value_or(EndsWithIgnoringCase(name, kSc1Extension) ? SceneryKind::Sc1
                                                                          : SceneryKind::Scn);
@@ -80,25 +90,38 @@ SceneryKind KindOf(const BatchOptions& options, const std::string& name) {
 int Compare(const BatchOptions& options, FileSystem& file_system) {
   Side old_side = Open(file_system, options.files[0]);
   Side new_side = Open(file_system, options.files[1]);
-  // The report goes to standard output, which must not lead to either file.
-  std::optional<FileIdentity> out = file_system.StandardOutputIdentity();
-  if (out && *out == new_side.opening.identity) {
-    throw RunFailure("standard output leads to " + new_side.name + ", which is read");
+  // The report is the run's one output, on standard output, which must lead to neither file.
+  OutputClaims claims;
+  for (const Side* side : {&old_side, &new_side}) {
+    claims.ClaimInput(side->opening.identity, OutputClaims::kWholeRun,
+                      "the scenery file " + side->name);
   }
-  std::unique_ptr<OutputFile> report = file_system.StandardOutput(old_side.opening.identity);
-  Walk(old_side, KindOf(options, old_side.name));
-  Walk(new_side, KindOf(options, new_side.name));
-  std::vector<DiffEntry> entries = CompareRecords(*old_side.records, *new_side.records);
-  bool same = std::all_of(entries.begin(), entries.end(),
-                          [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
-  DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
-  if (options.diff_stat) {
-    WriteDiffStat(files, entries, *report);
-  } else {
-    WriteDiffReport(files, entries, options.diff_context, *report);
+  OutputSet outputs(file_system, claims, kReportOwner, old_side.opening.identity);
+  try {
+    OutputFile& report = outputs.OpenStandardOutput();
+    outputs.Hold();
+    Walk(old_side, KindOf(options, old_side.name));
+    Walk(new_side, KindOf(options, new_side.name));
+    std::vector<DiffEntry> entries = CompareRecords(*old_side.records, *new_side.records);
+    bool same = std::all_of(entries.begin(), entries.end(),
+                            [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
+    DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
+    outputs.Empty();
+    if (options.form == ListingForm::JsonLines) {
+      DiffFileKinds kinds{KindOf(options, old_side.name), KindOf(options, new_side.name),
+                          Trimmed(VersionText())};
+      WriteDiffJsonLines(files, kinds, entries, report);
+    } else if (options.diff_stat) {
+      WriteDiffStat(files, entries, report);
+    } else {
+      WriteDiffReport(files, entries, options.diff_context, report);
+    }
+    outputs.Commit();
+    return same ? kStatusSame : kStatusDiffer;
+  } catch (...) {
+    outputs.Withdraw();
+    throw;
   }
-  report->Close();
-  return same ? kStatusSame : kStatusDiffer;
 }
 
 }  // namespace

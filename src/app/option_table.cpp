@@ -229,7 +229,7 @@ constexpr OptionRow kOptionRows[] = {
     {kNoShortName, "name", "NAME", Decode, Action::Decode, SetInputName,
      "decode standard input, the FILE -, as the file NAME (default: stdin);\n"
      "its listing goes to standard output unless -o names a folder"},
-    {kNoShortName, "format", "text|jsonl", Decode, Action::Decode, SetFormat,
+    {kNoShortName, "format", "text|jsonl", Decode | Diff, Action::Decode, SetFormat,
      "the listing as text (NAME.cod, the default) or as JSON Lines,\n"
      "one object per record with typed fields (NAME.jsonl)"},
     {kNoShortName, "only", "LIST", Decode, Action::Decode, SetOnly,

@@ -129,25 +129,35 @@ std::string RecordTypeLabel(const StoredRecord& record) {
   return {};
 }
 
+std::vector<FieldChange> ChangedFields(const std::vector<StoredField>& old_fields,
+                                       const std::vector<StoredField>& new_fields) {
+  std::vector<FieldChange> changes;
+  std::vector<bool> matched(new_fields.size(), false);
+  for (const StoredField& was : old_fields) {
+    const StoredField* now = nullptr;
+    for (std::size_t k = 0; k < new_fields.size() && now == nullptr; ++k) {
+      if (!matched[k] && new_fields[k].name == was.name) {
+        matched[k] = true;
+        now = &new_fields[k];
+      }
+    }
+    if (now == nullptr || !SameValue(was, *now)) changes.push_back({was.name, &was, now});
+  }
+  for (std::size_t k = 0; k < new_fields.size(); ++k) {
+    if (!matched[k]) changes.push_back({new_fields[k].name, nullptr, &new_fields[k]});
+  }
+  return changes;
+}
+
 std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredField>& old_fields,
                        const StoredRecord& new_record, const std::vector<StoredField>& new_fields) {
   std::string out;
-  std::vector<bool> matched(new_fields.size(), false);
-  for (const StoredField& was : old_fields) {
-    auto now = std::find_if(new_fields.begin(), new_fields.end(), [&](const StoredField& f) {
-      return f.name == was.name && !matched[static_cast<std::size_t>(&f - new_fields.data())];
-    });
-    if (now == new_fields.end()) {
-      AppendChange(out, was.name, was.written, "(none)");
-      continue;
-    }
-    matched[static_cast<std::size_t>(now - new_fields.begin())] = true;
-    if (SameValue(was, *now)) continue;
-    bool exact = was.written == now->written;
-    AppendChange(out, was.name, ShownValue(was, exact), ShownValue(*now, exact));
-  }
-  for (std::size_t k = 0; k < new_fields.size(); ++k) {
-    if (!matched[k]) AppendChange(out, new_fields[k].name, "(none)", new_fields[k].written);
+  for (const FieldChange& change : ChangedFields(old_fields, new_fields)) {
+    const StoredField* was = change.old_field;
+    const StoredField* now = change.new_field;
+    bool exact = was && now && was->written == now->written;
+    AppendChange(out, change.name, was ? ShownValue(*was, exact) : "(none)",
+                 now ? ShownValue(*now, exact) : "(none)");
   }
   if (!out.empty()) return out;
   std::string_view a = old_record.bytes;
@@ -166,7 +176,7 @@ std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredF
     AppendChange(out, "byte " + std::to_string(k + 1), HexByte(a[k]), HexByte(b[k]));
     ++shown;
   }
-  if (more > 0) out += " and " + std::to_string(more) + " more bytes";
+  if (more > 0) out += " and " + std::to_string(more) + (more == 1 ? " more byte" : " more bytes");
   return out;
 }
 

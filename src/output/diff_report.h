@@ -31,6 +31,18 @@ std::string RecordListingText(const StoredRecord& record);
 // The record's type as the report names it: "1D vor-ils", or the SC1 header's span.
 std::string RecordTypeLabel(const StoredRecord& record);
 
+// A field whose value differs between a pair of records, or that only one of them has (the
+// other's null).
+struct FieldChange {
+  std::string_view name;
+  const StoredField* old_field;
+  const StoredField* new_field;
+};
+
+// The changed fields of a pair, by name in the old record's order, then those only the new has.
+std::vector<FieldChange> ChangedFields(const std::vector<StoredField>& old_fields,
+                                       const std::vector<StoredField>& new_fields);
+
 // How a pair of records of one type differs: the fields whose values changed ("frequency 111.0
 // -> 111.5"), or when no field tells, its length and the bytes that changed.
 std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredField>& old_fields,

@@ -11,18 +11,6 @@ namespace {
 // The lines go to the sink in large writes.
 constexpr std::size_t kFlushSize = 64 * 1024;
 
-std::string_view KindName(SpanKind kind) {
-  switch (kind) {
-    case SpanKind::Record:
-      return "record";
-    case SpanKind::HeaderItem:
-      return "header";
-    case SpanKind::Gap:
-      return "gap";
-  }
-  return "record";
-}
-
 }  // namespace
 
 JsonLines::JsonLines(ByteSink& out, std::int64_t file_length)
@@ -80,7 +68,7 @@ void JsonLines::EndSpan(const SpanEnd& end) {
   RecordFacts facts = FactsOf(end, file_length_);
   JsonWriter& json = record_;
   json.BeginObject();
-  json.Member("kind", KindName(end.kind));
+  json.Member("kind", SpanKindName(end.kind));
   json.Member("pos", Number::real(end.position));
   json.Member("hex", PositionHex(end.position).text());
   if (end.kind == SpanKind::Record) {

@@ -42,14 +42,14 @@ void RecordStore::EndSpan(const SpanEnd& end) {
   records_.push_back({end.position, Keep(bytes), Keep(end.text),
                       static_cast<std::uint32_t>(bytes.size()),
                       static_cast<std::uint32_t>(end.text.size()), first_field, end.kind,
-                      facts.listed});
+                      facts.listed, facts.cut});
   fields_in_last_end_ = static_cast<std::uint32_t>(fields_.size());
 }
 
 StoredRecord RecordStore::record(std::size_t i) const {
   const Packed& p = records_[i];
   return {p.kind, p.position, std::string_view(arena_).substr(p.bytes_at, p.bytes_size),
-          std::string_view(arena_).substr(p.text_at, p.text_size), p.listed};
+          std::string_view(arena_).substr(p.text_at, p.text_size), p.listed, p.cut};
 }
 
 std::vector<StoredField> RecordStore::fields(std::size_t i) const {

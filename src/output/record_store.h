@@ -31,6 +31,7 @@ struct StoredRecord {
   std::string_view bytes;  // every byte it took from the file, at least one
   std::string_view text;   // its description (field_sink.h), lines joined by "\n"
   bool listed;
+  bool cut;  // it reaches past the end of the file, whose bytes there read as 0
   std::uint8_t code() const { return static_cast<std::uint8_t>(bytes.front()); }
 };
 
@@ -57,6 +58,7 @@ class RecordStore : public FieldSink {
     std::uint32_t first_field;
     SpanKind kind;
     bool listed;
+    bool cut;
   };
   struct PackedField {
     std::uint32_t name;

@@ -35,6 +35,18 @@ constexpr std::size_t kColumnCount = std::size(kColumns);
 
 }  // namespace
 
+std::string_view SpanKindName(SpanKind kind) {
+  switch (kind) {
+    case SpanKind::Record:
+      return "record";
+    case SpanKind::HeaderItem:
+      return "header";
+    case SpanKind::Gap:
+      return "gap";
+  }
+  return "record";
+}
+
 std::string_view RecordTypeName(std::uint8_t code) {
   const RecordType* type = FindRecordType(code);
   return type ? type->name : "unknown";

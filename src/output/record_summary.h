@@ -25,6 +25,9 @@ struct TypeCount {
 // The registry's name of a code's type, or "unknown" for a byte of no known type.
 std::string_view RecordTypeName(std::uint8_t code);
 
+// What structured output calls a span's kind: "record", "header" or "gap".
+std::string_view SpanKindName(SpanKind kind);
+
 // What structured output and the summary say of one record from its end.
 struct RecordFacts {
   int consumed;  // the bytes it took from the file: its length, and at least one

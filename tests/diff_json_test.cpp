@@ -1,0 +1,89 @@
+// The comparison's JSON Lines from the built tool, checked by a real JSON parser and schema
+// validator (Python's json and jsonschema, tests/scripts/check_diff_json.py) over pairs with
+// records inserted, changed, moved and removed, SC1 header items changed, random bytes, an
+// empty file and a file against itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/needed_program.h"
+#include "support/run_program.h"
+#include "support/scripted_run.h"
+#include "testkit/scenery_generator.h"
+
+namespace {
+
+using terravex::testkit::ReadWholeFile;
+namespace testkit = terravex::testkit;
+
+class DiffJsonTest : public testkit::ScriptedRunTest {
+ protected:
+  DiffJsonTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+};
+
+// The generated file with records removed, copied elsewhere and changed in their last byte, and
+// a run of records moved, at record boundaries.
+std::string Edited(const std::string& bytes, const std::vector<testkit::PlannedRecord>& plan) {
+  auto record = [&](std::size_t k) { return bytes.substr(plan[k].offset, plan[k].length); };
+  std::string out;
+  std::string moved;
+  const std::size_t n = plan.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::string r = record(k);
+    if (k == n / 6) continue;
+    if (k == n / 3) r.back() = static_cast<char>(r.back() ^ 0x21);
+    if (k >= n / 2 && k < n / 2 + 4) {
+      moved += r;
+      continue;
+    }
+    out += r;
+    if (k == 2 * n / 3) out += moved;
+    if (k == 5 * n / 6) out += record(5);
+  }
+  return out + bytes.substr(plan.back().offset + plan.back().length);
+}
+
+TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
+  TERRAVEX_REQUIRE_INSTALLED("/usr/lib/python3/dist-packages/jsonschema/__init__.py");
+  const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
+  std::string valley = ReadWholeFile(samples + "valley.sc1");
+  std::string valley_edited = valley;
+  valley_edited[2] = static_cast<char>(valley_edited[2] + 1);  // an index table item
+  valley_edited[50] = static_cast<char>(valley_edited[50] ^ 0x01);  // the description
+  std::vector<testkit::PlannedRecord> plan;
+  // Small files: the validator takes about a millisecond per line.
+  std::string valid = testkit::GenerateScenery(
+      {.kind = testkit::SceneryFileKind::Valid, .size = 8 * 1024, .seed = 11}, &plan);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"lake.scn", ReadWholeFile(samples + "lake.scn")},
+      {"valley.sc1", valley},
+      {"valley-edited.sc1", valley_edited},
+      {"valid.scn", valid},
+      {"valid-edited.scn", Edited(valid, plan)},
+      {"random.scn", testkit::GenerateScenery(testkit::SceneryFileKind::Random, 1024, 4)},
+      {"random-other.scn", testkit::GenerateScenery(testkit::SceneryFileKind::Random, 1024, 5)},
+      {"empty.scn", ""},
+  };
+  for (const auto& [name, bytes] : files) AddScenery(name, bytes);
+  const std::vector<std::string> pairs = {
+      "valley.sc1", "valley-edited.sc1", "valid.scn",  "valid-edited.scn",
+      "random.scn", "random-other.scn",  "empty.scn",  "lake.scn",
+      "lake.scn",   "empty.scn",         "lake.scn",   "lake.scn",
+  };
+  testkit::ProgramRun run;
+  run.program = "/usr/bin/python3";
+  run.arguments = {std::string(TERRAVEX_SOURCE_DIR) + "/tests/scripts/check_diff_json.py",
+                   TERRAVEX_BINARY, std::string(TERRAVEX_SOURCE_DIR) + "/doc"};
+  run.arguments.insert(run.arguments.end(), pairs.begin(), pairs.end());
+  run.folder = work_;
+  run.input = "/dev/null";
+  run.output = root_ / "check.out";
+  run.errors = root_ / "check.err";
+  int status = testkit::RunProgram(run);
+  std::string report = ReadWholeFile(root_ / "check.out") + ReadWholeFile(root_ / "check.err");
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_NE(report.find("6 pairs checked, 0 failures"), std::string::npos) << report;
+}
+
+}  // namespace
