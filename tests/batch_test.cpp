@@ -538,5 +538,58 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
                                ".cod: it leads to the scenery file\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// The tab-separated summary.
+
+// A name with a tab, a line end or a backslash keeps its row of nine columns: those bytes are
+// escaped as \t, \n, \r and \\, and the escapes read back to the name.
+TEST(BatchTest, TabSeparatedSummaryEscapesTabsLineEndsAndBackslashes) {
+  struct Case {
+    std::string name;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"plain.scn", "plain.scn"},
+      {"a\tb.scn", "a\\tb.scn"},
+      {"a\nb.scn", "a\\nb.scn"},
+      {"a\r\nb.scn", "a\\r\\nb.scn"},
+      {"a\\tb.scn", "a\\\\tb.scn"},  // a backslash and a t, not a tab
+      {"\\\t\n.scn", "\\\\\\t\\n.scn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    MemoryConsole console({});
+    MemoryFileSystem fs;
+    FixedClock clock(kClock);
+    fs.AddFile(c.name, std::string(3, '\x04'));
+    ASSERT_EQ(RunArguments(console, fs, clock, {"--summary", "--no-listing", c.name}).status, 0);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < console.transcript().size(); at = end + 1) {
+      end = console.transcript().find('\n', at);
+      lines.push_back(console.transcript().substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 2u) << console.transcript();
+    std::vector<std::string> columns;
+    for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 1) {
+      end = lines[1].find('\t', at);
+      columns.push_back(lines[1].substr(at, end == std::string::npos ? end : end - at));
+    }
+    ASSERT_EQ(columns.size(), 9u) << lines[1];
+    EXPECT_EQ(columns[0], c.field);
+    EXPECT_EQ(columns[1], "04");
+    // Read back as a reader of the format does.
+    std::string read;
+    for (std::size_t i = 0; i < columns[0].size(); ++i) {
+      if (columns[0][i] != '\\') {
+        read += columns[0][i];
+        continue;
+      }
+      char escaped = columns[0][++i];
+      read += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+    }
+    EXPECT_EQ(read, c.name);
+  }
+}
+
 }  // namespace
 }  // namespace terravex

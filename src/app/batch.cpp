@@ -209,14 +209,13 @@ class BatchRun {
 
 void BatchRun::ShowSummaryText(const std::string& label, const RecordSummary& summary,
                                bool to_error) {
-  std::string shown = TextForDisplay(label, name_bytes_);
   std::string text;
   if (options_.no_listing && !console_.OutputIsTerminal()) {
     if (!tab_heading_shown_) text = RecordSummary::TabSeparatedHeader();
     tab_heading_shown_ = true;
-    text += summary.TabSeparated(shown);
+    text += summary.TabSeparated(label);
   } else {
-    text = summary.Table(shown + ": " + RecordsText(summary.records()));
+    text = summary.Table(label + ": " + RecordsText(summary.records()));
   }
   if (!to_error) {
     console_.Write(text.data(), text.size());

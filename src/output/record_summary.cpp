@@ -16,6 +16,29 @@ std::string PositionText(double position) {
   return text;
 }
 
+// The bytes a field of a tab-separated line holds escaped, as mysql -B and PostgreSQL's text
+// format do, so that a name keeps its row and its columns.
+struct TabEscape {
+  char byte;
+  std::string_view escape;
+};
+constexpr TabEscape kTabEscapes[] = {{'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\\', "\\\\"}};
+
+std::string TabSeparatedField(std::string_view text) {
+  std::string field;
+  field.reserve(text.size());
+  for (char c : text) {
+    const TabEscape* escape = std::find_if(std::begin(kTabEscapes), std::end(kTabEscapes),
+                                           [c](const TabEscape& e) { return e.byte == c; });
+    if (escape == std::end(kTabEscapes)) {
+      field += c;
+    } else {
+      field += escape->escape;
+    }
+  }
+  return field;
+}
+
 std::string CodeText(int code) {
   char digits[2];
   HexByteDigits(static_cast<std::uint8_t>(code), digits);
@@ -130,7 +153,7 @@ std::string RecordSummary::TabSeparated(std::string_view label) const {
   for (int code = 0; code < 256; ++code) {
     const TypeCount& t = types_[static_cast<std::size_t>(code)];
     if (t.count == 0) continue;
-    lines += std::string(label) + "\t" + CodeText(code) + "\t" +
+    lines += TabSeparatedField(label) + "\t" + CodeText(code) + "\t" +
              std::string(RecordTypeName(static_cast<std::uint8_t>(code))) + "\t" +
              std::to_string(t.count) + "\t" + std::to_string(t.bytes) + "\t" +
              PositionText(t.first) + "\t" + PositionText(t.last) + "\t" +

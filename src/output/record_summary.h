@@ -52,7 +52,7 @@ class RecordSummary : public FieldSink {
   // A table of aligned columns, one row per type met in code order; `title` above it.
   std::string Table(std::string_view title) const;
   // Tab-separated lines, one per type met: the label, code, name, count, bytes, first, last,
-  // not listed and cut.
+  // not listed and cut; a tab, line end or backslash of the label as \t, \n, \r or \\.
   std::string TabSeparated(std::string_view label) const;
   // The header line of the tab-separated form.
   static std::string_view TabSeparatedHeader();
