@@ -155,6 +155,14 @@ SceneryOpening MemoryFileSystem::OpenScenery(const std::string& name) {
   return opening;
 }
 
+SceneryOpening MemoryFileSystem::OpenInput(const std::string& name) {
+  SceneryOpening opening = OpenScenery(name);
+  if (opening.file && held_.contains(opening.identity.inode)) {
+    throw RunFailure(OutputIsLockedFailure(name));
+  }
+  return opening;
+}
+
 std::unique_ptr<OutputFile> MemoryFileSystem::CreateOutput(const std::string& name,
                                                            const FileIdentity& keep) {
   Entry* entry = Resolve(name);

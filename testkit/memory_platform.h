@@ -115,6 +115,7 @@ class MemoryFileSystem : public FileSystem {
     standard_input_is_terminal_ = terminal;
   }
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
+  SceneryOpening OpenInput(const std::string& name) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) override;
 
  private:

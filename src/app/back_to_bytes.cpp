@@ -5,10 +5,16 @@
 #include <vector>
 
 #include "app/run_outcome.h"
+#include "output/json_record.h"
+#include "output/line_reader.h"
+#include "output/output_set.h"
 #include "output/patch.h"
 #include "output/rebuild.h"
+#include "output/sha256.h"
+#include "platform/interruption.h"
 #include "platform/run_failure.h"
 #include "text/ascii.h"
+#include "text/hex_digits.h"
 
 namespace terravex {
 namespace {
@@ -17,74 +23,102 @@ constexpr std::string_view kProgram = "terravex: ";
 constexpr std::string_view kStandardOutputFile = "-";
 constexpr std::string_view kSc1Extension = ".SC1";
 
-// An input, opened read-only.
+// An input, opened read-only and held shared.
 struct Input {
   std::string name;
   SceneryOpening opening;
 };
 
 Input OpenInput(FileSystem& file_system, const std::string& name) {
-  Input input{name, file_system.OpenScenery(name)};
+  Input input{name, file_system.OpenInput(name)};
   if (input.opening.file == nullptr) {
     throw RunFailure(name + ": not found, or not a regular file");
   }
   return input;
 }
 
-// Where the bytes go: standard output, or a file that takes OUT's place when complete. The bytes
-// come a record at a time; they go to the system in large blocks.
+// The scenery file a decode's JSON Lines were made from, as their file object names it, when it
+// is still there with the bytes the object's digest gives: rebuilt over, a range of it would
+// lose the rest.
+std::optional<Input> RecordsSource(FileSystem& file_system, const Input& records) {
+  LineReader lines(*records.opening.file, records.name);
+  std::string_view line;
+  JsonRecord object;
+  if (!lines.Next(line) || ReadJsonRecord(line, object) || object.kind != "file" ||
+      !object.file || !object.sha256 || !object.length) {
+    return std::nullopt;
+  }
+  std::string name = *object.file;
+  if (object.file_bytes) {
+    std::optional<std::string> bytes = HexBytes(*object.file_bytes);
+    if (!bytes) return std::nullopt;
+    name = *bytes;
+  }
+  Input source{name, file_system.OpenScenery(name)};
+  RandomAccessFile* file = source.opening.file.get();
+  if (!file || static_cast<double>(file->Size()) != *object.length ||
+      FileSha256(*file, file->Size()) != *object.sha256) {
+    return std::nullopt;
+  }
+  return source;
+}
+
+// Where the bytes go: standard output, or a file that takes OUT's place when complete, as the
+// one output of an OutputSet. The bytes come a record at a time; they go to the system in large
+// blocks, and a stop signal ends the run between two.
 class Destination : public ByteSink {
  public:
-  Destination(FileSystem& file_system, Console& console, const std::string& name,
-              const std::vector<Input>& inputs) {
+  Destination(FileSystem& file_system, Console& console, OutputClaims& claims,
+              const std::string& name, const FileIdentity& keep)
+      : outputs_(file_system, claims, 0, keep) {
     if (name == kStandardOutputFile) {
       if (console.OutputIsTerminal()) {
         throw RunFailure("the bytes are not written to a terminal; redirect standard output");
       }
-      stdout_ = file_system.StandardOutput(inputs.front().opening.identity);
-      return;
+      sink_ = &outputs_.OpenStandardOutput();
+    } else {
+      sink_ = &outputs_.OpenReplacement(name);
     }
-    // OUT replaces what its name leads to: never one of the files being read.
-    std::optional<FileIdentity> existing = file_system.Identify(name);
-    for (const Input& input : inputs) {
-      if (existing && *existing == input.opening.identity) {
-        throw RunFailure("Cannot create " + name + ": it leads to " + input.name +
-                         ", which is read");
-      }
-    }
-    replacement_ = file_system.CreateReplacement(name);
+    outputs_.Hold();
+    outputs_.Empty();
     buffer_.reserve(kBlock);
   }
+  ~Destination() override {
+    if (!committed_) outputs_.Withdraw();
+  }
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+
   void Write(const char* data, std::size_t size) override {
     if (buffer_.size() + size > kBlock) Flush();
     if (size >= kBlock) {
-      Sink().Write(data, size);
+      StopIfAsked();
+      sink_->Write(data, size);
       return;
     }
     buffer_.append(data, size);
   }
   void Commit() {
     Flush();
-    if (stdout_) {
-      stdout_->Close();
-    } else {
-      replacement_->Commit();
-    }
+    StopIfAsked();
+    outputs_.Commit();
+    committed_ = true;
   }
 
  private:
   static constexpr std::size_t kBlock = 1 << 18;
 
-  ByteSink& Sink() { return stdout_ ? static_cast<ByteSink&>(*stdout_) : *replacement_; }
   void Flush() {
+    StopIfAsked();
     if (buffer_.empty()) return;
-    Sink().Write(buffer_.data(), buffer_.size());
+    sink_->Write(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
 
-  std::unique_ptr<OutputFile> stdout_;
-  std::unique_ptr<ReplacementFile> replacement_;
+  OutputSet outputs_;
+  ByteSink* sink_ = nullptr;
   std::string buffer_;
+  bool committed_ = false;
 };
 
 std::string Summary(const BatchOptions& options, std::int64_t bytes, std::string_view how) {
@@ -95,11 +129,24 @@ std::string Summary(const BatchOptions& options, std::int64_t bytes, std::string
 
 std::string RunOne(const BatchOptions& options, Console& console, FileSystem& file_system) {
   const std::vector<std::string>& files = options.files;
+  // From here a stop signal ends the run at the next block, its temporary file removed.
+  CatchStopSignals();
+  // OUT replaces what its name leads to: never one of the files being read, nor the scenery
+  // file the records came from.
+  OutputClaims claims;
   std::vector<Input> inputs;
   for (std::size_t i = 0; i + 1 < files.size(); ++i) {
     inputs.push_back(OpenInput(file_system, files[i]));
+    claims.ClaimInput(inputs.back().opening.identity, OutputClaims::kWholeRun,
+                      files[i] + ", which is read");
   }
-  Destination out(file_system, console, files.back(), inputs);
+  if (options.back_to_bytes == BackToBytes::Rebuild) {
+    if (std::optional<Input> source = RecordsSource(file_system, inputs[0])) {
+      claims.ClaimInput(source->opening.identity, OutputClaims::kWholeRun,
+                        source->name + ", the scenery file " + inputs[0].name + " was made from");
+    }
+  }
+  Destination out(file_system, console, claims, files.back(), inputs.front().opening.identity);
   std::string summary;
   if (options.back_to_bytes == BackToBytes::Rebuild) {
     std::int64_t bytes = RebuildFromRecords(*inputs[0].opening.file, inputs[0].name, out);

@@ -29,9 +29,6 @@ class DiscardSink : public ByteSink {
   void Write(const char*, std::size_t) override {}
 };
 
-// The scenery file is read for its digest in blocks of this size.
-constexpr std::size_t kDigestBlock = 64 * 1024;
-
 // Passes the bytes on and counts them.
 class CountingSink : public ByteSink {
  public:
@@ -309,17 +306,7 @@ std::int64_t DecodeJob::listing_bytes() const {
   return listing_ ? listing_->counter.bytes() : 0;
 }
 
-std::string DecodeJob::ScenerySha256() {
-  Sha256 digest;
-  std::vector<char> block(kDigestBlock);
-  for (std::int64_t offset = 0; offset < length_;) {
-    std::size_t read = scenery_.file->ReadAt(offset, block.data(), block.size());
-    if (read == 0) break;  // the file shrank: the walk will tell
-    digest.Add(block.data(), read);
-    offset += static_cast<std::int64_t>(read);
-  }
-  return digest.HexDigest();
-}
+std::string DecodeJob::ScenerySha256() { return FileSha256(*scenery_.file, length_); }
 
 const RecordSummary* DecodeJob::summary() const {
   if (!records_out_) return nullptr;

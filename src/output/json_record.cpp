@@ -44,14 +44,20 @@ class JsonReader {
 
  private:
   Fault ReadMember(const std::string& key, JsonRecord& record) {
-    if (key == "kind" || key == "bytes") {
+    // The file object's names and digest, taken only as strings: a record may have members
+    // of those names too.
+    const bool file_member = key == "file" || key == "file_bytes" || key == "sha256";
+    if (key == "kind" || key == "bytes" || (file_member && Peek() == '"')) {
       std::string value;
       if (Peek() != '"') return "\"" + key + "\" is not a string";
       if (Fault fault = ReadString(&value)) return fault;
       if (key == "kind") {
         record.kind = std::move(value);
       } else {
-        record.bytes = std::move(value);
+        (key == "bytes"       ? record.bytes
+         : key == "file"      ? record.file
+         : key == "sha256"    ? record.sha256
+                              : record.file_bytes) = std::move(value);
       }
       return std::nullopt;
     }

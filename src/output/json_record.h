@@ -14,6 +14,11 @@ struct JsonRecord {
   std::optional<std::string> bytes;  // "bytes", the hexadecimal text as written
   std::optional<double> length;      // "length"
   bool cut = false;                  // "cut": bytes past the end of the file were read as 0
+  // The file object's: the scenery file's name ("file", and "file_bytes" in hexadecimal when
+  // the name is no UTF-8) and its digest ("sha256").
+  std::optional<std::string> file;
+  std::optional<std::string> file_bytes;
+  std::optional<std::string> sha256;
 };
 
 // Reads one JSON object with its members; gives the fault when the text is no JSON object, or

@@ -6,6 +6,32 @@
 
 namespace terravex {
 
+namespace {
+
+// A replacement as an output of the set: written under its temporary name, committed by its
+// rename when closed, and withdrawn with its temporary file. Held from its creation.
+class ReplacingOutput : public OutputFile {
+ public:
+  explicit ReplacingOutput(std::unique_ptr<ReplacementFile> file) : file_(std::move(file)) {}
+  std::optional<FileIdentity> identity() const override { return std::nullopt; }
+  bool created() const override { return false; }
+  void Lock() override {}
+  void CloseAndRemoveIfCreated() override { file_.reset(); }
+  void Empty() override {}
+  void Write(const char* data, std::size_t size) override { file_->Write(data, size); }
+  void Close() override {
+    if (committed_ || !file_) return;
+    file_->Commit();
+    committed_ = true;
+  }
+
+ private:
+  std::unique_ptr<ReplacementFile> file_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
 void AfterFailure(const std::function<void()>& step) {
   try {
     step();
@@ -27,12 +53,20 @@ OutputFile& OutputSet::Open(const std::string& name, std::string role, bool kept
     throw RunFailure("Cannot create " + name + ": it leads to " + *held);
   }
   return Add({name, std::move(role), file_system_.CreateOutput(name, keep_), false,
-              kept_if_created, {}});
+              kept_if_created, false, {}});
 }
 
 OutputFile& OutputSet::OpenStandardOutput() {
   std::string name(kStandardOutputName);
-  return Add({name, name, file_system_.StandardOutput(keep_), true, false, {}});
+  return Add({name, name, file_system_.StandardOutput(keep_), true, false, false, {}});
+}
+
+ByteSink& OutputSet::OpenReplacement(const std::string& name) {
+  if (std::optional<std::string> held = claims_.HeldAgainst(file_system_, name, owner_)) {
+    throw RunFailure("Cannot create " + name + ": it leads to " + *held);
+  }
+  return Add({name, name, std::make_unique<ReplacingOutput>(file_system_.CreateReplacement(name)),
+              false, false, true, {}});
 }
 
 OutputFile& OutputSet::Add(Output output) {
@@ -82,7 +116,9 @@ void OutputSet::Commit() {
 void OutputSet::Withdraw() {
   for (Output& output : outputs_) {
     OutputFile& file = *output.file;
-    if (emptied_) {
+    if (output.replaces) {
+      file.CloseAndRemoveIfCreated();
+    } else if (emptied_) {
       AfterFailure([&] {
         if (output.commit) output.commit();
       });

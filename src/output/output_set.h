@@ -35,6 +35,9 @@ class OutputSet {
   OutputFile& Open(const std::string& name, std::string role, bool kept_if_created = false);
   // Standard output as the listing's output.
   OutputFile& OpenStandardOutput();
+  // A file that replaces `name` when committed (FileSystem::CreateReplacement); withdrawn, it
+  // leaves the name as it was and no temporary file.
+  ByteSink& OpenReplacement(const std::string& name);
   // How an output is committed: its writer's last bytes, then its close. Without one, an
   // output is closed.
   void WhenCommitted(OutputFile& file, std::function<void()> commit);
@@ -60,6 +63,7 @@ class OutputSet {
     std::unique_ptr<OutputFile> file;
     bool to_standard_output = false;
     bool kept_if_created = false;
+    bool replaces = false;  // a replacement: withdrawn whole, whatever was written
     std::function<void()> commit;
   };
   OutputFile& Add(Output output);

@@ -1,9 +1,13 @@
 #include "output/sha256.h"
 
 #include <cstring>
+#include <vector>
 
 namespace terravex {
 namespace {
+
+// A file is read for its digest in blocks of this size.
+constexpr std::size_t kFileBlock = 64 * 1024;
 
 constexpr std::array<std::uint32_t, 64> kRoundConstants = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
@@ -116,6 +120,18 @@ std::string Sha256::HexDigest() {
     digest += kHex[byte & 15];
   }
   return digest;
+}
+
+std::string FileSha256(RandomAccessFile& file, std::int64_t length) {
+  Sha256 digest;
+  std::vector<char> block(kFileBlock);
+  for (std::int64_t offset = 0; offset < length;) {
+    std::size_t read = file.ReadAt(offset, block.data(), block.size());
+    if (read == 0) break;  // the file shrank
+    digest.Add(block.data(), read);
+    offset += static_cast<std::int64_t>(read);
+  }
+  return digest.HexDigest();
 }
 
 }  // namespace terravex

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/random_access_file.h"
+
 namespace terravex {
 
 class Sha256 {
@@ -26,5 +28,9 @@ class Sha256 {
   std::size_t block_size_ = 0;
   std::uint64_t total_bytes_ = 0;
 };
+
+// The digest of a file's first `length` bytes as 64 hexadecimal digits; of fewer when the file
+// has shrunk.
+std::string FileSha256(RandomAccessFile& file, std::int64_t length);
 
 }  // namespace terravex

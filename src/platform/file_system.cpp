@@ -43,6 +43,17 @@ std::string OutputIsLockedFailure(std::string_view name) {
   return std::string(name) + " is being written by another run";
 }
 
+std::string ReplacedIsNoRegularFileFailure(std::string_view name) {
+  return "Cannot create " + std::string(name) +
+         ": it is a device, a pipe, a socket or a folder, not a regular file";
+}
+
+std::string ReplacedHasHardLinksFailure(std::string_view name) {
+  return "Cannot create " + std::string(name) +
+         ": it has other hard links, which replacing it would cut; write to a new name and copy "
+         "the bytes over";
+}
+
 std::string StandardInputTooLong(std::int64_t most_bytes) {
   return "it is longer than " + std::to_string(most_bytes) + " bytes, the last position";
 }

@@ -109,8 +109,16 @@ class FileSystem {
   // longer than `most_bytes`, or a failed read or write.
   virtual SceneryOpening ReadStandardInput(std::int64_t most_bytes) = 0;
 
-  // A file that takes the place of `name` once it is complete (see ReplacementFile); throws
-  // RunFailure when its temporary file cannot be created beside the name.
+  // Opens a file read whole by a run that writes another from it (a --rebuild's records, a
+  // --patch's original and listing), as OpenScenery does, and holds it shared: refused
+  // (RunFailure "NAME is being written by another run") while a run writes it.
+  virtual SceneryOpening OpenInput(const std::string& name) = 0;
+
+  // A file that takes the place of `name` once it is complete (see ReplacementFile). A link is
+  // followed and the file it ends at replaced, keeping its mode, and held against other runs
+  // until then. Throws RunFailure before anything is written for a name that leads to no
+  // regular file, to a file with other hard links or to a file another run holds, or when the
+  // temporary file cannot be created beside it.
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) = 0;
 };
 
@@ -127,6 +135,10 @@ std::string FileFailure(std::string_view what, std::string_view name, int error_
 std::string OutputIsSceneryFailure(std::string_view name);
 // The message that refuses an output another run holds.
 std::string OutputIsLockedFailure(std::string_view name);
+// The messages that refuse to replace a device, a pipe, a socket or a folder, and a file with
+// other hard links.
+std::string ReplacedIsNoRegularFileFailure(std::string_view name);
+std::string ReplacedHasHardLinksFailure(std::string_view name);
 
 // Names that differ only in ASCII letter case lead to one file on this system.
 #ifdef _WIN32

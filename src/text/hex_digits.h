@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace terravex {
 
@@ -21,6 +23,19 @@ inline std::optional<char> HexByteValue(char high, char low) {
   std::optional<int> l = HexDigitValue(low);
   if (!h || !l) return std::nullopt;
   return static_cast<char>(*h * kHexBase + *l);
+}
+
+// The bytes that pairs of hexadecimal digits give; none for an odd count or another character.
+inline std::optional<std::string> HexBytes(std::string_view digits) {
+  if (digits.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(digits.size() / 2);
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    std::optional<char> byte = HexByteValue(digits[i], digits[i + 1]);
+    if (!byte) return std::nullopt;
+    bytes += *byte;
+  }
+  return bytes;
 }
 
 }  // namespace terravex

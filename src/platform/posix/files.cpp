@@ -257,6 +257,14 @@ std::uint64_t PosixFileSystem::FreeBytes() {
 }
 
 SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
+  return OpenReadOnly(name, false);
+}
+
+SceneryOpening PosixFileSystem::OpenInput(const std::string& name) {
+  return OpenReadOnly(name, true);
+}
+
+SceneryOpening PosixFileSystem::OpenReadOnly(const std::string& name, bool held) {
   RefuseZeroByte("Cannot open", name);
   SceneryOpening opening;
   std::string opened_name = name;  // after the case fallback, the name found
@@ -275,6 +283,13 @@ SceneryOpening PosixFileSystem::OpenScenery(const std::string& name) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) throw RunFailure(FileFailure("Cannot open", opened_name, errno));
   if (!S_ISREG(st.st_mode)) return opening;  // a folder, a device or a pipe is no scenery file
+  if (held) {
+    int locked;
+    do {
+      locked = ::flock(fd.get(), LOCK_SH | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK) throw RunFailure(OutputIsLockedFailure(opened_name));
+  }
   opening.identity = IdentityOf(st);
   opening.file = std::make_unique<PosixSceneryFile>(std::move(fd), opened_name);
   return opening;

@@ -1,12 +1,20 @@
 // A file that takes the place of its name only when complete, on POSIX: written under a
 // temporary name in the same folder and renamed over the name, which the system does at once.
+// The name's rules: a link is followed and its target replaced; a file that is no regular file,
+// or one with other hard links, is refused before anything is written; the replaced file's mode
+// is kept; the file replaced is held against other runs until the rename.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/posix.h"
 #include "platform/posix/descriptors.h"
@@ -15,13 +23,80 @@
 namespace terravex {
 namespace {
 
-constexpr std::string_view kTemporaryEnding = ".XXXXXX";
+// ".NAME" + this + six random characters: the temporary's name, told apart from the user's.
+constexpr std::string_view kTemporaryMark = ".terravex-";
+constexpr std::string_view kTemporaryRandom = "XXXXXX";
 constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kModeBits = 07777;
+// Links followed before the name is refused as a loop, as the system itself counts them.
+constexpr int kMostLinks = 40;
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Takes an exclusive lock without waiting; false (errno set) when another holds the file.
+bool TryLock(int fd) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  return locked == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name a chain of links ends at (the name itself when it is no link); RunFailure for a loop.
+std::string FollowLinks(const std::string& name) {
+  std::string path = name;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (links == kMostLinks) throw RunFailure(FileFailure("Cannot create", name, ELOOP));
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) throw RunFailure(FileFailure("Cannot create", name, errno));
+    target.resize(static_cast<std::size_t>(length));
+    path = target.starts_with('/') || path.find('/') == std::string::npos
+               ? target
+               : FolderOf(path) + "/" + target;
+  }
+}
+
+// Removes the temporaries of this naming pattern for `last` in `folder` that no run holds:
+// their run was killed before it could remove them (a run holds its own until it ends).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& last) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return;
+  const std::string prefix = "." + last + std::string(kTemporaryMark);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + kTemporaryRandom.size()) {
+      continue;
+    }
+    std::string path = folder + "/" + std::string(name);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (TryLock(fd.get())) ::unlink(path.c_str());
+  }
+}
 
 class PosixReplacementFile : public ReplacementFile {
  public:
-  PosixReplacementFile(UniqueFd fd, std::string temporary, std::string name)
-      : fd_(std::move(fd)), temporary_(std::move(temporary)), name_(std::move(name)) {}
+  PosixReplacementFile(UniqueFd fd, UniqueFd replaced, std::string temporary, std::string target,
+                       std::string name)
+      : fd_(std::move(fd)),
+        replaced_(std::move(replaced)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)),
+        name_(std::move(name)) {}
   ~PosixReplacementFile() override {
     if (!committed_) ::unlink(temporary_.c_str());
   }
@@ -36,7 +111,7 @@ class PosixReplacementFile : public ReplacementFile {
 
   void Commit() override {
     if (::close(fd_.release()) != 0) throw RunFailure(FileFailure("Cannot write", name_, errno));
-    if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
       throw RunFailure(FileFailure("Cannot create", name_, errno));
     }
     committed_ = true;
@@ -44,7 +119,9 @@ class PosixReplacementFile : public ReplacementFile {
 
  private:
   UniqueFd fd_;
+  UniqueFd replaced_;  // the file replaced, held until the rename
   std::string temporary_;
+  std::string target_;
   std::string name_;
   bool committed_ = false;
 };
@@ -55,17 +132,41 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(const std::s
   if (name.find('\0') != std::string::npos) {
     throw RunFailure(FileFailure("Cannot create", name, EINVAL));
   }
-  // Beside the name, so that the rename stays on one file system; hidden by its leading dot.
-  std::size_t slash = name.rfind('/');
-  std::size_t last = slash == std::string::npos ? 0 : slash + 1;
-  std::string temporary = name.substr(0, last) + "." + name.substr(last) + std::string(kTemporaryEnding);
-  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd) throw RunFailure(FileFailure("Cannot create", name, errno));
-  // mkostemp makes the file for its owner alone; a new file gets the usual mode of the umask.
+  const std::string target = FollowLinks(name);
+  // The mode a new file gets from the umask, or the one of the file replaced.
   mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd.get(), kNewFileMode & ~mask);
-  return std::make_unique<PosixReplacementFile>(std::move(fd), std::move(temporary), name);
+  mode_t mode = kNewFileMode & ~mask;
+  UniqueFd replaced;
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw RunFailure(ReplacedIsNoRegularFileFailure(name));
+    replaced = UniqueFd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!replaced) throw RunFailure(FileFailure("Cannot create", name, errno));
+    // Asked again of what was opened: the name may have changed in between.
+    if (::fstat(replaced.get(), &st) != 0) throw RunFailure(FileFailure("Cannot create", name, errno));
+    if (!S_ISREG(st.st_mode)) throw RunFailure(ReplacedIsNoRegularFileFailure(name));
+    if (st.st_nlink > 1) throw RunFailure(ReplacedHasHardLinksFailure(name));
+    if (!TryLock(replaced.get()) && errno == EWOULDBLOCK) {
+      throw RunFailure(OutputIsLockedFailure(name));
+    }
+    mode = st.st_mode & kModeBits;
+  } else if (errno != ENOENT) {
+    throw RunFailure(FileFailure("Cannot create", name, errno));
+  }
+  // Beside the file replaced, so that the rename stays on one file system; hidden by its dot.
+  const std::size_t last = target.rfind('/') + 1;  // 0 when there is no folder
+  const std::string folder = last == 0 ? "." : target.substr(0, last);
+  RemoveStaleTemporaries(folder, target.substr(last));
+  std::string temporary = target.substr(0, last) + "." + target.substr(last) +
+                          std::string(kTemporaryMark) + std::string(kTemporaryRandom);
+  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd) throw RunFailure(FileFailure("Cannot create", name, errno));
+  // Held while written, so that a later run tells it from one whose run was killed.
+  TryLock(fd.get());
+  ::fchmod(fd.get(), mode);
+  return std::make_unique<PosixReplacementFile>(std::move(fd), std::move(replaced),
+                                                std::move(temporary), target, name);
 }
 
 }  // namespace terravex

@@ -270,6 +270,14 @@ std::uint64_t WindowsFileSystem::FreeBytes() {
 // Names on Windows are found without regard to letter case by the system itself, so the name
 // is opened as typed.
 SceneryOpening WindowsFileSystem::OpenScenery(const std::string& name) {
+  return OpenReadOnly(name, false);
+}
+
+SceneryOpening WindowsFileSystem::OpenInput(const std::string& name) {
+  return OpenReadOnly(name, true);
+}
+
+SceneryOpening WindowsFileSystem::OpenReadOnly(const std::string& name, bool held) {
   std::wstring wide = SystemName("Cannot open", name);
   SceneryOpening opening;
   if (IsReservedDeviceName(wide) || HoldsWildcard(name)) return opening;
@@ -286,6 +294,14 @@ SceneryOpening WindowsFileSystem::OpenScenery(const std::string& name) {
   UniqueHandle file(opened);
   std::optional<FileIdentity> identity = OpenedIdentity(opened, "Cannot open", name);
   if (!identity) return opening;  // a device or a pipe
+  if (held) {
+    // Shared: refused only while a run holds the file for writing.
+    OVERLAPPED from_the_start{};
+    if (!::LockFileEx(opened, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from_the_start) &&
+        ::GetLastError() == ERROR_LOCK_VIOLATION) {
+      throw RunFailure(OutputIsLockedFailure(name));
+    }
+  }
   opening.identity = *identity;
   opening.file = std::make_unique<WindowsSceneryFile>(std::move(file), name);
   return opening;
