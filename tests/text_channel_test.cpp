@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -251,9 +253,11 @@ class CountingSink : public ByteSink {
  public:
   void Write(const char* data, std::size_t size) override {
     sizes.push_back(size);
+    aligned.push_back(reinterpret_cast<std::uintptr_t>(data) % TextChannel::kBufferAlignment == 0);
     bytes.append(data, size);
   }
   std::vector<std::size_t> sizes;
+  std::vector<bool> aligned;  // whether each write started on a page
   std::string bytes;
 };
 
@@ -281,6 +285,57 @@ TEST(ChannelBufferTest, HandsBytesOnInLargeChunks) {
   ASSERT_GT(sink.sizes.size(), 2u);
   for (std::size_t i = 1; i + 1 < sink.sizes.size(); ++i) EXPECT_GE(sink.sizes[i], kChunk);
   EXPECT_LE(sink.sizes.size(), 2 + expected.size() / kChunk);
+}
+
+TEST(ChannelBufferTest, EveryWriteButTheLastIsOneWholePageAlignedBlock) {
+  // Short items, a text larger than an item's room, a template longer than the buffer, and a
+  // copy open across them: every write before the final flush is one block of the threshold.
+  constexpr std::size_t kBlock = TextChannel::kFlushThreshold;
+  const std::string long_text(300000, 'y');
+  PrintTemplate long_template(std::string(70000, 'x') + "##");
+  CountingSink sink;
+  TextChannel channel(sink, kFileWidth, TextChannel::kFileLineEnd);
+  std::string expected;
+  channel.StartCopy();
+  for (int i = 0; expected.size() < 3 * kBlock; ++i) {
+    channel.WriteNumber(Number::whole(i));
+    channel.EndLine();
+    expected += " " + std::to_string(i) + " \r\n";
+  }
+  channel.WriteUnbroken(long_text);
+  channel.EndLine();
+  expected += long_text + "\r\n";
+  channel.WriteTemplate(long_template, {Number::int16(1), Number::int16(2), Number::int16(3)});
+  for (int k = 1; k <= 3; ++k) expected += std::string(70000, 'x') + " " + std::to_string(k);
+  const std::string_view copied = channel.StopCopy();
+  EXPECT_TRUE(copied == expected);  // compared as booleans: these texts are too long to read
+  channel.Flush();
+  EXPECT_TRUE(sink.bytes == expected);
+  ASSERT_GT(sink.sizes.size(), 4u);
+  for (std::size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
+    EXPECT_EQ(sink.sizes[i], kBlock) << "write " << i;
+    EXPECT_TRUE(sink.aligned[i]) << "write " << i;
+  }
+}
+
+TEST(ChannelBufferTest, AFailedBlockIsNotWrittenAgain) {
+  // The block the sink refused is dropped; the bytes after it are handed on by the next flush.
+  class FailingOnce : public ByteSink {
+   public:
+    void Write(const char* data, std::size_t size) override {
+      if (calls++ == 0) throw std::runtime_error("full");
+      bytes.append(data, size);
+    }
+    int calls = 0;
+    std::string bytes;
+  } sink;
+  TextChannel channel(sink, kFileWidth, TextChannel::kFileLineEnd);
+  const std::string first(TextChannel::kFlushThreshold - 1, 'a');
+  channel.WriteUnbroken(first);
+  EXPECT_THROW(channel.WriteUnbroken("bc"), std::runtime_error);
+  channel.WriteUnbroken("d");
+  channel.Flush();
+  EXPECT_EQ(sink.bytes, "cd");
 }
 
 TEST(ChannelBufferTest, ATemplateLongerThanTheBufferIsWrittenWhole) {

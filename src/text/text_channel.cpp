@@ -15,27 +15,49 @@ constexpr char kCarriageReturn = '\r';
 }  // namespace
 
 TextChannel::TextChannel(ByteSink& sink, int width, std::string_view line_end)
-    : sink_(sink), width_(width), line_end_(line_end), buffer_(new char[kCapacity]) {}
+    : sink_(sink), width_(width), line_end_(line_end), buffer_(NewBuffer(kCapacity)) {}
 
 TextChannel::~TextChannel() = default;
 
 void TextChannel::MakeRoom(std::size_t n) {
-  Flush();
-  if (n > capacity_) {
-    buffer_.reset(new char[n]);
-    capacity_ = n;
+  // The bytes held stay, so that the blocks handed on keep their size.
+  Buffer larger = NewBuffer(size_ + n);
+  std::memcpy(larger.get(), buffer_.get(), size_);
+  buffer_ = std::move(larger);
+  capacity_ = size_ + n;
+}
+
+void TextChannel::SendBlocks() {
+  std::size_t from = 0;
+  for (; size_ - from >= kFlushThreshold; from += kFlushThreshold) {
+    if (copying_ && copy_from_ < from + kFlushThreshold) {
+      copy_.append(buffer_.get() + copy_from_, from + kFlushThreshold - copy_from_);
+      copy_from_ = from + kFlushThreshold;
+    }
+    sent_ += kFlushThreshold;
+    try {
+      sink_.Write(buffer_.get() + from, kFlushThreshold);
+    } catch (...) {
+      KeepFrom(from + kFlushThreshold);  // what fails to be written is not tried again
+      throw;
+    }
   }
+  KeepFrom(from);
+}
+
+void TextChannel::KeepFrom(std::size_t from) {
+  size_ -= from;
+  std::memmove(buffer_.get(), buffer_.get() + from, size_);
+  copy_from_ = copy_from_ > from ? copy_from_ - from : 0;
 }
 
 void TextChannel::Append(std::string_view bytes) {
   CountColumns(bytes);
-  if (bytes.size() > kItemRoom) {
-    // Larger than any buffered item: straight to the sink, after what is buffered.
-    Flush();
-    if (copying_) copy_.append(bytes);
-    sent_ += bytes.size();
-    sink_.Write(bytes.data(), bytes.size());
-    return;
+  // A text larger than an item's room goes in pieces, each handed on in the blocks.
+  while (bytes.size() > kItemRoom) {
+    std::memcpy(SpaceAtEnd(kItemRoom), bytes.data(), kItemRoom);
+    Appended(kItemRoom);
+    bytes.remove_prefix(kItemRoom);
   }
   CopyShort(SpaceAtEnd(bytes.size()), bytes.data(), bytes.size());
   Appended(bytes.size());

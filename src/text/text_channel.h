@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,12 @@ class TextChannel {
   static constexpr std::string_view kFileLineEnd = "\r\n";
   static constexpr std::string_view kConsoleLineEnd = "\n";
   static constexpr int kZoneWidth = 14;
-  // The buffer goes to the sink at this size: on a long listing 256 KiB blocks cost the kernel a
-  // fifth less than 64 KiB ones, and larger ones gain little more for their memory.
+  // The buffer goes to the sink in blocks of exactly this size, the rest kept for the next:
+  // on a long listing 256 KiB blocks cost the kernel a fifth less than 64 KiB ones, and whole
+  // page-aligned blocks at page-aligned file offsets less again.
   static constexpr std::size_t kFlushThreshold = 256 * 1024;
+  // The buffer starts on a page, so that every block handed on does.
+  static constexpr std::size_t kBufferAlignment = 4096;
 
   TextChannel(ByteSink& sink, int width, std::string_view line_end);
   ~TextChannel();  // does not flush: a run flushes explicitly so that failures are reported
@@ -172,13 +176,25 @@ class TextChannel {
     if (size_ + n > capacity_) MakeRoom(n);
     return buffer_.get() + size_;
   }
-  // Flushes the buffer, and grows it for an item larger than it (a long template cycled over
-  // many values).
+  // Grows the buffer, keeping its bytes, for an item larger than its room (a long template
+  // cycled over many values).
   void MakeRoom(std::size_t n);
   // The n bytes written at SpaceAtEnd() belong to the buffer now.
   void Appended(std::size_t n) {
     size_ += n;
-    if (size_ >= kFlushThreshold) Flush();
+    if (size_ >= kFlushThreshold) SendBlocks();
+  }
+  // Hands on every whole block of kFlushThreshold bytes and moves the rest to the buffer's start.
+  void SendBlocks();
+  // The buffer's bytes from `from` on move to its start.
+  void KeepFrom(std::size_t from);
+
+  struct AlignedDelete {
+    void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kBufferAlignment}); }
+  };
+  using Buffer = std::unique_ptr<char[], AlignedDelete>;
+  static Buffer NewBuffer(std::size_t size) {
+    return Buffer(static_cast<char*>(::operator new[](size, std::align_val_t{kBufferAlignment})));
   }
 
   // Room above the flush threshold for the largest single item of a listing.
@@ -189,7 +205,7 @@ class TextChannel {
   int width_;
   std::string_view line_end_;
   int column_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  Buffer buffer_;
   std::size_t capacity_ = kCapacity;
   std::size_t size_ = 0;
   std::uint64_t sent_ = 0;  // bytes handed to the sink (or tried)
