@@ -214,7 +214,7 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   options.kind = sc1 ? SceneryKind::Sc1 : SceneryKind::Scn;
   options.start = *start;
   options.stop = *stop;
-  options.svg_map = kSvgName;
+  options.svg_map = {ExtraOutput::Place::Named, kSvgName};
   std::string base_name = MapRunBaseName(decode_case);
   std::string scenery_name = base_name + (sc1 ? ".SC1" : ".SCN");
   std::string listing_name = base_name + std::string(kListingExtension);
@@ -256,7 +256,7 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
   }
 
   // The same decode as JSON Lines.
-  options.svg_map.clear();
+  options.svg_map = {};
   options.form = ListingForm::JsonLines;
   std::string json_name = base_name + std::string(ListingExtension(ListingForm::JsonLines));
   TurnRules json_rules(outcome.turn_limit);

@@ -34,7 +34,8 @@ TEST(CommandLineTest, DefaultsForFilesAlone) {
   EXPECT_FALSE(options.stop.has_value());
   EXPECT_EQ(options.output_folder, "");
   EXPECT_FALSE(options.listing_to_stdout);
-  EXPECT_EQ(options.svg_map, "");
+  EXPECT_FALSE(options.svg_map.wanted());
+  EXPECT_FALSE(options.viewer_page.wanted());
   EXPECT_FALSE(options.quiet);
   EXPECT_EQ(options.files, (Files{"a.scn", "b.sc1"}));
 }
@@ -66,8 +67,22 @@ TEST(CommandLineTest, EachOptionInEachForm) {
       {{"--output=x y", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.output_folder, "x y"); }},
       {{"-c", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.listing_to_stdout); }},
       {{"--stdout", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.listing_to_stdout); }},
-      {{"--map=m.svg", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.svg_map, "m.svg"); }},
-      {{"--map", "a b.svg", "f"}, [](const BatchOptions& o) { EXPECT_EQ(o.svg_map, "a b.svg"); }},
+      {{"--map=m.svg", "f"},
+       [](const BatchOptions& o) {
+         EXPECT_EQ(o.svg_map.place, ExtraOutput::Place::Named);
+         EXPECT_EQ(o.svg_map.name, "m.svg");
+       }},
+      // Alone, --map and --html take no value: the next argument is a FILE, and each FILE gets
+      // its own map or page beside its listing ("--map *.scn" draws each file's map).
+      {{"--map", "f"},
+       [](const BatchOptions& o) { EXPECT_EQ(o.svg_map.place, ExtraOutput::Place::BesideListing); }},
+      {{"f", "--html", "--map"},
+       [](const BatchOptions& o) {
+         EXPECT_EQ(o.viewer_page.place, ExtraOutput::Place::BesideListing);
+         EXPECT_EQ(o.svg_map.place, ExtraOutput::Place::BesideListing);
+       }},
+      {{"--html=v w.html", "f"},
+       [](const BatchOptions& o) { EXPECT_EQ(o.viewer_page.name, "v w.html"); }},
       {{"-q", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.quiet); }},
       {{"--quiet", "f"}, [](const BatchOptions& o) { EXPECT_TRUE(o.quiet); }},
       {{"-cqs", "5", "f"},
@@ -167,16 +182,18 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {{"--output=", "f"}, "empty folder name for --output"},
       {{"--quiet=yes", "f"}, "option '--quiet' takes no value"},
       {{"--map=", "f"}, "empty file name for --map"},
-      {{"f", "--map"}, "option '--map' needs a value"},
-      {{"--map=m.svg", "a.scn", "b.scn"}, "--map draws the map of one FILE, not of 2"},
-      // "--map *.scn" over two files would take the first for the map's name.
-      {{"--map", "a.scn", "b.scn"},
-       "--map names the scenery file 'a.scn'; give the SVG file's name, as in --map=FILE.svg"},
+      {{"--map=m.svg", "a.scn", "b.scn"},
+       "--map=FILE.svg draws the map of one FILE, not of 2; --map alone draws NAME.svg beside "
+       "each listing"},
+      // The form that once named the map is refused rather than decoding the SVG file.
+      {{"--map", "a b.svg", "f"}, "'a b.svg' is an SVG file, not scenery: name the map as --map=a b.svg"},
+      {{"--html", "f", "v.HTML"}, "'v.HTML' is a page, not scenery: name it as --html=v.HTML"},
       {{"--map=areas/A.Sc1", "f"},
        "--map names the scenery file 'areas/A.Sc1'; give the SVG file's name, as in "
        "--map=FILE.svg"},
-      {{"--html=v.html", "a.scn", "b.scn"}, "--html shows one FILE, not 2"},
-      {{"--html", "a.scn", "b.scn"},
+      {{"--html=v.html", "a.scn", "b.scn"},
+       "--html=FILE.html shows one FILE, not 2; --html alone writes NAME.html beside each listing"},
+      {{"--html=a.scn", "b.scn"},
        "--html names the scenery file 'a.scn'; give the page's name, as in --html=FILE.html"},
       {{"--html=", "f"}, "empty file name for --html"},
       {{"--html=v.html", "--format=jsonl", "f"},
@@ -251,17 +268,27 @@ TEST(CommandLineTest, UsageErrorIsOneLineAndAHintWithStatusTwo) {
             "Try 'terravex --help' for more information.\n");
 }
 
-TEST(CommandLineTest, MapNamedAsASceneryFileLeavesEveryFileAsItWas) {
-  // The shell expands "--map *.scn" in a folder of two scenery files to this.
+TEST(CommandLineTest, MapOfAGlobDrawsEachFilesMapAndLeavesTheSceneryAsItWas) {
+  // The shell expands "--map *.scn" in a folder of two scenery files to this: each is decoded
+  // with its own map, and neither is taken for a map's name.
   MemoryConsole console({});
   MemoryFileSystem fs;
   FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
   fs.AddFile("a.scn", "\x04\x04");
   fs.AddFile("b.scn", "\x04");
-  std::vector<std::string_view> arguments = {"--map", "a.scn", "b.scn"};
-  EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 2);
+  std::vector<std::string_view> arguments = {"-q", "--map", "a.scn", "b.scn"};
+  EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 0);
   EXPECT_EQ(fs.Contents("a.scn"), "\x04\x04");
-  EXPECT_EQ(fs.names(), (std::vector<std::string>{"a.scn", "b.scn"}));
+  EXPECT_EQ(fs.Contents("b.scn"), "\x04");
+  EXPECT_EQ(fs.names(), (std::vector<std::string>{"a.scn", "b.scn", "a.cod", "a.map", "a.svg",
+                                                  "b.cod", "b.map", "b.svg"}));
+  EXPECT_NE(fs.Contents("b.svg").find("<title>Map of b.scn</title>"), std::string::npos);
+  // Named, the map is still refused a scenery file's name, and nothing is written.
+  MemoryFileSystem untouched;
+  untouched.AddFile("a.scn", "\x04\x04");
+  std::vector<std::string_view> named = {"--map=a.scn", "a.scn"};
+  EXPECT_EQ(RunCommandLine(named, console, untouched, clock), 2);
+  EXPECT_EQ(untouched.names(), (std::vector<std::string>{"a.scn"}));
 }
 
 }  // namespace

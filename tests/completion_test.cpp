@@ -113,7 +113,9 @@ TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
       {"terravex --stop=", {}},
       {"terravex -o ", {"out"}},
       {"terravex --output=", {"out"}},
-      {"terravex --map ", {"lake.svg", "out"}},
+      // After a bare --map or --html come the FILEs.
+      {"terravex --map ", {"VALLEY.SC1", "lake.scn", "out"}},
+      {"terravex --html ", {"VALLEY.SC1", "lake.scn", "out"}},
       {"terravex --map=", {"lake.svg", "out"}},
       {"terravex --html=", {"lake.html", "out"}},
       {"terravex ", {"VALLEY.SC1", "lake.scn", "out"}},

@@ -166,7 +166,7 @@ TEST_F(MapEndToEndTest, TheListingAndMapAreThoseOfARunWithoutTheMap) {
 
   // With the listing on standard output.
   Outcome to_stdout = RunArguments({"-q", "-c", "lake.scn"});
-  Outcome to_stdout_with_map = RunArguments({"-q", "-c", "--map", "piped.svg", "lake.scn"});
+  Outcome to_stdout_with_map = RunArguments({"-q", "-c", "--map=piped.svg", "lake.scn"});
   ASSERT_EQ(to_stdout_with_map.status, 0) << to_stdout_with_map.errors;
   EXPECT_TRUE(AfterTheDate(to_stdout_with_map.console) == AfterTheDate(to_stdout.console));
   EXPECT_TRUE(XmllintAccepts(ReadWholeFile(work_ / "piped.svg")));
@@ -225,6 +225,51 @@ TEST_F(MapEndToEndTest, AViewerPageOfTooLongAStretchAsksForARange) {
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
   EXPECT_TRUE(fs::exists(work_ / "big.cod"));
+}
+
+// Alone, --map and --html give each FILE of a batch its map and page beside its listing, under
+// --output and --parents as the listings go, each the same as a run of that FILE by itself makes,
+// with one job and with two.
+TEST_F(MapEndToEndTest, MapsAndPagesOfABatchStandBesideEachListing) {
+  std::string lake = ReadWholeFile(work_ / "lake.scn");
+  const std::string names[] = {"north/x", "south/x"};
+  fs::create_directories(work_ / "north");
+  fs::create_directories(work_ / "south");
+  testkit::WriteWholeFile(work_ / "north/x.scn", lake);
+  testkit::WriteWholeFile(work_ / "south/x.scn", lake.substr(0, 1500));
+  fs::create_directories(work_ / "alone");
+  for (std::string jobs : {"1", "2"}) {
+    SCOPED_TRACE("-j " + jobs);
+    fs::remove_all(work_ / "out");
+    fs::create_directories(work_ / "out");
+    Outcome out = RunArguments({"-q", "-j", jobs, "--map", "--html", "-o", "out", "--parents",
+                                "north/x.scn", "south/x.scn"});
+    ASSERT_EQ(out.status, 0) << out.errors;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      Outcome alone = RunArguments({"-q", "-o", "alone", "--map=alone/x.svg",
+                                    "--html=alone/x.html", name + ".scn"});
+      ASSERT_EQ(alone.status, 0) << alone.errors;
+      ASSERT_TRUE(fs::exists(work_ / "out" / (name + ".cod")));
+      std::string svg = ReadWholeFile(work_ / "out" / (name + ".svg"));
+      EXPECT_TRUE(svg == ReadWholeFile(work_ / "alone/x.svg"));
+      EXPECT_NE(svg.find("<title>Map of " + name + ".scn</title>"), std::string::npos);
+      std::string page = ReadWholeFile(work_ / "out" / (name + ".html"));
+      EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+      EXPECT_NE(page.find("\"name\":\"" + name + ".scn\""), std::string::npos);
+      // The same listing (its opening names the output's folder, so only its length is kept).
+      auto lines_of = [](const std::string& text) {
+        std::size_t at = text.find("\"lines\":");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find(',', at) - at);
+      };
+      EXPECT_NE(lines_of(page), "");
+      EXPECT_EQ(lines_of(page), lines_of(ReadWholeFile(work_ / "alone/x.html")));
+    }
+  }
+  // Beside the FILEs themselves without --output.
+  Outcome beside = RunArguments({"-q", "--map", "north/x.scn"});
+  ASSERT_EQ(beside.status, 0) << beside.errors;
+  EXPECT_TRUE(XmllintAccepts(ReadWholeFile(work_ / "north/x.svg")));
 }
 
 TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours) {

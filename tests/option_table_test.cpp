@@ -115,7 +115,7 @@ TEST(OptionTableTest, EveryOptionIsInTheHelpAndTheManualAsTheHelpNamesIt) {
   for (const std::string& tag : tags) {
     std::size_t long_start = tag.find("--");
     ASSERT_NE(long_start, std::string::npos) << tag;
-    std::string name = tag.substr(long_start + 2, tag.find_first_of("= ", long_start) - long_start - 2);
+    std::string name = tag.substr(long_start + 2, tag.find_first_of("=[ ", long_start) - long_start - 2);
     EXPECT_NE(FindLongOption(name), nullptr) << "doc/terravex.1 names --" << name;
   }
 }

@@ -470,8 +470,10 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   request.only = options.only ? &*options.only : nullptr;
   request.tool = VersionText();
   while (request.tool.ends_with('\n')) request.tool.pop_back();
-  request.svg_map_name = options.svg_map;
-  request.viewer_page_name = options.viewer_page;
+  if (options.svg_map.wanted()) request.svg_map_name = options.svg_map.FileFor(request.base_name, ".svg");
+  if (options.viewer_page.wanted()) {
+    request.viewer_page_name = options.viewer_page.FileFor(request.base_name, ".html");
+  }
   return request;
 }
 

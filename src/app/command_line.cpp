@@ -11,6 +11,7 @@
 #include "output/type_list.h"
 #include "platform/path_parts.h"
 #include "platform/run_failure.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {
@@ -116,8 +117,9 @@ class ArgumentCursor {
   std::size_t next_ = 0;
 };
 
-// The options of one argument with their values, in the order given.
-using FoundOptions = std::vector<std::pair<const OptionRow*, std::string_view>>;
+// The options of one argument with their values, in the order given; no value for an option
+// whose value may be left out and was.
+using FoundOptions = std::vector<std::pair<const OptionRow*, std::optional<std::string_view>>>;
 
 // "--type=sc1" or "--type sc1"; body is the argument after its "--".
 OptionError ReadLongOption(std::string_view body, ArgumentCursor& cursor, FoundOptions& found) {
@@ -129,6 +131,9 @@ OptionError ReadLongOption(std::string_view body, ArgumentCursor& cursor, FoundO
   if (equals != std::string_view::npos) {
     if (!row->takes_value()) return "option '--" + std::string(name) + "' takes no value";
     value = body.substr(equals + 1);
+  } else if (row->value_optional()) {
+    found.emplace_back(row, std::nullopt);
+    return std::nullopt;
   } else if (row->takes_value()) {
     std::optional<std::string_view> next = cursor.TakeValue();
     if (!next) return "option '--" + std::string(name) + "' needs a value";
@@ -150,6 +155,10 @@ OptionError ReadShortOptions(std::string_view cluster, ArgumentCursor& cursor,
       continue;
     }
     std::string_view value = cluster.substr(k + 1);
+    if (value.empty() && row->value_optional()) {
+      found.emplace_back(row, std::nullopt);
+      break;
+    }
     if (value.empty()) {
       std::optional<std::string_view> next = cursor.TakeValue();
       if (!next) return "option '" + shown + "' needs a value";
@@ -188,7 +197,9 @@ OptionError ReadArguments(const std::vector<std::string_view>& arguments, Comman
         command.action = row->action;
         return std::nullopt;
       }
-      if (OptionError refused = row->apply(options, value)) return refused;
+      if (OptionError refused = value ? row->apply(options, *value) : row->apply_alone(options)) {
+        return refused;
+      }
       given.insert(row->long_name);
     }
   }
@@ -218,12 +229,27 @@ OptionError DecodeError(const BatchOptions& options, const std::set<std::string_
       }
     }
   }
-  // One map file holds the map of one scenery file.
-  if (!options.svg_map.empty() && options.files.size() > 1) {
-    return "--map draws the map of one FILE, not of " + std::to_string(options.files.size());
+  // One map file holds the map of one scenery file; beside the listings there is one each.
+  const std::string files = std::to_string(options.files.size());
+  if (options.svg_map.place == ExtraOutput::Place::Named && options.files.size() > 1) {
+    return "--map=FILE.svg draws the map of one FILE, not of " + files +
+           "; --map alone draws NAME.svg beside each listing";
   }
-  if (!options.viewer_page.empty() && options.files.size() > 1) {
-    return "--html shows one FILE, not " + std::to_string(options.files.size());
+  if (options.viewer_page.place == ExtraOutput::Place::Named && options.files.size() > 1) {
+    return "--html=FILE.html shows one FILE, not " + files +
+           "; --html alone writes NAME.html beside each listing";
+  }
+  // "--map lake.svg lake.scn" once named the map: a FILE of the option's extension is refused,
+  // never decoded as scenery.
+  for (const std::string& file : options.files) {
+    if (options.svg_map.place == ExtraOutput::Place::BesideListing &&
+        EndsWithIgnoringCase(file, ".svg")) {
+      return "'" + file + "' is an SVG file, not scenery: name the map as --map=" + file;
+    }
+    if (options.viewer_page.place == ExtraOutput::Place::BesideListing &&
+        EndsWithIgnoringCase(file, ".html")) {
+      return "'" + file + "' is a page, not scenery: name it as --html=" + file;
+    }
   }
   return std::nullopt;
 }

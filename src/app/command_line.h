@@ -18,6 +18,20 @@ namespace terravex {
 // The way back from a decode's output to the bytes, instead of a decode.
 enum class BackToBytes : std::uint8_t { None, Rebuild, Patch };
 
+// An SVG map or a viewer page asked for: beside each FILE's listing (NAME.svg, NAME.html, under
+// --output like the listing), or in a file named for the one FILE.
+struct ExtraOutput {
+  enum class Place : std::uint8_t { None, BesideListing, Named };
+  Place place = Place::None;
+  std::string name;  // the file, when Named
+
+  bool wanted() const { return place != Place::None; }
+  // The file for a FILE whose listing is base_name plus its extension.
+  std::string FileFor(std::string_view base_name, std::string_view extension) const {
+    return place == Place::Named ? name : std::string(base_name) + std::string(extension);
+  }
+};
+
 // What the options ask of every FILE.
 struct BatchOptions {
   std::optional<SceneryKind> kind;  // none: SC1 for a name ending in ".sc1", SCN otherwise
@@ -26,8 +40,8 @@ struct BatchOptions {
   std::string output_folder;   // empty: the outputs are written beside each FILE
   bool keep_folders = false;   // each FILE's folder is kept under the output folder
   bool listing_to_stdout = false;
-  std::string svg_map;  // the file of the SVG map of the one FILE; empty: no SVG map
-  std::string viewer_page;  // the file of the viewer page of the one FILE; empty: none
+  ExtraOutput svg_map;      // the SVG map: NAME.svg, or a file of the one FILE's
+  ExtraOutput viewer_page;  // the viewer page: NAME.html, or a file of the one FILE's
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
   BackToBytes back_to_bytes = BackToBytes::None;  // the FILEs are its operands

@@ -98,7 +98,12 @@ OptionError SetSvgMap(BatchOptions& options, std::string_view value) {
     return "--map names the scenery file '" + std::string(value) +
            "'; give the SVG file's name, as in --map=FILE.svg";
   }
-  options.svg_map = value;
+  options.svg_map = {ExtraOutput::Place::Named, std::string(value)};
+  return std::nullopt;
+}
+
+OptionError SetSvgMapBesideListing(BatchOptions& options) {
+  options.svg_map = {ExtraOutput::Place::BesideListing, {}};
   return std::nullopt;
 }
 
@@ -108,7 +113,12 @@ OptionError SetViewerPage(BatchOptions& options, std::string_view value) {
     return "--html names the scenery file '" + std::string(value) +
            "'; give the page's name, as in --html=FILE.html";
   }
-  options.viewer_page = value;
+  options.viewer_page = {ExtraOutput::Place::Named, std::string(value)};
+  return std::nullopt;
+}
+
+OptionError SetViewerPageBesideListing(BatchOptions& options) {
+  options.viewer_page = {ExtraOutput::Place::BesideListing, {}};
   return std::nullopt;
 }
 
@@ -219,10 +229,14 @@ constexpr OptionRow kOptionRows[] = {
     {'c', "stdout", "", Decode, Action::Decode, SetStdout,
      "write the listing to standard output, and no map"},
     {kNoShortName, "map", "FILE.svg", Decode, Action::Decode, SetSvgMap,
-     "also draw the decoded records as an SVG map in FILE.svg (one FILE)"},
+     "\nalso draw the decoded records as an SVG map: NAME.svg beside each\n"
+     "listing, or FILE.svg for the one FILE",
+     SetSvgMapBesideListing},
     {kNoShortName, "html", "FILE.html", Decode, Action::Decode, SetViewerPage,
-     "\nalso write a viewer page: the map beside the listing (one FILE, at\n"
-     "most 16 MiB of it; choose a stretch with -s and -e)"},
+     "\nalso write a viewer page, the map beside the listing: NAME.html beside\n"
+     "each listing, or FILE.html for the one FILE (at most 16 MiB of each;\n"
+     "choose a stretch with -s and -e)",
+     SetViewerPageBesideListing},
     {'j', "jobs", "N", Decode, Action::Decode, SetJobs,
      "decode N FILEs at once, each on a thread of its own (default: 1;\n"
      "0: one per core); not with --stdout"},
@@ -334,8 +348,9 @@ std::string HelpColumn(const OptionRow& row) {
   column += "--";
   column += row.long_name;
   if (row.takes_value()) {
-    column += '=';
+    column += row.value_optional() ? "[=" : "=";
     column += row.value;
+    if (row.value_optional()) column += ']';
   }
   return column;
 }

@@ -41,8 +41,12 @@ struct OptionRow {
   OptionError (*apply)(BatchOptions&, std::string_view value);
   // --help's lines for it, '\n' between them; one that starts with '\n' starts under the option.
   std::string_view help;
+  // What the option alone means, when its value may be left out: then a value is given only
+  // after "=", never as the next argument.
+  OptionError (*apply_alone)(BatchOptions&) = nullptr;
 
   bool takes_value() const { return !value.empty(); }
+  bool value_optional() const { return apply_alone != nullptr; }
 };
 
 inline constexpr char kNoShortName = '\0';  // no argument holds it
