@@ -104,9 +104,10 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
       ASSERT_EQ(RunArguments(batch_console, batch_fs, clock, arguments).status, 0)
           << batch_console.errors();
 
-      // The dialogue in a folder where the typed name with the type's extension is the file.
+      // The dialogue in a folder where the typed name with the type's extension is the file; the
+      // batch writes the same listing and map into its output folder.
       std::string type = c.type.value_or(sc1 ? "SC1" : "SCN");
-      std::string answer_name = c.folder + base;
+      std::string answer_name = base;
       MemoryConsole dialogue_console(
           {type, answer_name, c.start, c.stop.value_or(std::to_string(scenery.bytes.size()))});
       MemoryFileSystem dialogue_fs;
@@ -115,6 +116,7 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
           << dialogue_console.transcript();
 
       std::string listing = dialogue_fs.Contents(answer_name + ".cod");
+      const std::string written_name = c.folder + base;
       if (c.start != "0") {
         ASSERT_GT(listing.size(), 200u);
       }
@@ -123,8 +125,8 @@ TEST(BatchTest, EachFileGivesTheListingAndMapOfTheDialogueWithTheSameAnswers) {
         EXPECT_FALSE(batch_fs.Exists(base + ".cod"));
         EXPECT_FALSE(batch_fs.Exists(base + ".map"));
       } else {
-        EXPECT_TRUE(batch_fs.Contents(answer_name + ".cod") == listing);
-        EXPECT_EQ(batch_fs.Contents(answer_name + ".map"),
+        EXPECT_TRUE(batch_fs.Contents(written_name + ".cod") == listing);
+        EXPECT_EQ(batch_fs.Contents(written_name + ".map"),
                   dialogue_fs.Contents(answer_name + ".map"));
         EXPECT_TRUE(batch_fs.standard_output().empty());
       }
@@ -344,7 +346,8 @@ TEST(BatchTest, ParentsCreatesTheFoldersBelowTheOutputFolder) {
                             "areas/north/AREA.SCN", "areas/AREA.SCN", "out", "out/areas",
                             "out/areas/north", "out/areas/north/AREA.cod",
                             "out/areas/north/AREA.map", "out/areas/AREA.cod", "out/areas/AREA.map"}));
-  EXPECT_NE(fs.Contents("out/areas/north/AREA.cod").find("Decode for out/areas/north/AREA"),
+  // The header names the FILE as given.
+  EXPECT_NE(fs.Contents("out/areas/north/AREA.cod").find("Decode for areas/north/AREA "),
             std::string::npos);
 }
 
@@ -536,6 +539,55 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
                                "terravex: " +
                                bell + ".scn: Cannot create " + bell +
                                ".cod: it leads to the scenery file\n");
+}
+
+// The headers name the scenery file as it was given, without its extension, wherever -o and
+// --parents put the outputs: listings of one file into different folders are the same bytes.
+TEST(BatchTest, HeadersNameTheFileAsGivenWhereverTheOutputsGo) {
+  const std::string file = std::string("src") + kFolderSeparator + "f1.scn";
+  const std::string header = "Decode for src" + std::string(1, kFolderSeparator) + "f1";
+  struct Case {
+    std::vector<std::string> options;
+    std::string listing;  // where the listing is written
+  };
+  const std::string separator(1, kFolderSeparator);
+  const Case cases[] = {
+      {{}, "src" + separator + "f1.cod"},
+      {{"-o", "out"}, InOut("f1.cod")},
+      {{"-o", "other"}, "other" + separator + "f1.cod"},
+      {{"-o", "out", "--parents"}, InOut("src" + separator + "f1.cod")},
+      {{"-j", "0", "-o", "out"}, InOut("f1.cod")},
+  };
+  std::optional<std::string> first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing);
+    MemoryConsole console({});
+    MemoryFileSystem fs;
+    FixedClock clock(kClock);
+    fs.AddFolder("src");
+    fs.AddFolder("out");
+    fs.AddFolder("other");
+    fs.AddFile(file, std::string(30, '\x04'));
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(file);
+    ASSERT_EQ(RunArguments(console, fs, clock, arguments).status, 0) << console.errors();
+    std::string listing = fs.Contents(c.listing);
+    std::string map = fs.Contents(c.listing.substr(0, c.listing.size() - 4) + ".map");
+    EXPECT_NE(listing.find(header + " "), std::string::npos) << listing;
+    EXPECT_NE(map.find("Map for src" + separator + "f1 "), std::string::npos) << map;
+    if (!first) first = listing;
+    EXPECT_EQ(listing, *first);
+  }
+  // Standard input's header names it by --name, into a folder too.
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock(kClock);
+  fs.AddFolder("out");
+  fs.set_standard_input(std::string(30, '\x04'));
+  ASSERT_EQ(RunArguments(console, fs, clock, {"-o", "out", "--name=src/f1.scn", "-"}).status, 0)
+      << console.errors();
+  EXPECT_NE(fs.Contents(InOut("f1.cod")).find("Decode for src/f1 "), std::string::npos)
+      << fs.Contents(InOut("f1.cod"));
 }
 
 // ---------------------------------------------------------------------------------------------

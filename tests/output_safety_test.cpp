@@ -391,10 +391,9 @@ TEST_F(OutputSafetyTest, ParentsKeepsTheFoldersOfFilesOfOneNameApart) {
   Outcome out = RunArguments({"-q", "-o", "out", "--parents", "a/area.scn", "b/north/area.scn"});
   EXPECT_EQ(out.status, 0) << out.errors;
   EXPECT_EQ(out.errors, "");
-  // The folders below out/ are made; each header names its own listing, the FILE's part as
-  // given.
+  // The folders below out/ are made; each header names its FILE as given.
   for (std::string base : {"a/area", "b/north/area"}) {
-    std::string named = "Decode for " + InFolder("out", base);
+    std::string named = "Decode for " + base + " ";
     std::string listing = ReadWholeFile(work_ / "out" / (base + ".cod"));
     EXPECT_NE(listing.find(named), std::string::npos) << named;
     EXPECT_TRUE(fs::exists(work_ / "out" / (base + ".map")));

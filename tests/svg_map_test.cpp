@@ -449,7 +449,8 @@ JobOutputs DecodeLake(const std::string& svg_map_name) {
   StringSink screen_bytes;
   TextChannel screen(screen_bytes, 80, TextChannel::kConsoleLineEnd);
   DecodeJob job(files, clock, screen);
-  DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .start = 1,
+  DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .header_name = "lake",
+                        .start = 1,
                         .stop = 3072, .svg_map_name = svg_map_name, .viewer_page_name = {}};
   EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::Opened);
   OutputClaims claims;

@@ -449,6 +449,7 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
       EndsWithIgnoringCase(name, kSc1Extension) ? SceneryKind::Sc1 : SceneryKind::Scn);
   request.scenery_name = name;
   request.base_name = WithoutExtension(name);
+  request.header_name = request.base_name;
   if (!options.output_folder.empty()) {
     std::string folder = options.output_folder;
     if (!IsFolderSeparator(folder.back())) folder += kFolderSeparator;

@@ -271,7 +271,7 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
     channel.NextZone();
     channel.WriteText(time);
     channel.NextZone();
-    channel.WriteText(std::string(title) + request.base_name);
+    channel.WriteText(std::string(title) + request.header_name);
     channel.NextZone();
     channel.WriteText("Length of File ");
     channel.WriteNumber(Number::whole(length_));

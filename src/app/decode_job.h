@@ -31,8 +31,11 @@ std::string_view ListingExtension(ListingForm form);
 struct DecodeRequest {
   SceneryKind kind = SceneryKind::Scn;
   std::string scenery_name;  // the scenery file, as the SVG map's title names it
-  // The name both headers show; the listing and the map are this name with ".cod" and ".map".
+  // The listing and the map are this name with ".cod" and ".map".
   std::string base_name;
+  // The name both headers show: the scenery file as given (typed, or FILE), without its
+  // extension, wherever the outputs go.
+  std::string header_name;
   // As typed (see ParseNumberAnswer); from there every advance is exact.
   double start = 1;
   double stop = 0;

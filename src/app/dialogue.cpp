@@ -142,6 +142,7 @@ void Dialogue::Execute() {
   DecodeRequest request;
   request.kind = type.kind;
   request.base_name = Answer();
+  request.header_name = request.base_name;
   request.keep_created_listing = true;
   request.scenery_name = request.base_name + std::string(type.extension);
   if (job_.OpenScenery(request.scenery_name) != SceneryFound::Opened) {
