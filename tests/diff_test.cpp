@@ -390,3 +390,40 @@ TEST(AlignKeysTest, ALongStretchOfRepeatsWithoutAnchorsStaysWhole) {
 
 }  // namespace
 }  // namespace terravex
+
+namespace terravex {
+namespace {
+
+TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
+  fs.AddFile("base.scn", kRunway + Bytes("78") + kVor + kTen);
+  std::vector<std::string_view> arguments = {"--textconv", "base.scn"};
+  EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 0);
+  EXPECT_EQ(fs.standard_output(),
+            "03 BE 80 03 31 D2                          | runway: number 27, opposite_number 45, "
+            "length 3000, width 163\n"
+            "78                                         | unknown\n"
+            "1D 50 17 00 98 AF FC 00 6F 99 03           | vor-ils: station VOR, frequency 0117.5, "
+            "north 17304.4336, east 15535.5938\n"
+            "10 B8 3F 26 97                             | tag-10\n");
+  EXPECT_EQ(console.errors(), "");
+
+  const std::pair<std::vector<std::string_view>, std::string> refused[] = {
+      {{"--textconv", "a.scn", "b.scn"}, "--textconv takes one FILE, not 2"},
+      {{"--textconv", "-c", "a.scn"},
+       "--textconv cannot be used with --stdout: it writes the records of one FILE as lines for "
+       "git"},
+      {{"--textconv", "--diff", "a.scn", "b.scn"},
+       "--diff cannot be used with --textconv: it compares two files, it does not list them"},
+  };
+  for (const auto& [words, error] : refused) {
+    Command command = ParseCommandLine(words);
+    EXPECT_EQ(command.action, Command::Action::UsageError) << error;
+    EXPECT_EQ(command.error, error);
+  }
+}
+
+}  // namespace
+}  // namespace terravex

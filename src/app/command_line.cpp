@@ -65,6 +65,20 @@ OptionError DiffError(const BatchOptions& options, const std::set<std::string_vi
   return std::nullopt;
 }
 
+// The one FILE of --textconv and the options it takes; none when they fit.
+OptionError TextconvError(const BatchOptions& options, const std::set<std::string_view>& given) {
+  for (std::string_view option : given) {
+    if (!Includes(FindLongOption(option)->modes, OptionModes::Textconv)) {
+      return "--textconv cannot be used with --" + std::string(option) +
+             ": it writes the records of one FILE as lines for git";
+    }
+  }
+  if (options.files.size() != 1) {
+    return "--textconv takes one FILE, not " + std::to_string(options.files.size());
+  }
+  return std::nullopt;
+}
+
 OptionError BrokenRule(const std::set<std::string_view>& given) {
   for (const OptionRule& rule : OptionRules()) {
     if (!given.contains(rule.option)) continue;
@@ -264,6 +278,7 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
     const BatchOptions& options = command.options;
     error = options.back_to_bytes != BackToBytes::None ? BackToBytesError(options, given)
             : options.diff                              ? DiffError(options, given)
+            : options.textconv                          ? TextconvError(options, given)
                                                         : DecodeError(options, given);
   }
   return error ? UsageError(*error) : command;
@@ -303,6 +318,9 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
         return RunBackToBytes(command.options, console, file_system);
       }
       if (command.options.diff) return RunDiff(command.options, console, file_system);
+      if (command.options.textconv) {
+        return RunRecordLines(command.options, console, file_system);
+      }
       std::optional<std::string> shared = SharedOutputError(command.options);
       if (!shared) return RunBatch(command.options, console, file_system, clock);
       command.error = *shared;

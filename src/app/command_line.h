@@ -53,6 +53,7 @@ struct BatchOptions {
   bool diff = false;                  // compare the two FILEs record by record
   std::size_t diff_context = kDefaultDiffContext;  // -U: equal records around each change
   bool diff_stat = false;             // the comparison's counts by type alone
+  bool textconv = false;              // the one FILE's records as lines without positions
   std::vector<std::string> files;
 };
 

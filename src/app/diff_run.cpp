@@ -6,6 +6,7 @@
 #include "output/diff_json.h"
 #include "output/diff_report.h"
 #include "output/output_set.h"
+#include "output/record_lines.h"
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
 #include "platform/run_failure.h"
@@ -19,7 +20,6 @@
 namespace terravex {
 namespace {
 
-constexpr std::string_view kProgram = "terravex: ";
 constexpr std::string_view kSc1Extension = ".SC1";
 // The one owner of the run's one output.
 constexpr OutputClaims::Owner kReportOwner = 0;
@@ -50,14 +50,19 @@ Side Open(FileSystem& file_system, const std::string& name) {
   return side;
 }
 
-// Walks the whole file as a decode does, its records kept in the side's store.
-void Walk(Side& side, SceneryKind kind) {
+// The file's length, which must end within the 32-bit positions.
+std::int64_t LengthOf(const Side& side) {
   const std::int64_t length = side.opening.file->Size();
   if (length > kLastWholePosition) {
     throw RunFailure(side.name + ": the file is " + std::to_string(length) +
                      " bytes long, beyond the last position " + std::to_string(kLastWholePosition));
   }
-  side.records = std::make_unique<RecordStore>(length);
+  return length;
+}
+
+// Walks the whole file as a decode does, each record's end told to `sink`.
+void Walk(Side& side, SceneryKind kind, FieldSink& sink) {
+  const std::int64_t length = LengthOf(side);
   if (length == 0) return;
   SceneryReader reader(*side.opening.file, length);
   DiscardSink discard;
@@ -66,7 +71,7 @@ void Walk(Side& side, SceneryKind kind) {
   DecodeContext ctx(reader, listing, kind);
   ctx.position = 1;
   ctx.stop_position = static_cast<double>(length);
-  ctx.fields = side.records.get();
+  ctx.fields = &sink;
   if (kind == SceneryKind::Sc1) DecodeSc1Header(ctx, console);
   ctx.previous_record_listed = true;
   WalkRecords(ctx);
@@ -100,8 +105,10 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
   try {
     OutputFile& report = outputs.OpenStandardOutput();
     outputs.Hold();
-    Walk(old_side, KindOf(options, old_side.name));
-    Walk(new_side, KindOf(options, new_side.name));
+    for (Side* side : {&old_side, &new_side}) {
+      side->records = std::make_unique<RecordStore>(LengthOf(*side));
+      Walk(*side, KindOf(options, side->name), *side->records);
+    }
     std::vector<DiffEntry> entries = CompareRecords(*old_side.records, *new_side.records);
     bool same = std::all_of(entries.begin(), entries.end(),
                             [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
@@ -124,17 +131,37 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
   }
 }
 
+// Writes the file's records as lines without positions to standard output.
+void WriteLines(const BatchOptions& options, FileSystem& file_system) {
+  Side side = Open(file_system, options.files[0]);
+  OutputClaims claims;
+  claims.ClaimInput(side.opening.identity, OutputClaims::kWholeRun, "the scenery file " + side.name);
+  OutputSet outputs(file_system, claims, kReportOwner, side.opening.identity);
+  try {
+    OutputFile& out = outputs.OpenStandardOutput();
+    outputs.Hold();
+    outputs.Empty();
+    RecordLines lines(out, LengthOf(side));
+    Walk(side, KindOf(options, side.name), lines);
+    lines.Flush();
+    outputs.Commit();
+  } catch (...) {
+    outputs.Withdraw();
+    throw;
+  }
+}
+
 }  // namespace
 
+int RunRecordLines(const BatchOptions& options, Console& console, FileSystem& file_system) {
+  return ReportingRunFailures(console, kStatusRunFailure, [&] {
+    WriteLines(options, file_system);
+    return kStatusDone;
+  });
+}
+
 int RunDiff(const BatchOptions& options, Console& console, FileSystem& file_system) {
-  try {
-    return Compare(options, file_system);
-  } catch (...) {
-    std::optional<std::string> message = RunFailureMessage(std::current_exception());
-    if (!message) throw;  // an internal error, for main to report
-    console.WriteError(std::string(kProgram) + *message);
-    return kStatusTrouble;
-  }
+  return ReportingRunFailures(console, kStatusTrouble, [&] { return Compare(options, file_system); });
 }
 
 }  // namespace terravex

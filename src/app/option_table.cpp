@@ -207,6 +207,11 @@ OptionError SetDiffStat(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+OptionError SetTextconv(BatchOptions& options, std::string_view) {
+  options.textconv = true;
+  return std::nullopt;
+}
+
 OptionError NoSetting(BatchOptions&, std::string_view) {
   return std::nullopt;
 }
@@ -215,7 +220,7 @@ using enum OptionModes;
 using Action = Command::Action;
 
 constexpr OptionRow kOptionRows[] = {
-    {'t', "type", "scn|sc1", Decode | Patch | Diff, Action::Decode, SetType,
+    {'t', "type", "scn|sc1", Decode | Patch | Diff | Textconv, Action::Decode, SetType,
      "the scenery type (default: sc1 for a FILE ending in .sc1, else scn)"},
     {'s', "start", "N", Decode, Action::Decode, SetStart,
      "the position to start decoding at (default: 1); N as the listing\n"
@@ -271,6 +276,9 @@ constexpr OptionRow kOptionRows[] = {
      "with --diff: N records of context around each change (default: 3)"},
     {kNoShortName, "stat", "", Diff, Action::Decode, SetDiffStat,
      "with --diff: the counts of what differs by record type alone"},
+    {kNoShortName, "textconv", "", Textconv, Action::Decode, SetTextconv,
+     "write the records of FILE to standard output one per line, without\n"
+     "positions or header, for git diff's textconv (doc/diff.md)"},
     {'q', "quiet", "", Every, Action::Decode, SetQuiet,
      "show nothing on standard error but failures"},
     {'h', "help", "", Every, Action::Help, NoSetting, "show this help and exit"},
@@ -300,6 +308,7 @@ constexpr std::string_view kHelpOpening =
        terravex --rebuild RECORDS.jsonl OUT
        terravex --patch ORIGINAL LISTING.cod OUT
        terravex --diff [-U N] [--stat] OLD NEW
+       terravex --textconv FILE
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.
 
 With no arguments, terravex asks for the scenery type, the file name and the positions to

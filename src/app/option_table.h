@@ -21,7 +21,8 @@ enum class OptionModes : std::uint8_t {
   Rebuild = 2,  // --rebuild
   Patch = 4,    // --patch
   Diff = 8,     // --diff
-  Every = Decode | Rebuild | Patch | Diff,
+  Textconv = 16,  // --textconv
+  Every = Decode | Rebuild | Patch | Diff | Textconv,
 };
 
 constexpr OptionModes operator|(OptionModes a, OptionModes b) {

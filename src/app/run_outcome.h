@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/interruption.h"
 
 namespace terravex {
@@ -37,6 +38,20 @@ int ReportingInternalErrors(Body&& body) {
   } catch (...) {
     std::fputs(InternalErrorLine(std::current_exception()).c_str(), stderr);
     return kStatusInternalError;
+  }
+}
+
+// Runs a mode's body and gives its status: a run failure's message goes to standard error as
+// "terravex: <message>" and gives failure_status; an internal error is let through to main.
+template <typename Body>
+int ReportingRunFailures(Console& console, int failure_status, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    std::optional<std::string> message = RunFailureMessage(std::current_exception());
+    if (!message) throw;
+    console.WriteError("terravex: " + *message);
+    return failure_status;
   }
 }
 

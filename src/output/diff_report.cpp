@@ -92,25 +92,30 @@ void AppendChange(std::string& out, std::string_view what, std::string_view from
 
 }  // namespace
 
-std::string RecordListingText(const StoredRecord& record) {
+std::string RecordBytesText(std::string_view bytes, bool with_position, double position) {
   StringSink sink;
   TextChannel line(sink, kUnbrokenWidth, "\n");
-  WritePositionPrefix(line, record.position);
-  line.WriteByteItems(reinterpret_cast<const std::uint8_t*>(record.bytes.data()),
-                      record.bytes.size());
+  if (with_position) WritePositionPrefix(line, position);
+  line.WriteByteItems(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   line.Flush();
   std::string text = std::move(sink.text);
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (record.text.empty()) return text;
+  return text;
+}
+
+std::string RecordListingText(const StoredRecord& record) {
+  std::string text = RecordBytesText(record.bytes, true, record.position);
   // Each line of the description at the description column.
   std::string_view description = record.text;
-  for (std::size_t from = 0;;) {
+  std::size_t line_start = 0;
+  for (std::size_t from = 0; !description.empty();) {
     std::size_t end = description.find('\n', from);
-    text.resize(std::max(text.size() + 1, kDescriptionColumn - 1), ' ');
+    text.resize(std::max(text.size() + 1, line_start + kDescriptionColumn - 1), ' ');
     text += "| ";
     text.append(description.substr(from, end - from));
     if (end == std::string_view::npos) break;
     text += '\n';
+    line_start = text.size();
     from = end + 1;
   }
   return text;

@@ -28,6 +28,9 @@ inline constexpr std::size_t kDefaultDiffContext = 3;
 // bytes, and "| " with its description at the description column.
 std::string RecordListingText(const StoredRecord& record);
 
+// A record's bytes as the listing writes them, after its position prefix when asked.
+std::string RecordBytesText(std::string_view bytes, bool with_position, double position = 0);
+
 // The record's type as the report names it: "1D vor-ils", or the SC1 header's span.
 std::string RecordTypeLabel(const StoredRecord& record);
 
