@@ -265,6 +265,15 @@ try:
             .filter(g => getComputedStyle(g).display !== 'none').map(g => g.getAttribute('class'));""")
     check(len(shown) == locations and set(shown) == {"location"},
           f"the filter shows the {locations} locations: {len(shown)} {set(shown)}")
+    # The parts drawn apart from their marks go with their type: the locations' range circles stay,
+    # the other types' labels and section outlines go.
+    parts = driver.execute_script("""
+        const shown = (selector) => Array.from(document.querySelectorAll(selector))
+            .filter((e) => getComputedStyle(e).display !== 'none').length;
+        return [shown('#plot circle.range'), document.querySelectorAll('#plot circle.range').length,
+                shown('#plot text.label'), shown('#plot g[id$="-outline"] > :not(.location)')];""")
+    check(parts[0] == parts[1] > 0 and parts[2] == 0 and parts[3] == 0,
+          f"range circles {parts[0]} of {parts[1]} shown, labels {parts[2]}, other outlines {parts[3]}")
     check(policy_errors(driver) == [], f"no errors or policy breaches: {policy_errors(driver)}")
 
     # A longer file: only the lines in view (and a few around them) are elements of the page.
@@ -275,6 +284,30 @@ try:
         "return [JSON.parse(document.getElementById('viewer-data').textContent).lines,"
         " document.querySelectorAll('.listing-line').length]")
     check(lines > 5000 and elements < 200, f"{elements} line elements for {lines} lines")
+    # Crowded marks come apart when zoomed: of 40 symbols in view, how many have another mark over
+    # their centre, before and after zooming in twelve steps (about 14.6 times).
+    covered = """
+        const pane = document.getElementById('map-pane').getBoundingClientRect();
+        const inView = Array.from(document.querySelectorAll('#plot g[data-at] use')).filter((use) => {
+          const r = use.getBoundingClientRect(), x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+          return x > pane.left && x < pane.right && y > pane.top && y < pane.bottom;
+        });
+        const sample = inView.filter((_, i) => i % Math.max(1, Math.floor(inView.length / 40)) === 0).slice(0, 40);
+        return [sample.filter((use) => {
+          const r = use.getBoundingClientRect();
+          const top = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+          return !top || top.closest('g[data-at]') !== use.closest('g[data-at]');
+        }).length, sample.length];"""
+    map_pane = driver.find_element(By.ID, "map-pane")
+    driver.execute_script("arguments[0].focus()", map_pane)
+    crowded, sampled = driver.execute_script(covered)
+    for _ in range(12):
+        map_pane.send_keys("+")
+    apart, sampled_zoomed = driver.execute_script(covered)
+    check(sampled == sampled_zoomed == 40 and crowded > 20 and apart <= 8,
+          f"zoomed, covered symbols go from {crowded} to {apart} of 40")
+    map_pane.send_keys("0")
+
     line = jump(driver, "$30000")
     found = re.match(r"^\s*([\d,]+)\s+\$[0-9A-F]+\s", line)
     check(found is not None, f"a far jump shows a line: {line!r}")
