@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "output/type_list.h"
 #include "testkit/memory_platform.h"
+#include "text/ascii.h"
 
 namespace terravex {
 namespace {
@@ -135,6 +140,57 @@ TEST(CommandLineTest, TypeListsTakeCodesRangesAndFamilies) {
   EXPECT_EQ(codes, (std::vector<int>{0x05, 0x24, 0x25, 0x26, 0x2A, 0x31, 0x40, 0x41, 0xFF}));
 }
 
+// Every type name and family name that --list-types prints is taken by --only, in any case, and
+// chooses the rows that show it.
+TEST(CommandLineTest, TypeListsTakeTheNamesTheTypeListingShows) {
+  std::map<std::string, std::set<int>> rows_of;  // a name or family, and the codes it is shown on
+  std::istringstream listing(TypeListing());
+  std::string line;
+  std::getline(listing, line);  // the heading
+  while (std::getline(listing, line)) {
+    std::istringstream row(line);
+    std::string code, name, family;
+    row >> code >> name >> family;
+    rows_of[name].insert(std::stoi(code, nullptr, 16));
+    rows_of[family].insert(std::stoi(code, nullptr, 16));
+  }
+  ASSERT_TRUE(rows_of.contains("ndb"));
+  for (const auto& [word, codes] : rows_of) {
+    for (const std::string& written : {word, AsciiUpper(word)}) {
+      SCOPED_TRACE(written);
+      Command command = Parse({"--only=" + written, "f"});
+      ASSERT_EQ(command.action, Action::Decode) << command.error;
+      std::set<int> chosen;
+      for (int code = 0; code < 256; ++code) {
+        if (command.options.only->test(static_cast<std::size_t>(code))) chosen.insert(code);
+      }
+      EXPECT_EQ(chosen, codes);
+    }
+  }
+}
+
+// An option's value that is a word is taken in any letter case.
+TEST(CommandLineTest, WordsOfOptionValuesAreTakenInAnyCase) {
+  struct Case {
+    std::string argument;
+    ListingForm form;
+  };
+  for (const Case& c : {Case{"--format=text", ListingForm::Text}, {"--format=TEXT", ListingForm::Text},
+                        {"--format=jsonl", ListingForm::JsonLines},
+                        {"--format=JSONL", ListingForm::JsonLines},
+                        {"--format=JsonL", ListingForm::JsonLines}}) {
+    Command command = Parse({c.argument, "f"});
+    ASSERT_EQ(command.action, Action::Decode) << c.argument << ": " << command.error;
+    EXPECT_EQ(command.options.form, c.form) << c.argument;
+  }
+  for (std::string_view type : {"scn", "SCN", "Sc1", "sc1"}) {
+    Command command = Parse({"-t", std::string(type), "f"});
+    ASSERT_EQ(command.action, Action::Decode) << type << ": " << command.error;
+    EXPECT_EQ(command.options.kind,
+              EqualIgnoringCase(type, "sc1") ? SceneryKind::Sc1 : SceneryKind::Scn);
+  }
+}
+
 TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
   struct Case {
     std::vector<std::string> arguments;
@@ -205,14 +261,14 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       // The records for programs: the bad item of a type list is named.
       {{"--format=xml", "f"}, "bad format 'xml' for --format (text or jsonl)"},
       {{"--only=05,zz,1D", "f"},
-       "bad item 'zz' for --only (a type code such as 1D, a range such as 24-2A, or a family "
-       "name of --list-types)"},
+       "bad item 'zz' for --only (a type code such as 1D, a range such as 24-2A, or a type or "
+       "family name of --list-types)"},
       {{"--only=2A-24", "f"},
-       "bad item '2A-24' for --only (a type code such as 1D, a range such as 24-2A, or a family "
-       "name of --list-types)"},
+       "bad item '2A-24' for --only (a type code such as 1D, a range such as 24-2A, or a type "
+       "or family name of --list-types)"},
       {{"--only=05,", "f"},
-       "bad item '' for --only (a type code such as 1D, a range such as 24-2A, or a family "
-       "name of --list-types)"},
+       "bad item '' for --only (a type code such as 1D, a range such as 24-2A, or a type or "
+       "family name of --list-types)"},
       {{"--only=1D", "-o", "out", "f"},
        "--only cannot be used with --output: a listing of some types goes to standard output"},
       {{"--no-listing", "f"}, "--no-listing needs --summary: it leaves nothing but the summary"},

@@ -110,6 +110,7 @@ TEST_F(CompletionTest, CompletesOptionsTypesFoldersAndSceneryFiles) {
       {"terravex --format=", {"jsonl", "text"}},
       {"terravex --only=geo", {"geometry"}},
       {"terravex --only=05,navigation", {"05,navigation-aids"}},
+      {"terravex --only=nd", {"ndb"}},
       {"terravex --stop=", {}},
       {"terravex -o ", {"out"}},
       {"terravex --output=", {"out"}},

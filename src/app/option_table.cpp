@@ -144,10 +144,11 @@ OptionError SetInputName(BatchOptions& options, std::string_view value) {
   return std::nullopt;
 }
 
+// A word of an option's value is taken in any case, as --type's is.
 OptionError SetFormat(BatchOptions& options, std::string_view value) {
-  if (value == "text") {
+  if (EqualIgnoringCase(value, "text")) {
     options.form = ListingForm::Text;
-  } else if (value == "jsonl") {
+  } else if (EqualIgnoringCase(value, "jsonl")) {
     options.form = ListingForm::JsonLines;
   } else {
     return "bad format '" + std::string(value) + "' for --format (text or jsonl)";
@@ -160,8 +161,8 @@ OptionError SetOnly(BatchOptions& options, std::string_view value) {
   std::optional<TypeSelection> types = ParseTypeList(value, bad_item);
   if (!types) {
     return "bad item '" + bad_item +
-           "' for --only (a type code such as 1D, a range such as 24-2A, or a family name "
-           "of --list-types)";
+           "' for --only (a type code such as 1D, a range such as 24-2A, or a type or "
+           "family name of --list-types)";
   }
   options.only = *types;
   return std::nullopt;
@@ -253,7 +254,8 @@ constexpr OptionRow kOptionRows[] = {
      "one object per record with typed fields (NAME.jsonl)"},
     {kNoShortName, "only", "LIST", Decode, Action::Decode, SetOnly,
      "list only the record types of LIST, to standard output: codes (05,1D),\n"
-     "ranges (24-2A) and family names as --list-types shows them"},
+     "ranges (24-2A), and type names (ndb) and family names as --list-types\n"
+     "shows them"},
     {kNoShortName, "summary", "", Decode, Action::Decode, SetSummary,
      "after each FILE, a table of the record types met (to standard error\n"
      "when the listing goes to standard output), and a total over several"},

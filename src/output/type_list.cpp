@@ -44,14 +44,15 @@ bool AddItem(std::string_view item, TypeSelection& types) {
     types.set(static_cast<std::size_t>(*code));
     return true;
   }
-  bool family_found = false;
+  // A type's name or a family's, as --list-types shows them, in any case.
+  bool found = false;
   for (const RecordType& type : RecordTypes()) {
-    if (AsciiUpper(type.family) == AsciiUpper(item)) {
+    if (EqualIgnoringCase(type.name, item) || EqualIgnoringCase(type.family, item)) {
       types.set(type.code);
-      family_found = true;
+      found = true;
     }
   }
-  return family_found;
+  return found;
 }
 
 }  // namespace
