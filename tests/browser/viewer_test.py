@@ -341,6 +341,19 @@ try:
     time.sleep(0.3)
     after = driver.execute_script(first_in_view)
     check(after - before == 10, f"a wheel of 160 pixels moves ten lines: {before} -> {after}")
+    # A page down moves a page of lines (one line kept), End shows the last line, Home the first.
+    page_lines = driver.execute_script(
+        "return Math.floor(document.getElementById('listing-pane').clientHeight / 16) - 1")
+    listing_pane.send_keys(Keys.PAGE_DOWN)
+    time.sleep(0.3)
+    paged = driver.execute_script(first_in_view)
+    check(paged - after == page_lines, f"a page down moves {page_lines} lines: {after} -> {paged}")
+    listing_pane.send_keys(Keys.END)
+    shown = WebDriverWait(driver, 10).until(lambda d: line_in_view(d, lines - 1))
+    check(shown == last_line, f"End shows the last line: {shown!r}")
+    listing_pane.send_keys(Keys.HOME)
+    time.sleep(0.3)
+    check(driver.execute_script(first_in_view) == 0, "Home shows the first line")
 
     # A file named like markup: its name is text, and runs nothing.
     hostile = "<img src=x onerror=alert(1)>.scn"

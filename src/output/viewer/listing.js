@@ -67,6 +67,16 @@ class ListingView {
       const step = event.deltaMode === 1 ? LINE_HEIGHT : event.deltaMode === 2 ? this.pane.clientHeight : 1;
       this.scrollToTop(this.top() + event.deltaY * step);
     }, { passive: false });
+    // So do the keys that scroll: a page is a page of lines, the end is the last line.
+    pane.addEventListener('keydown', (event) => {
+      if (this.scale() <= 1 || event.altKey || event.ctrlKey || event.metaKey) return;
+      const page = (Math.floor(this.pane.clientHeight / LINE_HEIGHT) - 1) * LINE_HEIGHT;
+      const step = { ArrowDown: LINE_HEIGHT, ArrowUp: -LINE_HEIGHT, PageDown: page, PageUp: -page,
+        ' ': event.shiftKey ? -page : page, Home: -Infinity, End: Infinity }[event.key];
+      if (step === undefined) return;
+      event.preventDefault();
+      this.scrollToTop(this.top() + step);
+    });
   }
 
   // Listing pixels per pixel of the scroll range.
