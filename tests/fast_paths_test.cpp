@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/console/progress_line.h"
+#include "records/position_prefix.h"
 #include "records/record_framing.h"
 #include "testkit/string_sink.h"
 #include "testkit/text_of.h"
@@ -67,6 +68,38 @@ TEST(FastPaths, PositionPrefixMatchesTheTemplate) {
   for (double position : SamplePositions()) {
     WritePositionPrefix(out.channel, position);
     ASSERT_EQ(out.Take(), GeneralPrefix(position)) << "position " << position;
+  }
+}
+
+TEST(FastPaths, PrefixesInSequenceMatchEachWrittenAlone) {
+  // A walk's prefixes, each a record's length on from the one before: steps of every length a
+  // record takes, across carries of the decimal groups and the hexadecimal bytes, across the
+  // widths' changes (1,000, a million, 16,777,216, a billion), and positions with a fraction or
+  // going back, after which the kept text must not be used.
+  std::mt19937_64 random(38);
+  std::vector<double> starts = {1, 990, 999, 4090, 65530, 999990, 16777200, 999999990,
+                                2147483000};
+  for (int i = 0; i < 40; ++i) starts.push_back(static_cast<double>(random() % 2147483000u) + 1);
+  PositionPrefix prefix;
+  Channel fast(200);
+  Channel alone(200);
+  for (double start : starts) {
+    double position = start;
+    for (int record = 0; record < 3000 && position <= 2147483647; ++record) {
+      prefix.Write(fast.channel, position);
+      WritePositionPrefix(alone.channel, position);
+      ASSERT_EQ(fast.channel.column(), alone.channel.column()) << "position " << position;
+      ASSERT_EQ(fast.Take(), alone.Take()) << "position " << position;
+      const std::uint64_t kind = random() % 100;
+      if (kind == 0) {
+        position += 0.5;
+      } else if (kind == 1) {
+        position -= static_cast<double>(random() % 300);
+        if (position < 1) position = 1;
+      } else {
+        position += static_cast<double>(kind < 60 ? 1 + random() % 12 : 1 + random() % 255);
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/position_prefix.h"
 #include "records/record_text.h"
 #include "records/scenery_reader.h"
 #include "text/text_channel.h"
@@ -84,6 +85,8 @@ struct DecodeContext {
   friend class RecordLine;
   TextChannel& listing_;
   RecordText record_text_;
+  // The prefix of the listing's record lines, each from the one before it.
+  PositionPrefix prefix_;
 };
 
 // All a decoder may use besides its record line: its bytes, position and file kind, the values it

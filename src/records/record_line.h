@@ -111,7 +111,7 @@ class RecordLine {
   void Prefix() {
     TextChannel& out = listing();
     std::size_t from = CutFrom();
-    WritePositionPrefix(out, ctx_.position);
+    ctx_.prefix_.Write(out, ctx_.position);
     CutTo(from);
   }
 
@@ -153,7 +153,7 @@ class RecordLine {
     }
     if (listed_) {
       out_.EndLine();
-      WritePositionPrefix(out_, ctx_.position);
+      ctx_.prefix_.Write(out_, ctx_.position);
     }
     ctx_.previous_record_listed = listed_;
   }
@@ -163,7 +163,7 @@ class RecordLine {
   // The prefix of the first line of a walk, at ctx.position (none when only some types are
   // listed: each listed record writes its own).
   static void OpenFirstLine(DecodeContext& ctx) {
-    if (!ctx.only) WritePositionPrefix(ctx.listing_, ctx.position);
+    if (!ctx.only) ctx.prefix_.Write(ctx.listing_, ctx.position);
   }
 
   static constexpr std::string_view kSeparator = "| ";

@@ -318,14 +318,8 @@ std::size_t NumberText(Number n, char* out) {
 }
 
 std::size_t HexText(std::int32_t value, char* out) {
-  // The two digits of every byte, so a value is written a byte at a time from its end.
-  static constexpr std::array<char, 512> kPairs = [] {
-    std::array<char, 512> pairs{};
-    for (std::size_t b = 0; b < 256; ++b) {
-      HexByteDigits(static_cast<std::uint8_t>(b), &pairs[2 * b]);
-    }
-    return pairs;
-  }();
+  // A value is written a byte at a time from its end.
+  const auto& kPairs = kHexBytePairs;
   auto v = static_cast<std::uint32_t>(value);
   // One digit per four bits of the value, at least one.
   auto n = static_cast<std::size_t>((std::bit_width(v | 1u) + 3) / 4);

@@ -70,6 +70,12 @@ constexpr void HexByteDigits(std::uint8_t byte, char out[2]) {
   out[0] = kHexDigits[byte >> 4];
   out[1] = kHexDigits[byte & 15];
 }
+// The two digits of every byte, by value, so that a byte's digits go out in one move.
+inline constexpr std::array<char, 512> kHexBytePairs = [] {
+  std::array<char, 512> pairs{};
+  for (std::size_t b = 0; b < 256; ++b) HexByteDigits(static_cast<std::uint8_t>(b), &pairs[2 * b]);
+  return pairs;
+}();
 
 // Rounds to the nearest whole number, ties to the even neighbour. Throws TextFailure
 // beyond the 64-bit range.
