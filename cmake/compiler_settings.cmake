@@ -13,3 +13,9 @@ add_compile_options(-Wall -Wextra -Wpedantic)
 if(TERRAVEX_WERROR)
   add_compile_options(-Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports overlaps of exabytes inside libstdc++'s inlined string copies, as in
+  # "-" + std::string(...), where none can be (its bug 105329): at -O3 the suite fails to build.
+  add_compile_options(-Wno-restrict)
+endif()
