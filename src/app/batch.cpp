@@ -28,12 +28,6 @@ constexpr std::string_view kLongerThanAPosition =
 constexpr std::string_view kCutByTheEnd =
     ", the last cut by the end of the file (its missing bytes listed as 00)";
 
-// What the decoders would show on the dialogue's screen goes nowhere in a batch.
-class DiscardSink : public ByteSink {
- public:
-  void Write(const char*, std::size_t) override {}
-};
-
 // A FILE's path below the output folder: an absolute one is kept whole beneath it, without its
 // drive.
 std::string_view WithoutLeadingSlashes(std::string_view path) {

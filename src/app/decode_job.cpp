@@ -13,21 +13,12 @@
 #include "output/viewer_page.h"
 #include "platform/interruption.h"
 #include "platform/run_failure.h"
+#include "records/listing_opening.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
-#include "records/sc1_header.h"
 
 namespace terravex {
 namespace {
-
-constexpr int kFileWidth = 200;
-constexpr int kSeparatorLength = 105;
-constexpr char kSeparatorByte = static_cast<char>(219);  // a solid block in code page 437
-
-class DiscardSink : public ByteSink {
- public:
-  void Write(const char*, std::size_t) override {}
-};
 
 // Passes the bytes on and counts them.
 class CountingSink : public ByteSink {
@@ -74,18 +65,15 @@ class WalkedRecords {
   std::int64_t before_;
 };
 
-void WriteSeparator(TextChannel& listing) {
-  listing.WriteText(std::string(kSeparatorLength, kSeparatorByte));
-  listing.EndLine();
-  listing.EndLine();
-}
-
 }  // namespace
 
 // An output file with the channel that writes to it.
 struct DecodeJob::Output {
   explicit Output(OutputFile& output)
-      : file(output), counter(file), tee(counter), channel(tee, kFileWidth, TextChannel::kFileLineEnd) {}
+      : file(output),
+        counter(file),
+        tee(counter),
+        channel(tee, kListingWidth, TextChannel::kFileLineEnd) {}
   OutputFile& file;
   CountingSink counter;
   TeeSink tee;  // the listing's bytes go to the viewer's chunks too
@@ -103,8 +91,8 @@ struct DecodeJob::SvgOutput {
 // not kept and that of the records not listed (both to nowhere), the JSON Lines, the summary.
 struct DecodeJob::Records {
   DiscardSink discard;
-  TextChannel unkept{discard, kFileWidth, TextChannel::kFileLineEnd};
-  TextChannel muted{discard, kFileWidth, TextChannel::kFileLineEnd};
+  TextChannel unkept{discard, kListingWidth, TextChannel::kFileLineEnd};
+  TextChannel muted{discard, kListingWidth, TextChannel::kFileLineEnd};
   std::optional<JsonLines> json;
   std::optional<RecordSummary> summary;
   bool json_begun = false;  // the file object is written: the last object must follow
@@ -244,14 +232,9 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver* progress) {
     ctx.only = request.only;
     ctx.muted = &records->muted;
   }
-  if (ctx.position == 1 && request.kind == SceneryKind::Sc1) DecodeSc1Header(ctx, console_);
-  ctx.previous_record_listed = true;
+  WriteRecordsOpening(ctx, listing, console_);
   if (svg_map_) ctx.map = &svg_map_->drawing;
   if (viewer_) ctx.map = viewer_->sink.get();
-
-  listing.EndLine();
-  listing.EndLine();
-  WriteSeparator(listing);
   WalkedRecords counted(ctx, records_);
   WalkRecords(ctx, {progress, observer_});
   cut_by_the_end_ = reader.read_past_end();
@@ -267,15 +250,7 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
   std::string date = DateText(now);
   std::string time = TimeText(now);
   auto write_head = [&](TextChannel& channel, std::string_view title) {
-    channel.WriteText(date);
-    channel.NextZone();
-    channel.WriteText(time);
-    channel.NextZone();
-    channel.WriteText(std::string(title) + request.header_name);
-    channel.NextZone();
-    channel.WriteText("Length of File ");
-    channel.WriteNumber(Number::whole(length_));
-    channel.EndLine();
+    WriteListingHead(channel, {date, time, title, request.header_name, length_});
   };
 
   Records* records = records_out_.get();
@@ -286,18 +261,14 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
     records->json_begun = true;
   } else if (listing_) {
     TextChannel& listing = listing_->channel;
-    write_head(listing, "Decode for ");
-    listing.WriteText("Starting @ ");
-    listing.WriteNumber(PositionNumber(request.start));
-    listing.EndLine();
-    listing.EndLine();
-    WriteSeparator(listing);
+    write_head(listing, kDecodeFor);
+    WriteStartLine(listing, request.start);
   }
 
   // The map is its header alone: on disk before the decode, whatever ends the decode.
   if (map_) {
     map_->channel.EndLine();
-    write_head(map_->channel, "Map for ");
+    write_head(map_->channel, kMapFor);
     map_->channel.Flush();
   }
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/run_failure.h"
+#include "records/listing_opening.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
-#include "records/sc1_header.h"
 #include "records/scenery_reader.h"
 #include "text/hex_digits.h"
 #include "text/text_channel.h"
@@ -21,19 +21,7 @@ namespace terravex {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-constexpr int kFileWidth = 200;
-constexpr int kSeparatorLength = 105;
-constexpr char kSeparatorByte = static_cast<char>(219);  // a solid block in code page 437
-constexpr std::string_view kDecodeFor = "Decode for ";
-constexpr std::string_view kLengthOfFile = "Length of File ";
-constexpr std::string_view kStartingAt = "Starting @ ";
 constexpr int kEnd = -1;
-
-// What the decoders would show on the dialogue's screen goes nowhere here.
-class DiscardSink : public ByteSink {
- public:
-  void Write(const char*, std::size_t) override {}
-};
 
 // The edited listing, byte by byte, with each CR LF read as LF; it knows the line and column of
 // the byte it gave last.
@@ -302,12 +290,6 @@ std::optional<double> NumberAfter(const std::string& line, std::string_view open
   return value;
 }
 
-void WriteSeparator(TextChannel& listing) {
-  listing.WriteText(std::string(kSeparatorLength, kSeparatorByte));
-  listing.EndLine();
-  listing.EndLine();
-}
-
 }  // namespace
 
 PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
@@ -341,10 +323,10 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
 
   PatchedCopy copy(original, length, out);
   Comparison comparison(edited, copy, length);
-  TextChannel channel(comparison, kFileWidth, TextChannel::kFileLineEnd);
+  TextChannel channel(comparison, kListingWidth, TextChannel::kFileLineEnd);
   comparison.set_channel(channel);
-  DiscardSink discard;
-  TextChannel screen(discard, kFileWidth, TextChannel::kConsoleLineEnd);
+  DiscardSink discard;  // what the decoders would show on the dialogue's screen
+  TextChannel screen(discard, kListingWidth, TextChannel::kConsoleLineEnd);
   SceneryReader reader(original, length);
   DecodeContext ctx(reader, channel, kind);
   ctx.position = *start;
@@ -352,16 +334,8 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
   ctx.byte_cells = &comparison;
   try {
     // The listing's opening after its first line, as the decode writes it.
-    channel.WriteText(std::string(kStartingAt));
-    channel.WriteNumber(PositionNumber(*start));
-    channel.EndLine();
-    channel.EndLine();
-    WriteSeparator(channel);
-    if (ctx.position == 1 && kind == SceneryKind::Sc1) DecodeSc1Header(ctx, screen);
-    ctx.previous_record_listed = true;
-    channel.EndLine();
-    channel.EndLine();
-    WriteSeparator(channel);
+    WriteStartLine(channel, *start);
+    WriteRecordsOpening(ctx, channel, screen);
     WalkRecords(ctx, {&comparison});
     channel.Flush();
     comparison.Finish();

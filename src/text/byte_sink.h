@@ -12,4 +12,10 @@ class ByteSink {
   virtual void Write(const char* data, std::size_t size) = 0;
 };
 
+// Takes the bytes and keeps none: the text of an output that is made but not wanted.
+class DiscardSink : public ByteSink {
+ public:
+  void Write(const char*, std::size_t) override {}
+};
+
 }  // namespace terravex
