@@ -218,21 +218,8 @@ void MapDrawing::SetSectionTime(SectionTime time) {
   section_ = time;
 }
 
-void MapDrawing::AddField(const RecordField& field) {
-  if (field.name != kLabelField) return;
-  char room[kWrittenTextMax];
-  record_frequency_ = WrittenText(field, room);
-}
-
 void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) {
   const double position = from;
-  // A navigation aid is labelled with its frequency's digits as the listing shows them.
-  if (!record_frequency_.empty()) {
-    for (DrawnMark& drawn : record_marks_) {
-      if (IsNavigationAid(drawn.mark.kind)) drawn.label = record_frequency_;
-    }
-    record_frequency_.clear();
-  }
   if (!first_position_) first_position_ = position;
   last_position_ = position + (outcome.length > 0 ? outcome.length : 1) - 1;
   // While thinning, marks in a cell already drawn are only counted (a record of only such needs no

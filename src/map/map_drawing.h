@@ -31,7 +31,7 @@ constexpr std::uint8_t kNoLineColour = 16;
 
 struct DrawnMark {
   Mark mark;            // its label is empty: the text is kept in label below
-  std::string label;    // the frequency or the marker's name
+  std::string label;    // the mark's label: a frequency or a marker's name
   SectionTime section;  // the layer it is drawn in
   std::uint8_t colour;  // in the palette
   // "Position <position> $<hexadecimal position>", a line end and the record's description.
@@ -42,10 +42,6 @@ struct DrawnMark {
 // Points and lines are drawn in the line colour in force; the other marks in their own.
 constexpr bool TakesLineColour(MarkKind kind) {
   return kind == MarkKind::Point || kind == MarkKind::Line || kind == MarkKind::OffsetPoint;
-}
-
-constexpr bool IsNavigationAid(MarkKind kind) {
-  return kind == MarkKind::Beacon || kind == MarkKind::Vor || kind == MarkKind::Ils;
 }
 
 constexpr std::size_t kMarkKinds = 10;
@@ -107,8 +103,6 @@ class MapDrawing : public GeometrySink {
   void AddMark(const Mark& mark) override;
   void SetLineColour(std::string_view colour_name) override;
   void SetSectionTime(SectionTime time) override;
-  // The record's frequency as the listing writes it becomes its navigation aid's label.
-  void AddField(const RecordField& field) override;
   // Keeps the record's marks, titled with its position and description.
   void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) override;
 
@@ -157,7 +151,6 @@ class MapDrawing : public GeometrySink {
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;
   double last_position_ = 0;
-  std::string record_frequency_;  // of the record being decoded, as listed; empty: none
 };
 
 }  // namespace terravex

@@ -29,7 +29,6 @@ class ViewerSink : public GeometrySink {
     drawing_.SetLineColour(colour_name);
   }
   void SetSectionTime(SectionTime time) override { drawing_.SetSectionTime(time); }
-  void AddField(const RecordField& field) override { drawing_.AddField(field); }
   void RecordStarts(const DecodeContext& ctx) override;
   void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) override;
 

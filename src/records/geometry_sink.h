@@ -43,15 +43,13 @@ struct Mark {
   MapPoint to{};                   // a line's second end
   double range = 0;                // a location's range in units
   std::optional<double> course{};  // an ILS approach's course in degrees
-  std::string_view label{};        // a navigation aid's frequency, or a marker's name
+  // A navigation aid's frequency as its line shows it, or a marker's name.
+  std::string_view label{};
 };
 
 // The time of day of the records in a section of the listing: records 0B and 23 set it from
 // their night and dusk byte, the other section markers set it back to day.
 enum class SectionTime : std::uint8_t { Day, Dusk, Night };
-
-// The name of the field whose listed digits label a navigation aid on the map.
-inline constexpr std::string_view kLabelField = "frequency";
 
 class GeometrySink : public RecordObserver {
  public:
@@ -62,9 +60,6 @@ class GeometrySink : public RecordObserver {
   virtual void SetLineColour(std::string_view colour_name) = 0;
   // The time of day of the records that follow.
   virtual void SetSectionTime(SectionTime time) = 0;
-  // The field of the record being decoded that labels its navigation aid (kLabelField), as the
-  // listing writes it (texts last only for the call).
-  virtual void AddField(const RecordField&) {}
 };
 
 // The decoders' calls: one line each where the values are computed.

@@ -1,9 +1,6 @@
 #include "records/record_line.h"
 
-#include <algorithm>
 #include <cstddef>
-
-#include "records/geometry_sink.h"
 
 namespace terravex {
 
@@ -12,16 +9,6 @@ void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
   const std::vector<std::string_view>& names = tpl.field_names();
   const std::vector<const PrintTemplate::Piece*>& fields = tpl.fields();
   // Values beyond the template's fields fill it again from its first field.
-  if (!fields_) {
-    // Without a field sink only the map's label field is of use: its values alone are looked at.
-    auto label = std::find(names.begin(), names.end(), kLabelField);
-    if (label == names.end()) return;
-    const auto field = static_cast<std::size_t>(label - names.begin());
-    for (std::size_t i = field; i < values.size(); i += fields.size()) {
-      Report({kLabelField, values.begin()[i], fields[field]});
-    }
-    return;
-  }
   std::size_t i = 0;
   for (const TemplateValue& value : values) {
     std::size_t field = i++ % fields.size();
@@ -31,7 +18,6 @@ void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
 
 void RecordLine::Report(const RecordField& field) {
   if (fields_) fields_->AddField(field);
-  if (ctx_.map && field.name == kLabelField) ctx_.map->AddField(field);
 }
 
 void RecordLine::ReportEnd(SpanKind kind) {

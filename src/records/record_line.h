@@ -71,7 +71,7 @@ class RecordLine {
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false) {
     listing().WriteTemplate(tpl, values, line_end);
-    if (fields_ || ctx_.map) ReportTemplateFields(tpl, values);
+    if (fields_) ReportTemplateFields(tpl, values);
   }
   // A named number as a plain item (its text and one blank), reported to the field sink.
   void WriteField(const PlainField& field, Number value) {

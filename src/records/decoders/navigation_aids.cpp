@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/field_sink.h"
 #include "records/geometry_sink.h"
 #include "text/number_text.h"
 #include "records/values.h"
@@ -23,6 +24,7 @@ constexpr double kItemGlideSlopeUnits = 9157;
 
 const PrintTemplate kStation("\\     \\ Freq \\    \\ at #####.#### N  #####.#### E",
                              {"station", "frequency", "north", "east"});
+constexpr std::size_t kStationFrequency = 1;  // the field of kStation that holds the frequency
 const PrintTemplate kLocation(" Loc = ##### N ##### E  Range #####u ####.#miles",
                               {"north", "east", "range", "miles"});
 
@@ -73,8 +75,12 @@ void WriteStation(RecordContext& ctx, RecordLine& line, std::string_view type,
   std::string frequency = StationFrequency(ctx.byte(3), ctx.byte(2));
   double north = Coordinate(ctx, kNorthWhole, kNorthFraction);
   double east = Coordinate(ctx, kEastWhole, kEastFraction);
+  // Its label on the map is the frequency as the line shows it, cut to its field.
+  char room[kWrittenTextMax];
+  std::string_view label = WrittenText(
+      {"frequency", std::string_view(frequency), kStation.fields()[kStationFrequency]}, room);
   ReportMark(ctx, {.kind = type == kVor ? MarkKind::Vor : MarkKind::Ils, .at = {north, east},
-                   .course = course, .label = frequency});
+                   .course = course, .label = label});
   line.WriteTemplate(kStation, {type, std::string_view(frequency), Number::real(north),
                                           Number::real(east)});
 }
