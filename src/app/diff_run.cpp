@@ -10,11 +10,12 @@
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
 #include "platform/run_failure.h"
+#include "records/listing_opening.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
-#include "records/sc1_header.h"
 #include "records/scenery_reader.h"
 #include "text/ascii.h"
+#include "text/byte_sink.h"
 #include "text/text_channel.h"
 
 namespace terravex {
@@ -23,14 +24,6 @@ namespace {
 constexpr std::string_view kSc1Extension = ".SC1";
 // The one owner of the run's one output.
 constexpr OutputClaims::Owner kReportOwner = 0;
-// The listing's text is made for each record's description and not kept; this wide, as the
-// listing file's.
-constexpr int kListingWidth = 200;
-
-class DiscardSink : public ByteSink {
- public:
-  void Write(const char*, std::size_t) override {}
-};
 
 // One side of the comparison: the file opened and its records as the walk ended them.
 struct Side {
@@ -72,8 +65,7 @@ void Walk(Side& side, SceneryKind kind, FieldSink& sink) {
   ctx.position = 1;
   ctx.stop_position = static_cast<double>(length);
   ctx.fields = &sink;
-  if (kind == SceneryKind::Sc1) DecodeSc1Header(ctx, console);
-  ctx.previous_record_listed = true;
+  WriteRecordsOpening(ctx, listing, console);
   WalkRecords(ctx);
   if (std::optional<std::int64_t> shrunk = reader.shrunk_to()) {
     throw RunFailure(side.name + ": the file shrank to " + std::to_string(*shrunk) +
