@@ -269,6 +269,16 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {{"--only=05,", "f"},
        "bad item '' for --only (a type code such as 1D, a range such as 24-2A, or a type or "
        "family name of --list-types)"},
+      // A name of standard input whose folder --parents would keep must stay below the folder.
+      {{"--parents", "-o", "o", "--name=../p.scn", "-"},
+       "--parents cannot keep the folder of --name '../p.scn': it leads out of the --output "
+       "folder (give a name below it)"},
+      {{"--parents", "-o", "o", "--name=a/../../p.scn", "-"},
+       "--parents cannot keep the folder of --name 'a/../../p.scn': it leads out of the "
+       "--output folder (give a name below it)"},
+      {{"--parents", "-o", "o", "--name=/abs/p.scn", "-"},
+       "--parents cannot keep the folder of --name '/abs/p.scn': it leads out of the --output "
+       "folder (give a name below it)"},
       {{"--only=1D", "-o", "out", "f"},
        "--only cannot be used with --output: a listing of some types goes to standard output"},
       {{"--no-listing", "f"}, "--no-listing needs --summary: it leaves nothing but the summary"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/listing_text.h"
+#include "support/run_program.h"
 #include "support/scripted_run.h"
 #include "support/system_texts.h"
 #include "testkit/scenery_generator.h"
@@ -117,6 +118,37 @@ TEST_F(StandardInputTest, EmptyInputAndUsageErrors) {
     Outcome out = RunArgumentsWithInput(arguments, "\x04");
     EXPECT_EQ(out.status, 2) << error;
     EXPECT_EQ(out.errors, error + hint);
+  }
+}
+
+// A run started with standard input closed says so, where a file the run opens could otherwise
+// take its place and read as empty; the dialogue still finds its console unreadable.
+TEST_F(StandardInputTest, AClosedStandardInputSaysSo) {
+  if (kOnWindows) GTEST_SKIP() << "closing a descriptor for a run is a POSIX shell's";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errors;
+  };
+  const std::string hint = "pipe the scenery file in, as in: cat lake.scn | terravex -\n";
+  const Case cases[] = {
+      {{"-c", "-"}, "terravex: stdin: Cannot read standard input: it is closed; " + hint},
+      {{"--name=x.scn", "-o", "out", "-"},
+       "terravex: x.scn: Cannot read standard input: it is closed; " + hint},
+  };
+  fs::create_directory(work_ / "out");
+  for (const Case& c : cases) {
+    terravex::testkit::ProgramRun run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", "exec \"$0\" \"$@\" <&-", TERRAVEX_BINARY};
+    run.arguments.insert(run.arguments.end(), c.arguments.begin(), c.arguments.end());
+    run.folder = work_;
+    run.input = "/dev/null";
+    run.output = root_ / "out";
+    run.errors = root_ / "err";
+    EXPECT_EQ(terravex::testkit::RunProgram(run), 1);
+    EXPECT_EQ(ReadWholeFile(root_ / "err"), c.errors);
+    EXPECT_EQ(ReadWholeFile(root_ / "out"), "");
+    EXPECT_FALSE(fs::exists(work_ / "out" / "x.cod"));
   }
 }
 

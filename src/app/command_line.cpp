@@ -242,6 +242,13 @@ OptionError DecodeError(const BatchOptions& options, const std::set<std::string_
                "': it leads out of the --output folder";
       }
     }
+    // Standard input's name is no file's: a folder of it that is absolute or goes up is refused.
+    const std::string& name = options.input_name;
+    bool absolute = DrivePrefixLength(name) > 0 || (!name.empty() && IsFolderSeparator(name[0]));
+    if (inputs > 0 && (LeavesTheFolder(name) || absolute)) {
+      return "--parents cannot keep the folder of --name '" + name +
+             "': it leads out of the --output folder (give a name below it)";
+    }
   }
   // One map file holds the map of one scenery file; beside the listings there is one each.
   const std::string files = std::to_string(options.files.size());

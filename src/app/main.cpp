@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
   return terravex::ReportingInternalErrors([argc, argv] {
     std::vector<std::string> argument_texts = ProgramArguments(argc, argv);
     std::vector<std::string_view> arguments(argument_texts.begin(), argument_texts.end());
-    SystemConsole console;
+    // The file system first: it keeps a closed standard stream from being taken by a file.
     SystemFileSystem file_system;
+    SystemConsole console;
     SystemClock system_clock;
     std::optional<terravex::ClockReading> source_date;
     if (const char* value = std::getenv(terravex::kSourceDateVariable.data())) {

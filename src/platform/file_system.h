@@ -154,6 +154,8 @@ inline constexpr std::string_view kStandardInputName = "standard input";
 // The reasons a read of standard input as a scenery file is refused.
 inline constexpr std::string_view kStandardInputIsATerminal =
     "it is a terminal; pipe the scenery file in, as in: cat lake.scn | terravex -";
+inline constexpr std::string_view kStandardInputIsClosed =
+    "it is closed; pipe the scenery file in, as in: cat lake.scn | terravex -";
 std::string StandardInputTooLong(std::int64_t most_bytes);
 // The name of the current directory in messages.
 inline constexpr std::string_view kCurrentFolderName = "the current folder";

@@ -51,6 +51,9 @@ class PosixConsole : public Console {
 
 class PosixFileSystem : public FileSystem {
  public:
+  // A standard stream the run was started without is taken by /dev/null, opened so that it
+  // still fails as a closed one, and no file the run opens becomes it.
+  PosixFileSystem();
   std::string CurrentDirectory() override;
   std::vector<DirectoryEntry> ListCurrentDirectory() override;
   std::uint64_t FreeBytes() override;
@@ -69,6 +72,8 @@ class PosixFileSystem : public FileSystem {
  private:
   // A regular file opened read-only, held shared when `held`.
   SceneryOpening OpenReadOnly(const std::string& name, bool held);
+
+  bool standard_input_closed_ = false;
 };
 
 class PosixClock : public Clock {

@@ -44,9 +44,32 @@ UniqueFd OpenNamelessFile(const std::string& folder) {
   return named;
 }
 
+// Each standard stream with the way /dev/null is opened in its place when it is closed: the
+// wrong way round, so that reading or writing it still fails as on a closed one.
+struct StandardStream {
+  int fd;
+  int null_mode;
+};
+constexpr StandardStream kStandardStreams[] = {
+    {STDIN_FILENO, O_WRONLY}, {STDOUT_FILENO, O_RDONLY}, {STDERR_FILENO, O_RDONLY}};
+
+bool IsClosed(int fd) {
+  return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+}
+
 }  // namespace
 
+PosixFileSystem::PosixFileSystem() : standard_input_closed_(IsClosed(STDIN_FILENO)) {
+  // Each is the lowest free descriptor in turn, so /dev/null lands on it.
+  for (const StandardStream& stream : kStandardStreams) {
+    if (IsClosed(stream.fd)) ::open("/dev/null", stream.null_mode);
+  }
+}
+
 SceneryOpening PosixFileSystem::ReadStandardInput(std::int64_t most_bytes) {
+  if (standard_input_closed_) {
+    throw RunFailure(FileFailure("Cannot read", kStandardInputName, kStandardInputIsClosed));
+  }
   if (::isatty(STDIN_FILENO) == 1) {
     throw RunFailure(FileFailure("Cannot read", kStandardInputName, kStandardInputIsATerminal));
   }
