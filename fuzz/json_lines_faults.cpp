@@ -83,22 +83,22 @@ std::vector<std::string> JsonLinesFaults(std::string_view json_lines, std::strin
     next = pos + static_cast<double>(bytes.size() / 2);
     if (first == 0) first = pos;
   }
-  // Back to the bytes: the JSON of the stretch gives the stretch at its positions, zeros before
-  // it, cut at the file's end. A fractional start addresses no whole bytes, and is left out.
+  // Back to the bytes: the JSON of the stretch, written over a copy of the file, gives the file
+  // back, its records' words checked against their bytes. A fractional start addresses no
+  // whole bytes, and is left out.
   if (first == 0 || first != static_cast<double>(static_cast<std::int64_t>(first))) return faults;
   testkit::MemoryFile records{std::string(json_lines)};
+  testkit::MemoryFile original{std::string(scenery)};
+  const std::string original_name = "case.scn";
+  RebuildBase base{original, original_name};
   testkit::StringSink rebuilt;
   try {
-    RebuildFromRecords(records, "case.jsonl", rebuilt);
+    RebuildFromRecords(records, "case.jsonl", &base, rebuilt);
   } catch (const RunFailure& failure) {
     faults.push_back(std::string("the rebuild failed: ") + failure.what());
     return faults;
   }
-  auto from = static_cast<std::size_t>(first) - 1;
-  std::size_t end = std::min(scenery.size(), static_cast<std::size_t>(next) - 1);
-  std::string expected(std::min(from, end), '\0');
-  if (end > from) expected += scenery.substr(from, end - from);
-  if (rebuilt.bytes != expected) faults.push_back("the rebuilt bytes are not the stretch's");
+  if (rebuilt.bytes != scenery) faults.push_back("the rebuilt bytes are not the file's");
   return faults;
 }
 

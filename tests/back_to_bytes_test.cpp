@@ -4,6 +4,7 @@
 // name; --rebuild writes JSON Lines back; OUT may never be a file that is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -79,37 +80,106 @@ TEST_F(BackToBytesTest, TheJsonLinesOfAFileOrARangeRebuildIt) {
       {"random.scn", GenerateScenery(Kind::Random, 60'000, 42)},
       {"made.sc1", GenerateScenery(Kind::Sc1, 40'000, 43)},
   };
-  struct Range {
-    std::vector<std::string> options;
-    std::size_t from;  // the first position decoded
-    bool stops;        // before the end of the file, at 1500
-  };
-  const Range ranges[] = {
-      {{}, 1, false}, {{"-s", "40", "-e", "1500"}, 40, true}, {{"-s", "2"}, 2, false}};
+  const std::vector<std::string> ranges[] = {{}, {"-s", "40", "-e", "1500"}, {"-s", "2"}};
   for (const auto& [name, bytes] : files) {
     AddScenery(name, bytes);
-    for (const Range& range : ranges) {
-      SCOPED_TRACE(name + " from " + std::to_string(range.from));
-      std::vector<std::string> options = range.options;
+    for (const std::vector<std::string>& range : ranges) {
+      SCOPED_TRACE(name + " with " + std::to_string(range.size()) + " options");
+      std::vector<std::string> options = range;
       options.push_back("--format=jsonl");
       WriteWholeFile(work_ / "records.jsonl", Listing(name, options));
-      Outcome rebuilt = RunArguments({"--rebuild", "records.jsonl", "out.bin"});
-      ASSERT_EQ(rebuilt.status, 0) << rebuilt.errors;
-      std::string out = ReadWholeFile(work_ / "out.bin");
-      // Zeros before the range, then its bytes; a range that ends early ends with its last
-      // record, cut at the end of the file.
-      ASSERT_GE(out.size(), range.from);
-      ASSERT_LE(out.size(), bytes.size());
-      EXPECT_EQ(out.substr(0, range.from - 1), std::string(range.from - 1, '\0'));
-      EXPECT_TRUE(out.substr(range.from - 1) ==
-                  bytes.substr(range.from - 1, out.size() - (range.from - 1)));
-      if (range.stops) {
-        EXPECT_GE(out.size(), 1500u);
+      // The JSON of the whole file gives it back; that of a range only over a copy of it.
+      const Names before = FolderNames();
+      Outcome alone = RunArguments({"--rebuild", "records.jsonl", "out.bin"});
+      if (range.empty()) {
+        ASSERT_EQ(alone.status, 0) << alone.errors;
+        EXPECT_EQ(alone.errors, "out.bin: " + std::to_string(bytes.size()) +
+                                    " bytes rebuilt from records.jsonl\n");
+        EXPECT_TRUE(ReadWholeFile(work_ / "out.bin") == bytes);
+        fs::remove(work_ / "out.bin");
       } else {
-        EXPECT_EQ(out.size(), bytes.size());
+        EXPECT_EQ(alone.status, 1);
+        EXPECT_TRUE(alone.errors.starts_with("terravex: records.jsonl is the JSON of a range ("))
+            << alone.errors;
+        EXPECT_EQ(FolderNames(), before);
       }
+      Outcome over = RunArguments({"--rebuild", "--base", name, "records.jsonl", "out.bin"});
+      ASSERT_EQ(over.status, 0) << over.errors;
+      EXPECT_TRUE(ReadWholeFile(work_ / "out.bin") == bytes);
     }
   }
+}
+
+// The number of the line of `text` that holds `part`.
+std::string LineOf(const std::string& text, const std::string& part) {
+  std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  return std::to_string(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                                   '\n') + 1);
+}
+
+TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothingAtOut) {
+  AddScenery("lake.scn",
+             ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
+  const std::string lake = Listing("lake.scn", {"--format=jsonl"});
+  auto first_lines = [&](int count) {
+    std::size_t end = 0;
+    for (int i = 0; i < count; ++i) end = lake.find('\n', end) + 1;
+    return lake.substr(0, end);
+  };
+  const std::string sixth = first_lines(6).substr(first_lines(5).size());
+  const std::string vor = "\"length\":11,\"bytes\":\"1D50170098AFFC006F9903\"";
+  const std::string vor_line = LineOf(lake, vor);
+  const std::string end_line = LineOf(lake, "{\"kind\":\"end\"");
+  const std::string digits(1'000'000, '9');
+  const std::string no_end = ": the JSON Lines end without the end object {\"kind\": \"end\", "
+                             "...}: are they cut short?";
+  const std::string field_edits = ": edit `bytes`, or see the field edits";
+  const std::pair<std::string, std::string> cases[] = {
+      {first_lines(100), "lake.jsonl:100" + no_end},
+      {Replaced(lake, sixth, ""),
+       "lake.jsonl:6: the object at position 23 leaves positions 21 to 22 out: was a line "
+       "deleted?"},
+      {first_lines(1), "lake.jsonl:1" + no_end},
+      {Replaced(lake, vor, "\"length\":11,\"bytes\":\"1D50170098AFFC006F99\""),
+       "lake.jsonl:" + vor_line + ": \"bytes\" holds 10 bytes, its \"length\" says 11"},
+      {Replaced(lake, vor, "\"length\":11,\"bytes\":\"\""),
+       "lake.jsonl:" + vor_line + ": \"bytes\" holds 0 bytes, its \"length\" says 11"},
+      {Replaced(lake, "\"status\":\"done\",\"message\":null", "\"status\":\"failed\",\"message\":\"\""),
+       "lake.jsonl is the JSON of an interrupted decode (its end object says \"failed\") and "
+       "covers positions 1 to 3072 of the 3072 bytes of its file: give --base ORIGINAL to write "
+       "it over a copy of that file"},
+      {Replaced(lake, "\"frequency\":\"0117.50\"", "\"frequency\":\"0118.50\""),
+       "lake.jsonl:" + vor_line + ": fields.frequency says 0118.50, the bytes say 0117.50" +
+           field_edits},
+      {Replaced(lake, "Freq 0117.5 at", "Freq 0118.5 at"),
+       "lake.jsonl:" + vor_line + ": text says \"VOR     Freq 0118.5 at 17304.4336 N  "
+       "15535.5938 E\", the bytes say \"VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\"" +
+           field_edits},
+      {Replaced(lake, "\"length\":3072", "\"length\":1e400"),
+       "lake.jsonl:1: \"length\" is 1e400, not a whole number from 0 to 2147483647"},
+      {Replaced(lake, "\"length\":3072", "\"length\":" + digits),
+       "lake.jsonl:1: \"length\" is " + digits.substr(0, 40) +
+           "..., not a whole number from 0 to 2147483647"},
+      {lake + lake.substr(lake.rfind("{\"kind\":\"end\"")), "lake.jsonl:" +
+           std::to_string(std::stoi(end_line) + 1) + ": a line after the end object"},
+  };
+  WriteWholeFile(work_ / "lake.jsonl", "");
+  const Names before = FolderNames();
+  for (const auto& [records, message] : cases) {
+    SCOPED_TRACE(message);
+    WriteWholeFile(work_ / "lake.jsonl", records);
+    Outcome refused = RunArguments({"--rebuild", "lake.jsonl", "out.scn"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, "terravex: " + message + "\n");
+    EXPECT_EQ(FolderNames(), before);  // no OUT, and no temporary file beside it
+  }
+  // Bytes edited: the file with them, and the summary says how many records changed.
+  WriteWholeFile(work_ / "lake.jsonl", Replaced(lake, vor, "\"length\":11,\"bytes\":\"1D60170098AFFC006F9903\""));
+  Outcome edited = RunArguments({"--rebuild", "lake.jsonl", "out.scn"});
+  EXPECT_EQ(edited.status, 0);
+  EXPECT_EQ(edited.errors, "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed\n");
+  EXPECT_EQ(ReadWholeFile(work_ / "out.scn")[169], '\x60');
 }
 
 TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds) {
@@ -227,8 +297,8 @@ TEST_F(BackToBytesTest, OutIsNeverAFileThatIsReadAndReplacesOnlyWhenComplete) {
   const std::string lake = ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn");
   AddScenery("lake.scn", lake);
   WriteWholeFile(work_ / "lake.cod", Listing("lake.scn"));
-  const std::string records =
-      "{\"kind\": \"file\", \"length\": 3}\n{\"kind\": \"record\", \"pos\": 1, \"bytes\": \"123456\"}\n";
+  AddScenery("three.scn", "\x12\x34\x56");
+  const std::string records = Listing("three.scn", {"--format=jsonl"});
   WriteWholeFile(work_ / "lake.jsonl", records);
   const std::pair<std::vector<std::string>, std::string> refusals[] = {
       {{"--patch", "lake.scn", "lake.cod", "lake.cod"},
@@ -247,7 +317,7 @@ TEST_F(BackToBytesTest, OutIsNeverAFileThatIsReadAndReplacesOnlyWhenComplete) {
 
   // An OUT that holds something keeps it when the rebuild fails, and gets the bytes when not.
   WriteWholeFile(work_ / "out.bin", "kept");
-  WriteWholeFile(work_ / "bad.jsonl", "{\"kind\": \"file\", \"length\": 3}\n{\"pos\": 1, \"bytes\": \"1\"}\n");
+  WriteWholeFile(work_ / "bad.jsonl", Replaced(records, "\"bytes\":\"1234\"", "\"bytes\":\"123\""));
   Outcome failed = RunArguments({"--rebuild", "bad.jsonl", "out.bin"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.errors, "terravex: bad.jsonl:2: \"bytes\" has an odd number of hexadecimal "
@@ -271,6 +341,9 @@ TEST_F(BackToBytesTest, UsageErrors) {
        "terravex: --rebuild cannot be used with --start: it writes the bytes back, not a listing\n"},
       {{"--patch", "-c", "a", "b", "c"},
        "terravex: --patch cannot be used with --stdout: it writes the bytes back, not a listing\n"},
+      {{"--patch", "--base", "a", "b", "c", "d"},
+       "terravex: --patch cannot be used with --base: it writes the bytes back, not a listing\n"},
+      {{"--rebuild", "--base=", "a", "b"}, "terravex: empty name for --base\n"},
   };
   for (const auto& [arguments, error] : errors) {
     Outcome out = RunArguments(arguments);

@@ -56,7 +56,7 @@ std::optional<Input> RecordsSource(FileSystem& file_system, const Input& records
   }
   Input source{name, file_system.OpenScenery(name)};
   RandomAccessFile* file = source.opening.file.get();
-  if (!file || static_cast<double>(file->Size()) != *object.length ||
+  if (!file || WholeNumber(*object.length, 0, file->Size()) != file->Size() ||
       FileSha256(*file, file->Size()) != *object.sha256) {
     return std::nullopt;
   }
@@ -127,6 +127,27 @@ std::string Summary(const BatchOptions& options, std::int64_t bytes, std::string
   return shown + ": " + std::to_string(bytes) + " bytes " + std::string(how);
 }
 
+// --rebuild, and the summary of what it wrote.
+std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, ByteSink& out) {
+  Input& records = inputs[0];
+  std::optional<RebuildBase> base;
+  if (!options.base.empty()) base.emplace(RebuildBase{*inputs.back().opening.file, inputs.back().name});
+  RebuildOutcome outcome =
+      RebuildFromRecords(*records.opening.file, records.name, base ? &*base : nullptr, out);
+  std::string how = "rebuilt from " + records.name;
+  if (base) {
+    how = "of " + base->name + ", positions " + std::to_string(outcome.first) + " to " +
+          std::to_string(outcome.last) + " " + how;
+  }
+  if (outcome.changed > 0) {
+    how += ", " + std::to_string(outcome.changed) +
+           (outcome.changed == 1 ? " record" : " records") + " changed";
+  } else if (outcome.digest_differs) {
+    how += ", its bytes changed";
+  }
+  return Summary(options, outcome.bytes, how);
+}
+
 std::string RunOne(const BatchOptions& options, Console& console, FileSystem& file_system) {
   const std::vector<std::string>& files = options.files;
   // From here a stop signal ends the run at the next block, its temporary file removed.
@@ -140,6 +161,11 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
     claims.ClaimInput(inputs.back().opening.identity, OutputClaims::kWholeRun,
                       files[i] + ", which is read");
   }
+  if (!options.base.empty()) {
+    inputs.push_back(OpenInput(file_system, options.base));
+    claims.ClaimInput(inputs.back().opening.identity, OutputClaims::kWholeRun,
+                      options.base + ", which is read");
+  }
   if (options.back_to_bytes == BackToBytes::Rebuild) {
     if (std::optional<Input> source = RecordsSource(file_system, inputs[0])) {
       claims.ClaimInput(source->opening.identity, OutputClaims::kWholeRun,
@@ -149,8 +175,7 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
   Destination out(file_system, console, claims, files.back(), inputs.front().opening.identity);
   std::string summary;
   if (options.back_to_bytes == BackToBytes::Rebuild) {
-    std::int64_t bytes = RebuildFromRecords(*inputs[0].opening.file, inputs[0].name, out);
-    summary = Summary(options, bytes, "rebuilt from " + inputs[0].name);
+    summary = Rebuilt(options, inputs, out);
   } else {
     const Input& original = inputs[0];
     SceneryKind kind = options.kind.value_or(

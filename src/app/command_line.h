@@ -45,6 +45,7 @@ struct BatchOptions {
   bool quiet = false;
   int jobs = 1;  // the FILEs decoded at once; 0: as many as there are cores
   BackToBytes back_to_bytes = BackToBytes::None;  // the FILEs are its operands
+  std::string base;  // --rebuild of a part: the file it is written over; empty: none
   std::string input_name = "stdin";  // the name standard input (the FILE "-") is decoded as
   ListingForm form = ListingForm::Text;
   std::optional<TypeSelection> only;  // none: every record type is listed

@@ -183,6 +183,12 @@ OptionError SetRebuild(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+OptionError SetBase(BatchOptions& options, std::string_view value) {
+  if (value.empty()) return "empty name for --base";
+  options.base = value;
+  return std::nullopt;
+}
+
 OptionError SetPatch(BatchOptions& options, std::string_view) {
   options.back_to_bytes = BackToBytes::Patch;
   return std::nullopt;
@@ -265,11 +271,15 @@ constexpr OptionRow kOptionRows[] = {
     {kNoShortName, "list-types", "", Decode, Action::ListTypes, NoSetting,
      "show the record types (code, name, family, length) and exit"},
     {kNoShortName, "rebuild", "", Rebuild, Action::Decode, SetRebuild,
-     "write the bytes that RECORDS.jsonl (of --format=jsonl) holds to OUT:\n"
-     "the file back, or a range at its positions with zeros before it"},
+     "write the file that RECORDS.jsonl (of --format=jsonl) holds to OUT;\n"
+     "each record's text and fields must say what its bytes say"},
+    {kNoShortName, "base", "ORIGINAL", Rebuild, Action::Decode, SetBase,
+     "with --rebuild of a range or an interrupted decode: write its bytes\n"
+     "over a copy of ORIGINAL, the file it was made from"},
     {kNoShortName, "patch", "", Patch, Action::Decode, SetPatch,
      "write to OUT a copy of ORIGINAL with the bytes that LISTING.cod\n"
-     "shows, edited or not; OUT may be - for standard output"},
+     "shows, edited or not (ORIGINAL of the type -t gives, or that of its\n"
+     "extension); OUT may be - for standard output"},
     {kNoShortName, "diff", "", Diff, Action::Decode, SetDiff,
      "compare the records of OLD and NEW: a unified report of the records\n"
      "removed, added, changed and moved (doc/diff.md); status 0 when they\n"
@@ -307,8 +317,8 @@ constexpr OptionRule kOptionRules[] = {
 constexpr std::string_view kHelpOpening =
     R"(Usage: terravex
        terravex [OPTIONS] FILE...
-       terravex --rebuild RECORDS.jsonl OUT
-       terravex --patch ORIGINAL LISTING.cod OUT
+       terravex --rebuild [--base ORIGINAL] RECORDS.jsonl OUT
+       terravex --patch [-t scn|sc1] ORIGINAL LISTING.cod OUT
        terravex --diff [-U N] [--stat] OLD NEW
        terravex --textconv FILE
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.

@@ -1,6 +1,7 @@
 #include "output/json_record.h"
 
 #include <charconv>
+#include <system_error>
 
 #include "text/hex_digits.h"
 #include "text/utf8.h"
@@ -18,6 +19,40 @@ using Fault = std::optional<std::string>;
 class JsonReader {
  public:
   explicit JsonReader(std::string_view text) : text_(text) {}
+
+  // The members of an object that is the whole text, each with its value as written.
+  Fault ReadMembers(std::vector<JsonMember>& members) {
+    SkipBlanks();
+    if (!Take('{')) return Expected("an object");
+    SkipBlanks();
+    if (!Take('}')) {
+      for (;;) {
+        JsonMember member;
+        SkipBlanks();
+        if (Fault fault = ReadString(&member.name)) return fault;
+        SkipBlanks();
+        if (!Take(':')) return Expected("':'");
+        SkipBlanks();
+        std::size_t from = at_;
+        if (Fault fault = SkipValue(0)) return fault;
+        member.value = std::string(text_.substr(from, at_ - from));
+        members.push_back(std::move(member));
+        SkipBlanks();
+        if (Take('}')) break;
+        if (!Take(',')) return Expected("',' or '}'");
+      }
+    }
+    SkipBlanks();
+    if (at_ != text_.size()) return Expected("the end of the object");
+    return std::nullopt;
+  }
+
+  // The text of a string that is the whole value.
+  std::optional<std::string> StringValue() {
+    std::string value;
+    if (Peek() != '"' || ReadString(&value) || at_ != text_.size()) return std::nullopt;
+    return value;
+  }
 
   Fault ReadRecord(JsonRecord& record) {
     SkipBlanks();
@@ -44,27 +79,32 @@ class JsonReader {
 
  private:
   Fault ReadMember(const std::string& key, JsonRecord& record) {
+    if (key == "kind") {
+      if (Peek() != '"') return std::string("\"kind\" is not a string");
+      return ReadString(&record.kind);
+    }
     // The file object's names and digest, taken only as strings: a record may have members
     // of those names too.
     const bool file_member = key == "file" || key == "file_bytes" || key == "sha256";
-    if (key == "kind" || key == "bytes" || (file_member && Peek() == '"')) {
-      std::string value;
+    if (file_member && Peek() != '"') return SkipValue(0);
+    if (std::optional<std::string>* member = StringMember(key, record)) {
       if (Peek() != '"') return "\"" + key + "\" is not a string";
+      std::string value;
       if (Fault fault = ReadString(&value)) return fault;
-      if (key == "kind") {
-        record.kind = std::move(value);
-      } else {
-        (key == "bytes"       ? record.bytes
-         : key == "file"      ? record.file
-         : key == "sha256"    ? record.sha256
-                              : record.file_bytes) = std::move(value);
-      }
+      *member = std::move(value);
       return std::nullopt;
     }
-    if (key == "pos" || key == "length") {
-      double value = 0;
-      if (Fault fault = ReadNumber(&value)) return "\"" + key + "\" is not a number";
-      (key == "pos" ? record.pos : record.length) = value;
+    if (std::optional<std::string>* member = NumberMember(key, record)) {
+      std::size_t from = at_;
+      if (ReadNumber()) return "\"" + key + "\" is not a number";
+      *member = std::string(text_.substr(from, at_ - from));
+      return std::nullopt;
+    }
+    if (key == "fields") {
+      if (Peek() != '{') return std::string("\"fields\" is not an object");
+      std::size_t from = at_;
+      if (Fault fault = SkipValue(0)) return fault;
+      record.fields = std::string(text_.substr(from, at_ - from));
       return std::nullopt;
     }
     if (key == "cut") {
@@ -79,6 +119,25 @@ class JsonReader {
       return std::string("\"cut\" is not true or false");
     }
     return SkipValue(0);
+  }
+
+  // The members kept as their strings' text, and those kept as numbers as written.
+  static std::optional<std::string>* StringMember(const std::string& key, JsonRecord& record) {
+    if (key == "bytes") return &record.bytes;
+    if (key == "type") return &record.type;
+    if (key == "sha256") return &record.sha256;
+    if (key == "file") return &record.file;
+    if (key == "file_bytes") return &record.file_bytes;
+    if (key == "status") return &record.status;
+    if (key == "text") return &record.text;
+    return nullptr;
+  }
+  static std::optional<std::string>* NumberMember(const std::string& key, JsonRecord& record) {
+    if (key == "pos") return &record.pos;
+    if (key == "length") return &record.length;
+    if (key == "start") return &record.start;
+    if (key == "stop") return &record.stop;
+    return nullptr;
   }
 
   Fault SkipValue(int depth) {
@@ -110,8 +169,7 @@ class JsonReader {
         return std::nullopt;
       }
     }
-    double ignored = 0;
-    return ReadNumber(&ignored);
+    return ReadNumber();
   }
 
   // A string in quotes; its text in `value` unless that is null.
@@ -152,8 +210,7 @@ class JsonReader {
     }
   }
 
-  Fault ReadNumber(double* value) {
-    std::size_t start = at_;
+  Fault ReadNumber() {
     Take('-');
     std::size_t digits = TakeDigits();
     if (digits == 0 || (digits > 1 && text_[at_ - digits] == '0')) return Expected("a value");
@@ -162,7 +219,6 @@ class JsonReader {
       if (!Take('+')) Take('-');
       if (TakeDigits() == 0) return Expected("digits of the exponent");
     }
-    std::from_chars(text_.data() + start, text_.data() + at_, *value);
     return std::nullopt;
   }
 
@@ -197,6 +253,55 @@ class JsonReader {
 std::optional<std::string> ReadJsonRecord(std::string_view line, JsonRecord& record) {
   record = JsonRecord{};
   return JsonReader(line).ReadRecord(record);
+}
+
+std::optional<std::int64_t> WholeNumber(std::string_view written, std::int64_t lowest,
+                                        std::int64_t highest) {
+  std::int64_t value = 0;
+  const char* end = written.data() + written.size();
+  auto [stop, error] = std::from_chars(written.data(), end, value);
+  if (error != std::errc() || stop != end || value < lowest || value > highest) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string ShownValue(std::string_view written) {
+  constexpr std::size_t kLongestShown = 40;
+  std::string shown(written);
+  if (std::optional<std::string> text = JsonReader(written).StringValue()) shown = *text;
+  if (shown.size() > kLongestShown) shown = shown.substr(0, kLongestShown) + "...";
+  return shown;
+}
+
+std::optional<std::vector<JsonMember>> ReadJsonMembers(std::string_view object) {
+  std::vector<JsonMember> members;
+  if (JsonReader(object).ReadMembers(members)) return std::nullopt;
+  return members;
+}
+
+bool SameJsonValue(std::string_view a, std::string_view b) {
+  std::optional<std::string> text_a = JsonReader(a).StringValue();
+  std::optional<std::string> text_b = JsonReader(b).StringValue();
+  if (text_a || text_b) return text_a == text_b;
+  auto number = [](std::string_view written) -> std::optional<double> {
+    double value = 0;
+    const char* end = written.data() + written.size();
+    auto [stop, error] = std::from_chars(written.data(), end, value);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+  };
+  std::optional<double> number_a = number(a);
+  std::optional<double> number_b = number(b);
+  if (number_a || number_b) return number_a == number_b;
+  auto unblanked = [](std::string_view written) {
+    std::string kept;
+    for (char c : written) {
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') kept += c;
+    }
+    return kept;
+  };
+  return unblanked(a) == unblanked(b);
 }
 
 }  // namespace terravex

@@ -1,7 +1,10 @@
 // Back from the JSON Lines of a decode to the bytes it read: every byte the decode consumed is in
 // exactly one object's "bytes", so writing each object's bytes at its "pos" gives the file back.
+// A rebuild is whole or refused: the objects must cover the file each byte once, and the words
+// of each record ("text", "fields") must say what its bytes say.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/random_access_file.h"
@@ -9,10 +12,28 @@
 
 namespace terravex {
 
-// Writes to `out` each JSON Lines object's bytes at its position and returns how many; a range
-// gets zeros before it. Throws RunFailure "<records_name>:<line>: <fault>" for the faults
-// doc/terravex.1 names (BACK TO THE BYTES).
-std::int64_t RebuildFromRecords(RandomAccessFile& records, const std::string& records_name,
-                                ByteSink& out);
+// The file a JSON of a range or of an interrupted decode is written over (--base).
+struct RebuildBase {
+  RandomAccessFile& file;
+  const std::string& name;
+};
+
+struct RebuildOutcome {
+  std::int64_t bytes = 0;    // written
+  std::int64_t changed = 0;  // the records whose bytes are not those the JSON was made from
+  std::int64_t first = 0;    // the positions the objects cover
+  std::int64_t last = 0;
+  bool whole = true;         // the JSON covers the whole file
+  // Without a base: the result is not the file the JSON was made from, whose SHA-256 the file
+  // object holds (`changed` counts the records that no longer say what their bytes say).
+  bool digest_differs = false;
+};
+
+// Writes to `out` the file that the JSON Lines `records` hold: the whole file, or with `base` a
+// copy of it with the objects' bytes in their places. Nothing is written before every check has
+// passed. Throws RunFailure "<records_name>:<line>: <fault>" for the faults doc/terravex.1 names
+// (BACK TO THE BYTES).
+RebuildOutcome RebuildFromRecords(RandomAccessFile& records, const std::string& records_name,
+                                  const RebuildBase* base, ByteSink& out);
 
 }  // namespace terravex
