@@ -1,12 +1,16 @@
-// make_scenery: writes a synthetic scenery file.
-//   make_scenery --kind valid|random|sc1 --size BYTES --seed N --out FILE
+// make_scenery: writes a synthetic scenery file, or one with known edits to compare it with.
+//   make_scenery --kind valid|random|sc1 --size BYTES --seed N [--edit insert|change] --out FILE
+// --edit insert: a copy of a record put in after the middle record; --edit change: the last byte
+// of one record in a hundred changed (of those whose type and length stay).
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "testkit/scenery_edits.h"
 #include "testkit/scenery_generator.h"
 
 namespace {
@@ -15,7 +19,10 @@ using terravex::testkit::SceneryFileKind;
 using terravex::testkit::SceneryOptions;
 
 constexpr std::string_view kUsage =
-    "usage: make_scenery --kind valid|random|sc1 --size BYTES --seed N --out FILE\n";
+    "usage: make_scenery --kind valid|random|sc1 --size BYTES --seed N [--edit insert|change] "
+    "--out FILE\n";
+// --edit change changes one record in this many.
+constexpr std::size_t kRecordsPerChange = 100;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "make_scenery: %s\n%.*s", message.c_str(), static_cast<int>(kUsage.size()),
@@ -51,6 +58,7 @@ bool ParseKind(std::string_view text, SceneryFileKind& kind) {
 int main(int argc, char** argv) {
   SceneryOptions options;
   std::string out;
+  std::string edit;
   bool have_kind = false, have_size = false, have_seed = false;
   for (int i = 1; i < argc; i += 2) {
     std::string_view flag = argv[i];
@@ -65,6 +73,9 @@ int main(int argc, char** argv) {
     } else if (flag == "--seed") {
       have_seed = ParseWhole(value, options.seed);
       if (!have_seed) return Fail("seed is not a whole number: " + std::string(value));
+    } else if (flag == "--edit") {
+      edit = value;
+      if (edit != "insert" && edit != "change") return Fail("unknown edit " + edit);
     } else if (flag == "--out") {
       out = value;
     } else {
@@ -77,7 +88,20 @@ int main(int argc, char** argv) {
     return Fail("an SC1 file needs at least 73 bytes");
   }
 
-  std::string bytes = terravex::testkit::GenerateScenery(options);
+  std::vector<terravex::testkit::PlannedRecord> plan;
+  std::string bytes = terravex::testkit::GenerateScenery(options, &plan);
+  if (!edit.empty() && !plan.empty()) {
+    terravex::testkit::SceneryEdits edits;
+    if (edit == "insert") {
+      edits.copied.emplace_back(plan.size() / 4, plan.size() / 2);
+    } else {
+      for (std::size_t k = 0; k < plan.size(); k += kRecordsPerChange) {
+        while (k < plan.size() && !terravex::testkit::ChangeableRecord(bytes, plan, k)) ++k;
+        if (k < plan.size()) edits.changed.push_back(k);
+      }
+    }
+    bytes = terravex::testkit::EditedScenery(bytes, plan, edits);
+  }
   std::FILE* file = std::fopen(out.c_str(), "wb");
   if (file == nullptr) return Fail(out + ": " + std::strerror(errno));
   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

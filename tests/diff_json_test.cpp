@@ -10,6 +10,7 @@
 #include "support/needed_program.h"
 #include "support/run_program.h"
 #include "support/scripted_run.h"
+#include "testkit/scenery_edits.h"
 #include "testkit/scenery_generator.h"
 
 namespace {
@@ -22,26 +23,21 @@ class DiffJsonTest : public testkit::ScriptedRunTest {
   DiffJsonTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 };
 
-// The generated file with records removed, copied elsewhere and changed in their last byte, and
-// a run of records moved, at record boundaries.
+// The generated file with a record removed, one changed in its last byte, a run of four moved
+// and a record copied in, all at record edges.
 std::string Edited(const std::string& bytes, const std::vector<testkit::PlannedRecord>& plan) {
-  auto record = [&](std::size_t k) { return bytes.substr(plan[k].offset, plan[k].length); };
-  std::string out;
-  std::string moved;
   const std::size_t n = plan.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    std::string r = record(k);
-    if (k == n / 6) continue;
-    if (k == n / 3) r.back() = static_cast<char>(r.back() ^ 0x21);
-    if (k >= n / 2 && k < n / 2 + 4) {
-      moved += r;
-      continue;
-    }
-    out += r;
-    if (k == 2 * n / 3) out += moved;
-    if (k == 5 * n / 6) out += record(5);
+  testkit::SceneryEdits edits;
+  edits.removed = {n / 6};
+  std::size_t changed = n / 3;
+  while (!testkit::ChangeableRecord(bytes, plan, changed)) ++changed;
+  edits.changed = {changed};
+  for (std::size_t k = n / 2; k < n / 2 + 4; ++k) {
+    edits.removed.push_back(k);
+    edits.copied.emplace_back(k, 2 * n / 3);
   }
-  return out + bytes.substr(plan.back().offset + plan.back().length);
+  edits.copied.emplace_back(5, 5 * n / 6);
+  return testkit::EditedScenery(bytes, plan, edits);
 }
 
 TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "output/compared_walk.h"
 #include "output/record_diff.h"
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
-#include "records/registry.h"
 #include "testkit/decode_fixture.h"
 #include "testkit/memory_platform.h"
+#include "testkit/scenery_edits.h"
 #include "testkit/scenery_generator.h"
 
 namespace terravex {
@@ -258,13 +259,9 @@ TEST(DiffTest, OptionsThatDoNotFitAreUsageErrors) {
   EXPECT_EQ(fits.options.diff_context, 5u);
 }
 
-// The records of a file as the comparison keeps them.
+// The records of a file as the comparison's first walk keeps them.
 RecordStore Walked(const std::string& bytes) {
-  testkit::DecodeFixture fixture(bytes);
-  RecordStore store(static_cast<std::int64_t>(bytes.size()));
-  fixture.ctx.fields = &store;
-  if (!bytes.empty()) fixture.Walk(1, static_cast<double>(bytes.size()));
-  return store;
+  return FirstWalk(bytes, SceneryKind::Scn);
 }
 
 TEST(DiffTest, AGeneratedPairNamesExactlyItsEdits) {
@@ -283,48 +280,30 @@ TEST(DiffTest, AGeneratedPairNamesExactlyItsEdits) {
   std::size_t removed = plan.size() / 5;
   while (!usable(removed)) ++removed;
   std::size_t changed = plan.size() / 2;
-  while (!usable(changed) || FindRecordType(static_cast<std::uint8_t>(old_file[plan[changed].offset]))
-                                     ->length.kind != LengthKind::Fixed) {
-    ++changed;
-  }
+  while (!usable(changed) || !testkit::ChangeableRecord(old_file, plan, changed)) ++changed;
   std::size_t after = plan.size() * 4 / 5;
-  const std::string copied = record_bytes(changed + 7);
-
-  std::string new_file;
-  std::size_t new_index = 0;  // the index each edit gets in the new file's records
-  std::size_t added_at = 0;
-  std::size_t changed_at = 0;
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < plan.size(); ++k) {
-    std::string bytes = record_bytes(k);
-    at = plan[k].offset + plan[k].length;
-    if (k == removed) continue;
-    if (k == changed) {
-      bytes.back() = static_cast<char>(bytes.back() ^ 0x5A);
-      changed_at = new_index;
-    }
-    new_file += bytes;
-    ++new_index;
-    if (k == after) {
-      new_file += copied;
-      added_at = new_index++;
-    }
-  }
-  new_file += old_file.substr(at);
+  testkit::SceneryEdits edits;
+  edits.removed = {removed};
+  edits.changed = {changed};
+  edits.copied = {{changed + 7, after}};
+  const std::string new_file = testkit::EditedScenery(old_file, plan, edits);
+  // Their places in the new file's records, one record fewer before them.
+  const std::size_t changed_at = changed - 1;
+  const std::size_t added_at = after;
 
   RecordStore old_records = Walked(old_file);
   RecordStore new_records = Walked(new_file);
   ASSERT_EQ(old_records.size(), plan.size());
-  std::vector<DiffEntry> edits;
+  std::vector<DiffEntry> found;
   for (const DiffEntry& entry : CompareRecords(old_records, new_records)) {
-    if (entry.kind != EntryKind::Equal) edits.push_back(entry);
+    if (entry.kind != EntryKind::Equal) found.push_back(entry);
   }
   const std::vector<DiffEntry> expected = {
       {EntryKind::Removed, removed, removed, 1, 0},
       {EntryKind::Changed, changed, changed_at, 1, 1},
       {EntryKind::Added, after + 1, added_at, 0, 1},
   };
-  EXPECT_EQ(edits, expected);
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace
@@ -422,6 +401,43 @@ TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
     Command command = ParseCommandLine(words);
     EXPECT_EQ(command.action, Command::Action::UsageError) << error;
     EXPECT_EQ(command.error, error);
+  }
+}
+
+}  // namespace
+}  // namespace terravex
+
+namespace terravex {
+namespace {
+
+TEST(ComparedWalkTest, RunsDescribedFromTheirSavedStateMatchTheWholeWalk) {
+  for (testkit::SceneryFileKind kind :
+       {testkit::SceneryFileKind::Valid, testkit::SceneryFileKind::Sc1}) {
+    const SceneryKind scenery = kind == testkit::SceneryFileKind::Sc1 ? SceneryKind::Sc1
+                                                                      : SceneryKind::Scn;
+    const std::string bytes = testkit::GenerateScenery(kind, 200'000, 21);
+    RecordStore whole = FirstWalk(bytes, scenery);
+    DescribeRecords(whole, scenery, std::vector<bool>(whole.size(), true));
+    // Runs of one, two and five records here and there, each started afresh.
+    RecordStore some = FirstWalk(bytes, scenery);
+    std::vector<bool> wanted(some.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = i % 13 == 0 || i % 29 < 2 || i % 97 < 5;
+    DescribeRecords(some, scenery, wanted);
+    ASSERT_EQ(some.size(), whole.size());
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < some.size(); ++i) {
+      ASSERT_TRUE(whole.described(i)) << i;
+      if (!wanted[i]) continue;
+      ASSERT_TRUE(some.described(i)) << i;
+      EXPECT_EQ(some.record(i).text, whole.record(i).text) << i;
+      EXPECT_EQ(some.record(i).bytes, whole.record(i).bytes) << i;
+      std::vector<StoredField> a = some.fields(i);
+      std::vector<StoredField> b = whole.fields(i);
+      ASSERT_EQ(a.size(), b.size()) << i;
+      for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k].written, b[k].written) << i;
+      ++compared;
+    }
+    EXPECT_GT(compared, some.size() / 10);
   }
 }
 

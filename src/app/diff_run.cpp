@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/run_outcome.h"
+#include "output/compared_walk.h"
 #include "output/diff_json.h"
 #include "output/diff_report.h"
 #include "output/output_set.h"
@@ -98,12 +99,21 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
     OutputFile& report = outputs.OpenStandardOutput();
     outputs.Hold();
     for (Side* side : {&old_side, &new_side}) {
-      side->records = std::make_unique<RecordStore>(LengthOf(*side));
-      Walk(*side, KindOf(options, side->name), *side->records);
+      LengthOf(*side);
+      side->records = std::make_unique<RecordStore>(FirstWalk(
+          ReadWholeScenery(*side->opening.file, side->name), KindOf(options, side->name)));
     }
     std::vector<DiffEntry> entries = CompareRecords(*old_side.records, *new_side.records);
     bool same = std::all_of(entries.begin(), entries.end(),
                             [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
+    if (!same && !options.diff_stat) {
+      // The JSON Lines show the changed records alone, the report its context too.
+      std::size_t context = options.form == ListingForm::JsonLines ? 0 : options.diff_context;
+      ShownRecords shown = RecordsShown(entries, old_side.records->size(),
+                                        new_side.records->size(), context);
+      DescribeRecords(*old_side.records, KindOf(options, old_side.name), shown.old_side);
+      DescribeRecords(*new_side.records, KindOf(options, new_side.name), shown.new_side);
+    }
     DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
     outputs.Empty();
     if (options.form == ListingForm::JsonLines) {

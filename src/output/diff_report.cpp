@@ -280,6 +280,19 @@ void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entri
   report.Flush();
 }
 
+ShownRecords RecordsShown(const std::vector<DiffEntry>& entries, std::size_t old_size,
+                          std::size_t new_size, std::size_t context) {
+  ShownRecords shown{std::vector<bool>(old_size), std::vector<bool>(new_size)};
+  for (const DiffEntry& entry : entries) {
+    if (entry.kind == EntryKind::Equal) continue;
+    for (std::size_t i = 0; i < entry.old_count; ++i) shown.old_side[entry.old_at + i] = true;
+    std::size_t from = entry.new_at - std::min(entry.new_at, context);
+    std::size_t to = std::min(new_size, entry.new_at + entry.new_count + context);
+    for (std::size_t j = from; j < to; ++j) shown.new_side[j] = true;
+  }
+  return shown;
+}
+
 void WriteDiffStat(const DiffFiles& files, const std::vector<DiffEntry>& entries, ByteSink& out) {
   struct Counts {
     std::size_t removed = 0, added = 0, changed = 0, moved = 0;

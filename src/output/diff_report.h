@@ -56,6 +56,15 @@ std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredF
 void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entries,
                      std::size_t context, ByteSink& out);
 
+// The records of each side that a report shows (its changes, and `context` records of the new
+// file around each), which must be described before it is written.
+struct ShownRecords {
+  std::vector<bool> old_side;
+  std::vector<bool> new_side;
+};
+ShownRecords RecordsShown(const std::vector<DiffEntry>& entries, std::size_t old_size,
+                          std::size_t new_size, std::size_t context);
+
 // Per type met in a change: the records removed, added, changed and moved; then the totals.
 void WriteDiffStat(const DiffFiles& files, const std::vector<DiffEntry>& entries, ByteSink& out);
 

@@ -61,7 +61,7 @@ class Aligner {
     for (std::size_t i = alo; i < ahi; ++i) ++count_a_[a_[i]];
     for (std::size_t j = blo; j < bhi; ++j) {
       ++count_b_[b_[j]];
-      where_b_[b_[j]] = j;
+      where_b_[b_[j]] = static_cast<std::uint32_t>(j);
     }
     struct Pair {
       std::size_t i, j;
@@ -178,7 +178,7 @@ class Aligner {
   std::span<const std::uint32_t> b_;
   std::vector<std::uint32_t> count_a_;
   std::vector<std::uint32_t> count_b_;
-  std::vector<std::size_t> where_b_;
+  std::vector<std::uint32_t> where_b_;  // a key's last place in the new range
   std::vector<DiffRun> runs_;
 };
 

@@ -1,8 +1,12 @@
 #include "output/record_store.h"
 
+#include <algorithm>
+
 #include "output/record_summary.h"
 
 namespace terravex {
+
+RecordStore::RecordStore(std::string file) : file_(std::move(file)) {}
 
 std::uint64_t RecordStore::Keep(std::string_view text) {
   std::uint64_t at = arena_.size();
@@ -19,46 +23,79 @@ std::uint32_t RecordStore::NameIndex(std::string_view name) {
   return index;
 }
 
-void RecordStore::AddField(const RecordField& field) {
-  char room[kWrittenTextMax];
-  std::string_view written = WrittenText(field, room);
-  PackedField packed{NameIndex(field.name), field.value.is_text(), field.value.number(), 0, 0, 0,
-                     0};
-  if (packed.is_text) {
-    packed.text_at = Keep(field.value.text());
-    packed.text_size = static_cast<std::uint32_t>(field.value.text().size());
+void RecordStore::AddSpan(SpanKind kind, double position, int consumed,
+                          const WalkState& state) {
+  const auto from = static_cast<std::uint64_t>(position) - 1;
+  const auto size = static_cast<std::uint64_t>(std::max(consumed, 1));
+  const bool cut = from + size > file_.size();
+  if (cut) {
+    // The bytes past the end read as 0.
+    std::string bytes = file_.substr(std::min<std::uint64_t>(from, file_.size()));
+    bytes.resize(size, '\0');
+    cut_bytes_.emplace(records_.size(), std::move(bytes));
   }
-  packed.written_at = Keep(written);
-  packed.written_size = static_cast<std::uint32_t>(written.size());
-  fields_.push_back(packed);
+  auto same = [&](const WalkState& a) {
+    return a.current_point.north == state.current_point.north &&
+           a.current_point.east == state.current_point.east &&
+           a.description_column == state.description_column;
+  };
+  if (states_.empty() || !same(states_.back().second)) states_.emplace_back(records_.size(), state);
+  records_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint16_t>(size), kind, cut});
 }
 
-void RecordStore::EndSpan(const SpanEnd& end) {
-  RecordFacts facts = FactsOf(end, file_length_);
-  std::string_view bytes(reinterpret_cast<const char*>(end.bytes + 1),
-                         static_cast<std::size_t>(facts.consumed));
-  // The fields since the last span are this one's.
-  std::uint32_t first_field = fields_in_last_end_;
-  records_.push_back({end.position, Keep(bytes), Keep(end.text),
-                      static_cast<std::uint32_t>(bytes.size()),
-                      static_cast<std::uint32_t>(end.text.size()), first_field, end.kind,
-                      facts.listed, facts.cut});
-  fields_in_last_end_ = static_cast<std::uint32_t>(fields_.size());
+WalkState RecordStore::state(std::size_t i) const {
+  auto after = std::upper_bound(states_.begin(), states_.end(), i,
+                                [](std::size_t k, const auto& entry) { return k < entry.first; });
+  return after == states_.begin() ? WalkState{} : std::prev(after)->second;
+}
+
+void RecordStore::Describer::AddField(const RecordField& field) {
+  char room[kWrittenTextMax];
+  std::string_view written = WrittenText(field, room);
+  RecordStore& s = store_;
+  PackedField packed{s.NameIndex(field.name), field.value.is_text(), field.value.number(), 0, 0,
+                     0, 0};
+  if (packed.is_text) {
+    packed.text_at = s.Keep(field.value.text());
+    packed.text_size = static_cast<std::uint32_t>(field.value.text().size());
+  }
+  packed.written_at = s.Keep(written);
+  packed.written_size = static_cast<std::uint32_t>(written.size());
+  s.pending_.push_back(packed);
+}
+
+void RecordStore::Describer::EndSpan(const SpanEnd& end) {
+  RecordStore& s = store_;
+  RecordFacts facts = FactsOf(end, s.file_length());
+  if (appending_) s.AddSpan(end.kind, end.position, facts.consumed, {});
+  if (next_ < s.records_.size()) {
+    s.descriptions_[next_] = {s.Keep(end.text), static_cast<std::uint32_t>(end.text.size()),
+                              static_cast<std::uint32_t>(s.fields_.size()),
+                              static_cast<std::uint32_t>(s.pending_.size()), facts.listed};
+    s.fields_.insert(s.fields_.end(), s.pending_.begin(), s.pending_.end());
+  }
+  s.pending_.clear();
+  ++next_;
 }
 
 StoredRecord RecordStore::record(std::size_t i) const {
-  const Packed& p = records_[i];
-  return {p.kind, p.position, std::string_view(arena_).substr(p.bytes_at, p.bytes_size),
-          std::string_view(arena_).substr(p.text_at, p.text_size), p.listed, p.cut};
+  StoredRecord record = span(i);
+  auto described = descriptions_.find(i);
+  if (described != descriptions_.end()) {
+    record.text = std::string_view(arena_).substr(described->second.text_at,
+                                                  described->second.text_size);
+    record.listed = described->second.listed;
+  }
+  return record;
 }
 
 std::vector<StoredField> RecordStore::fields(std::size_t i) const {
-  std::uint32_t first = records_[i].first_field;
-  std::uint32_t last = i + 1 < records_.size() ? records_[i + 1].first_field
-                                               : static_cast<std::uint32_t>(fields_.size());
   std::vector<StoredField> out;
+  auto described = descriptions_.find(i);
+  if (described == descriptions_.end()) return out;
   std::string_view arena(arena_);
-  for (std::uint32_t k = first; k < last; ++k) {
+  const Description& d = described->second;
+  for (std::uint32_t k = d.first_field; k < d.first_field + d.field_count; ++k) {
     const PackedField& f = fields_[k];
     out.push_back({names_[f.name], f.is_text, f.number, arena.substr(f.text_at, f.text_size),
                    arena.substr(f.written_at, f.written_size)});

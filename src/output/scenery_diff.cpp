@@ -18,18 +18,63 @@ struct RecordKey {
   bool operator==(const RecordKey&) const = default;
 };
 
-struct RecordKeyHash {
-  std::size_t operator()(const RecordKey& key) const {
-    constexpr std::size_t kMix = 0x9E3779B97F4A7C15ull;
-    return std::hash<std::string_view>()(key.bytes) ^
-           ((static_cast<std::size_t>(key.kind) * 31 + static_cast<std::size_t>(key.place)) * kMix);
-  }
-};
+std::uint64_t HashOf(const RecordKey& key) {
+  constexpr std::uint64_t kPrime = 0x100000001B3ull;  // FNV-1a's
+  std::uint64_t hash = 0xCBF29CE484222325ull ^ (static_cast<std::uint64_t>(key.kind) << 40) ^
+                       static_cast<std::uint64_t>(key.place);
+  for (char byte : key.bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * kPrime;
+  return hash ^ (hash >> 29);
+}
 
 RecordKey KeyOf(const StoredRecord& record) {
   bool placed = record.kind != SpanKind::Record;
   return {record.kind, placed ? static_cast<std::int64_t>(record.position) : 0, record.bytes};
 }
+
+// Each distinct record key as a number, in an open-addressed table of at least twice the records'
+// slots. A slot holds the key's number and the high half of its hash, so that a probe reads a
+// record only when the hashes agree; a key is kept as the record it was first met in (the old
+// file's records numbered first, then the new file's).
+class KeyTable {
+ public:
+  KeyTable(const RecordStore& a, const RecordStore& b, std::size_t records) : a_(a), b_(b) {
+    std::size_t slots = 16;
+    while (slots < 2 * records) slots *= 2;
+    slots_.assign(slots, kEmpty);
+    first_met_.reserve(records);
+  }
+  // The number of the key of record `index` (counted over both files).
+  std::uint32_t Intern(std::size_t index) {
+    const RecordKey key = KeyAt(index);
+    const std::uint64_t hash = HashOf(key);
+    const std::uint64_t tag = hash & kTagBits;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = slots_[at];
+      if (slot == kEmpty) {
+        auto id = static_cast<std::uint32_t>(first_met_.size());
+        slots_[at] = tag | id;
+        first_met_.push_back(index);
+        return id;
+      }
+      auto id = static_cast<std::uint32_t>(slot);
+      if ((slot & kTagBits) == tag && KeyAt(first_met_[id]) == key) return id;
+    }
+  }
+  std::uint32_t size() const { return static_cast<std::uint32_t>(first_met_.size()); }
+
+ private:
+  static constexpr std::uint64_t kTagBits = 0xFFFFFFFF00000000ull;
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  RecordKey KeyAt(std::size_t index) const {
+    return KeyOf(index < a_.size() ? a_.span(index) : b_.span(index - a_.size()));
+  }
+  const RecordStore& a_;
+  const RecordStore& b_;
+  std::vector<std::uint64_t> slots_;
+  std::vector<std::size_t> first_met_;
+};
+
 
 // The records of a type that may pair as a change: a record type, or an SC1 header span's place.
 std::int64_t PairingKey(const StoredRecord& record) {
@@ -61,20 +106,27 @@ class Comparison {
     const std::size_t n = a_.size();
     const std::size_t m = b_.size();
     std::size_t head = 0;
-    while (head < n && head < m && SameRecord(a_.record(head), b_.record(head))) ++head;
+    while (head < n && head < m && SameRecord(a_.span(head), b_.span(head))) ++head;
     std::size_t tail = 0;
     while (tail < n - head && tail < m - head &&
-           SameRecord(a_.record(n - 1 - tail), b_.record(m - 1 - tail))) {
+           SameRecord(a_.span(n - 1 - tail), b_.span(m - 1 - tail))) {
       ++tail;
     }
     head_ = head;
-    for (std::size_t i = head; i < n - tail; ++i) keys_a_.push_back(Intern(a_.record(i)));
-    for (std::size_t j = head; j < m - tail; ++j) keys_b_.push_back(Intern(b_.record(j)));
+    {
+      // The table goes before the alignment needs its memory.
+      KeyTable keys(a_, b_, (n - tail - head) + (m - tail - head));
+      keys_a_.reserve(n - tail - head);
+      keys_b_.reserve(m - tail - head);
+      for (std::size_t i = head; i < n - tail; ++i) keys_a_.push_back(keys.Intern(i));
+      for (std::size_t j = head; j < m - tail; ++j) keys_b_.push_back(keys.Intern(n + j));
+      key_count_ = keys.size();
+    }
 
     pieces_.push_back({0, 0, head, -1});
     std::size_t old_at = head;
     std::size_t new_at = head;
-    for (const DiffRun& run : AlignKeys(keys_a_, keys_b_, static_cast<std::uint32_t>(keys_.size()))) {
+    for (const DiffRun& run : AlignKeys(keys_a_, keys_b_, key_count_)) {
       if (run.op == DiffOp::Equal) {
         pieces_.push_back({old_at, new_at, run.count, -1});
         old_at += run.count;
@@ -100,11 +152,6 @@ class Comparison {
   }
 
  private:
-  std::uint32_t Intern(const StoredRecord& record) {
-    auto [it, added] = keys_.try_emplace(KeyOf(record), static_cast<std::uint32_t>(keys_.size()));
-    return it->second;
-  }
-
   std::span<const std::uint32_t> OldKeys(const Region& r) const {
     return std::span(keys_a_).subspan(r.old_at - head_, r.old_count);
   }
@@ -170,8 +217,8 @@ class Comparison {
     };
     std::vector<std::uint32_t> old_types;
     std::vector<std::uint32_t> new_types;
-    for (std::size_t i = 0; i < old_count; ++i) old_types.push_back(type_of(a_.record(r.old_at + i)));
-    for (std::size_t j = 0; j < new_count; ++j) new_types.push_back(type_of(b_.record(r.new_at + j)));
+    for (std::size_t i = 0; i < old_count; ++i) old_types.push_back(type_of(a_.span(r.old_at + i)));
+    for (std::size_t j = 0; j < new_count; ++j) new_types.push_back(type_of(b_.span(r.new_at + j)));
     std::size_t new_base = r.new_at;
     std::size_t old_base = r.old_at;
     for (const DiffRun& run :
@@ -223,7 +270,7 @@ class Comparison {
   const RecordStore& a_;
   const RecordStore& b_;
   std::size_t head_ = 0;
-  std::unordered_map<RecordKey, std::uint32_t, RecordKeyHash> keys_;
+  std::uint32_t key_count_ = 0;
   std::vector<std::uint32_t> keys_a_;
   std::vector<std::uint32_t> keys_b_;
   std::vector<Region> regions_;
