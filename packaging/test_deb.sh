@@ -64,7 +64,9 @@ expected="-rwxr-xr-x root/root ./usr/bin/terravex
 -rw-r--r-- root/root ./usr/share/doc/terravex/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/terravex/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/terravex
--rw-r--r-- root/root ./usr/share/man/man1/terravex.1.gz"
+-rw-r--r-- root/root ./usr/share/man/man1/terravex.1.gz
+-rw-r--r-- root/root ./usr/share/terravex/diff.schema.json
+-rw-r--r-- root/root ./usr/share/terravex/records.schema.json"
 if [ -f completion/terravex ]; then
   expected+="
 -rw-r--r-- root/root ./usr/share/bash-completion/completions/terravex"
@@ -82,6 +84,9 @@ step "contents against the sources"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 zcat "$root/usr/share/man/man1/terravex.1.gz" | cmp - doc/terravex.1 || fail "manual page differs"
+for schema in records.schema.json diff.schema.json; do
+  cmp "$root/usr/share/terravex/$schema" "doc/$schema" || fail "$schema differs"
+done
 zcat "$root/usr/share/doc/terravex/changelog.Debian.gz" | cmp - packaging/debian/changelog ||
   fail "changelog differs"
 if [ -f completion/terravex ]; then

@@ -53,6 +53,10 @@ tr -d '\r' < "$unpacked/terravex.txt" > "$manual"
 if LC_ALL=C grep -n -P '[\x00-\x09\x0b-\x1f\x7f]' "$manual"; then
   fail "terravex.txt holds control characters"
 fi
+# Hyphens are plain ASCII: no word is split at a line's end by U+2010 (E2 80 90).
+if LC_ALL=C grep -n -F $'\xe2\x80\x90' "$manual"; then
+  fail "terravex.txt holds U+2010 hyphens"
+fi
 head -n 1 "$manual" | grep -q '^TERRAVEX(1) .* TERRAVEX(1)$' || fail "terravex.txt: title line"
 while read -r section; do
   grep -qx "$section" "$manual" || fail "terravex.txt lacks the section $section"

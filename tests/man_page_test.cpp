@@ -1,5 +1,6 @@
 // The manual page renders cleanly, fits an 80-column terminal, and installs and uninstalls with
-// the program and its bash completion through the build's install rules and the Makefile.
+// the program, its bash completion and the JSON Schemas through the build's install rules and
+// the Makefile.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -156,12 +157,21 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   EXPECT_TRUE(ReadFile(completion) == ReadFile(kSourceDir / "completion" / "terravex"))
       << completion << " is not the completion file";
 
-  // The manifest lists exactly the three files, which is what `make uninstall` removes.
+  // The JSON Schemas the manual names, in the prefix's share/terravex.
+  std::vector<fs::path> schemas;
+  for (const char* name : {"records.schema.json", "diff.schema.json"}) {
+    schemas.push_back(prefix.path() / "share" / "terravex" / name);
+    EXPECT_TRUE(ReadFile(schemas.back()) == ReadFile(kSourceDir / "doc" / name))
+        << schemas.back() << " is not doc/" << name;
+  }
+
+  // The manifest lists exactly these files, which is what `make uninstall` removes.
   std::optional<std::string> listed = ReadFile(manifest);
   ASSERT_TRUE(listed.has_value());
   std::vector<std::string> entries = Lines(*listed);
   std::sort(entries.begin(), entries.end());
-  std::vector<std::string> installed{program.string(), completion.string(), page.string()};
+  std::vector<std::string> installed{program.string(), completion.string(), page.string(),
+                                     schemas[0].string(), schemas[1].string()};
   std::sort(installed.begin(), installed.end());
   EXPECT_EQ(entries, installed);
 
@@ -172,6 +182,7 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   EXPECT_FALSE(fs::exists(program));
   EXPECT_FALSE(fs::exists(page));
   EXPECT_FALSE(fs::exists(completion));
+  for (const fs::path& schema : schemas) EXPECT_FALSE(fs::exists(schema)) << schema;
 }
 
 }  // namespace

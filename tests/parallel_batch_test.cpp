@@ -88,6 +88,29 @@ TEST_F(ParallelBatchTest, FourAtOnceGiveTheOutputsLinesAndStatusOfOneAtATime) {
   }
 }
 
+// Two FILEs that are one file through a folder link: each is refused with the same message
+// however many decode at once, as one at a time, run after run.
+TEST_F(ParallelBatchTest, OneFileByTwoNamesFailsTheSameWayAtOnceAsInTurn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder link needs a privilege on Windows";
+#endif
+  fs::create_directory(work_ / "a");
+  AddScenery("a/x.scn", GenerateScenery(terravex::testkit::SceneryFileKind::Valid, 20'000, 9));
+  fs::create_directory_symlink("a", work_ / "al");
+  const Outcome one = RunArguments({"-q", "-j", "1", "al/x.scn", "a/x.scn"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.errors,
+            "terravex: al/x.scn: Cannot create al/x.cod: it leads to a/x.cod\n"
+            "terravex: a/x.scn: Cannot create a/x.cod: it leads to al/x.cod\n");
+  constexpr int kRuns = 20;
+  for (int i = 0; i < kRuns; ++i) {
+    Outcome four = RunArguments({"-q", "-j", "4", "al/x.scn", "a/x.scn"});
+    EXPECT_EQ(four.status, one.status);
+    EXPECT_EQ(four.errors, one.errors) << "run " << i;
+  }
+  EXPECT_FALSE(fs::exists(work_ / "a" / "x.cod"));
+}
+
 TEST_F(ParallelBatchTest, JobsWithStandardOutputAndBadCountsAreUsageErrors) {
   AddScenery("a.scn", "\x04");
   const std::pair<std::vector<std::string>, std::string> errors[] = {
