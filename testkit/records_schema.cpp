@@ -1,94 +1,111 @@
 #include "testkit/records_schema.h"
 
-#include <map>
+#include <algorithm>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/json_lines.h"
 #include "output/record_summary.h"
+#include "records/declared_fields.h"
+#include "records/field_declaration.h"
 #include "records/registry.h"
-#include "records/field_sink.h"
 #include "records/sc1_header.h"
-#include "testkit/decode_fixture.h"
-#include "testkit/scenery_generator.h"
+#include "testkit/field_table.h"
 #include "text/json_writer.h"
+#include "text/number_text.h"
 
 namespace terravex::testkit {
 namespace {
 
-// The JSON types of each field, by the type of the record that reported it.
-using FieldTypes = std::map<std::string, std::set<std::string>>;
-
-class FieldCollector : public FieldSink {
- public:
-  void AddField(const RecordField& field) override {
-    std::string type = field.value.is_text()                 ? "string"
-                       : field.value.number().is_integer_kind() ? "integer"
-                                                                : "number";
-    pending_[std::string(field.name)].insert(type);
-  }
-  void EndSpan(const SpanEnd& end) override {
-    FieldTypes& fields = end.kind == SpanKind::Record ? by_code[end.bytes[1]] : header;
-    for (auto& [name, types] : pending_) fields[name].insert(types.begin(), types.end());
-    pending_.clear();
-  }
-  std::map<int, FieldTypes> by_code;
-  FieldTypes header;
-
- private:
-  FieldTypes pending_;
+// The fields of a type, each once, with the conditions under which a record has it.
+struct DeclaredField {
+  const FieldDecl* field;
+  std::string when;  // empty: every record of the type
 };
 
-// Record bytes beyond the longest fixed record, for the types that give their own length.
-constexpr int kLongestRecord = 40;
-constexpr int kSweptBytes = 16;
-constexpr std::uint64_t kSeeds = 2;
-// A point record at north 16384, east 1000.
-const std::string kPoint = {0x24, 0, 0, 0, static_cast<char>(0xE8), static_cast<char>(0xC3), 0,
-                            0,    0, 0, 0, 0,                         1,                         0};
-
-void CollectFields(FieldCollector& collector) {
-  for (const RecordType& type : RecordTypes()) {
-    int length = type.length.kind == LengthKind::Fixed ? type.length.length : kLongestRecord;
-    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
-      testkit::SplitMix64 random(seed * 256 + type.code);
-      std::string base(static_cast<std::size_t>(length), '\0');
-      for (char& byte : base) byte = static_cast<char>(random.Byte());
-      base[0] = static_cast<char>(type.code);
-      // A point first, so that the records that read the current point have one.
-      std::string file = kPoint;
-      for (int k = 2; k <= std::min(length, kSweptBytes); ++k) {
-        for (int value = 0; value < 256; ++value) {
-          std::string record = base;
-          record[static_cast<std::size_t>(k - 1)] = static_cast<char>(value);
-          file += record;
-        }
-      }
-      DecodeFixture fixture(file);
-      fixture.ctx.fields = &collector;
-      fixture.Walk();
+std::vector<DeclaredField> FieldsOfType(const TypeFields& type) {
+  std::vector<DeclaredField> fields;
+  for (const FieldDecl& field : type.fields) fields.push_back({&field, ""});
+  for (const FieldVariant& variant : type.variants) {
+    for (const FieldDecl& field : variant.fields) {
+      fields.push_back({&field, std::string(variant.when)});
     }
   }
-  // The SC1 header's items.
-  std::string sc1 = testkit::GenerateScenery({.kind = testkit::SceneryFileKind::Sc1, .size = 200});
-  DecodeFixture fixture(sc1, SceneryKind::Sc1);
-  fixture.ctx.fields = &collector;
-  DecodeSc1Header(fixture.ctx, fixture.console);
+  for (const FieldDecl& field : type.otherwise) fields.push_back({&field, "any other"});
+  return fields;
 }
 
-void FieldsObject(JsonWriter& json, const FieldTypes& fields) {
+// The field's meaning, unit, encoding and bytes in one line.
+std::string FieldDescription(const FieldDecl& field) {
+  std::string text(field.meaning);
+  if (!field.unit.empty()) text += " (" + std::string(field.unit) + ")";
+  if (field.stored()) {
+    text += "; " + std::string(EncodingName(field.encoding)) + ", " + ByteSpan(field);
+  } else {
+    text += "; derived from " + std::string(field.derived_from);
+  }
+  return text;
+}
+
+void FieldSchema(JsonWriter& json, const FieldDecl& field) {
+  json.BeginObject();
+  json.Member("description", FieldDescription(field));
+  if (!field.unit.empty()) json.Member("unit", field.unit);
+  // A frequency whose digits are not decimal is the listing's digits, as a text.
+  bool frequency =
+      field.encoding == Encoding::FrequencyMhz || field.encoding == Encoding::FrequencyKhz;
+  switch (KindOfValue(field)) {
+    case ValueKind::Integer:
+    case ValueKind::Real: {
+      std::string_view type = KindOfValue(field) == ValueKind::Integer ? "integer" : "number";
+      if (frequency) {
+        json.Key("type");
+        json.BeginArray();
+        json.String(type);
+        json.String("string");
+        json.EndArray();
+      } else {
+        json.Member("type", type);
+      }
+      break;
+    }
+    case ValueKind::Text:
+      json.Member("type", "string");
+      break;
+    case ValueKind::Name: {
+      // A table's name, or the byte of a value the table lacks.
+      json.Key("type");
+      json.BeginArray();
+      json.String("string");
+      if (field.stored()) json.String("integer");
+      json.EndArray();
+      json.Key("examples");
+      json.BeginArray();
+      if (field.stored()) {
+        for (const TableEntry& entry : field.table) json.String(entry.name);
+      } else {
+        json.String(declared::kVor);
+        json.String(declared::kIls);
+      }
+      json.EndArray();
+      break;
+    }
+  }
+  json.EndObject();
+}
+
+void FieldsObject(JsonWriter& json, const std::vector<DeclaredField>& fields) {
   json.BeginObject();
   json.Member("type", "object");
   json.Key("properties");
   json.BeginObject();
-  for (const auto& [name, types] : fields) {
-    json.Key(name);
-    json.BeginObject();
-    json.Key("type");
-    // An integer in one record and a real in another is a number.
-    json.String(types.size() == 1 ? *types.begin()
-                                  : types.contains("string") ? "string" : "number");
-    json.EndObject();
+  std::set<std::string_view> seen;
+  for (const DeclaredField& declared : fields) {
+    if (!seen.insert(declared.field->name).second) continue;
+    json.Key(declared.field->name);
+    FieldSchema(json, *declared.field);
   }
   json.EndObject();
   json.Key("additionalProperties");
@@ -120,19 +137,6 @@ void ConstKind(JsonWriter& json, std::string_view kind) {
   ConstMember(json, "kind", kind);
 }
 
-// "then": a record of that type has this name and may hold these fields.
-void ThenNameAndFields(JsonWriter& json, std::string_view name, const FieldTypes& fields) {
-  json.Key("then");
-  json.BeginObject();
-  json.Key("properties");
-  json.BeginObject();
-  ConstMember(json, "name", name);
-  json.Key("fields");
-  FieldsObject(json, fields);
-  json.EndObject();
-  json.EndObject();
-}
-
 void Required(JsonWriter& json, std::initializer_list<std::string_view> names) {
   json.Key("required");
   json.BeginArray();
@@ -162,6 +166,59 @@ void SpanProperties(JsonWriter& json) {
   json.BeginObject();
   json.Key("const");
   json.Bool(true);
+  json.EndObject();
+}
+
+// A record type as the schema's name tree holds it.
+struct TypeLeaf {
+  std::string name;
+  std::string code;  // empty for a byte of no known type
+  std::vector<DeclaredField> fields;
+};
+
+// The schema of one type: its name, code and fields.
+void TypeSchema(JsonWriter& json, const TypeLeaf& leaf) {
+  json.Key("type-" + leaf.name);
+  json.BeginObject();
+  json.Key("properties");
+  json.BeginObject();
+  ConstMember(json, "name", leaf.name);
+  if (!leaf.code.empty()) ConstMember(json, "type", leaf.code);
+  json.Key("fields");
+  FieldsObject(json, leaf.fields);
+  json.EndObject();
+  json.EndObject();
+}
+
+// The schema of the types leaves[first, last): a reference to one type's, or a test of whether
+// the name is among the first half's.
+void NameTree(JsonWriter& json, const std::vector<TypeLeaf>& leaves, std::size_t first,
+              std::size_t last) {
+  if (last - first == 1) {
+    Ref(json, "type-" + leaves[first].name);
+    return;
+  }
+  json.BeginObject();
+  {
+    std::size_t middle = first + (last - first) / 2;
+    json.Key("if");
+    json.BeginObject();
+    json.Key("properties");
+    json.BeginObject();
+    json.Key("name");
+    json.BeginObject();
+    json.Key("enum");
+    json.BeginArray();
+    for (std::size_t i = first; i < middle; ++i) json.String(leaves[i].name);
+    json.EndArray();
+    json.EndObject();
+    json.EndObject();
+    json.EndObject();
+    json.Key("then");
+    NameTree(json, leaves, first, middle);
+    json.Key("else");
+    NameTree(json, leaves, middle, last);
+  }
   json.EndObject();
 }
 
@@ -223,8 +280,16 @@ std::string Indented(const std::string& compact) {
 }  // namespace
 
 std::string RecordsSchema() {
-  FieldCollector collector;
-  CollectFields(collector);
+  std::vector<TypeLeaf> leaves;
+  for (const RecordType& type : RecordTypes()) {
+    char digits[2];
+    HexByteDigits(type.code, digits);
+    leaves.push_back({std::string(type.name), std::string(digits, 2), FieldsOfType(type.fields)});
+  }
+  // A byte of no known type has no fields.
+  leaves.push_back({std::string(RecordTypeName(0xF0)), "", {}});
+  std::sort(leaves.begin(), leaves.end(),
+            [](const TypeLeaf& a, const TypeLeaf& b) { return a.name < b.name; });
   JsonWriter json;
   json.BeginObject();
   json.Member("$schema", "https://json-schema.org/draft/2020-12/schema");
@@ -276,6 +341,7 @@ std::string RecordsSchema() {
   json.Member("type", "string");
   json.Member("pattern", "^[0-9A-F]{2}$");
   json.EndObject();
+  for (const TypeLeaf& leaf : leaves) TypeSchema(json, leaf);
 
   json.Key("file");
   json.BeginObject();
@@ -341,44 +407,11 @@ std::string RecordsSchema() {
                   "fields"});
   json.Key("additionalProperties");
   json.Bool(false);
-  // The fields of each type; a byte of no known type has none.
+  // The name and fields of each type, found by a tree of tests of the name: a few tests per
+  // line, where a test per type would try them all.
   json.Key("allOf");
   json.BeginArray();
-  std::vector<std::string> codes;
-  for (const RecordType& type : RecordTypes()) {
-    char digits[2];
-    HexByteDigits(type.code, digits);
-    codes.emplace_back(digits, 2);
-    json.BeginObject();
-    json.Key("if");
-    json.BeginObject();
-    json.Key("properties");
-    json.BeginObject();
-    ConstMember(json, "type", codes.back());
-    json.EndObject();
-    json.EndObject();
-    ThenNameAndFields(json, type.name, collector.by_code[type.code]);
-    json.EndObject();
-  }
-  json.BeginObject();
-  json.Key("if");
-  json.BeginObject();
-  json.Key("properties");
-  json.BeginObject();
-  json.Key("type");
-  json.BeginObject();
-  json.Key("not");
-  json.BeginObject();
-  json.Key("enum");
-  json.BeginArray();
-  for (const std::string& code : codes) json.String(code);
-  json.EndArray();
-  json.EndObject();
-  json.EndObject();
-  json.EndObject();
-  json.EndObject();
-  ThenNameAndFields(json, RecordTypeName(0xF0), {});
-  json.EndObject();
+  NameTree(json, leaves, 0, leaves.size());
   json.EndArray();
   json.EndObject();
 
@@ -394,7 +427,9 @@ std::string RecordsSchema() {
       json.Key("text");
       TypeIs(json, "string");
       json.Key("fields");
-      FieldsObject(json, collector.header);
+      std::vector<DeclaredField> header;
+      for (const FieldDecl& field : Sc1HeaderFields()) header.push_back({&field, ""});
+      FieldsObject(json, header);
     }
     json.EndObject();
     if (kind == "header") {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "records/sc1_header.h"
@@ -74,56 +75,62 @@ std::vector<SeenSpan> SpansOf(const std::string& hex, SceneryKind kind = Scenery
   return sink.spans;
 }
 
-TEST(FieldSink, TemplateFieldsComeByNameWithValueKindAndListedDigits) {
+TEST(FieldSink, DeclaredFieldsComeInOrderWithTheirValueAndKind) {
   // A point (north 16384, east 1000), then a line from it whose first end is half a unit east.
   std::vector<SeenSpan> spans = SpansOf(
       "24 00 00 00 E8 C3 00 00 00 00 00 00 01 00 "
       "2A 08 00 00 00 00 00 00 00 00 00 00 00 05 ");
   ASSERT_EQ(spans.size(), 2u);
   const std::vector<SeenField>& point = spans[0].fields;
-  ASSERT_EQ(point.size(), 2u);
-  EXPECT_EQ(point[0].name, "north");
-  EXPECT_EQ(point[0].kind, NumberKind::Whole);
-  EXPECT_EQ(point[0].value, 16384);
-  EXPECT_EQ(point[0].written, "16384");
+  ASSERT_EQ(point.size(), 4u);
+  EXPECT_EQ(point[0].name, "bytes_2_4");
+  EXPECT_EQ(point[0].text, "000000");
   EXPECT_EQ(point[1].name, "east");
+  EXPECT_EQ(point[1].kind, NumberKind::Whole);
   EXPECT_EQ(point[1].value, 1000);
+  EXPECT_EQ(point[3].name, "north");
+  EXPECT_EQ(point[3].value, 16384);
 
   const std::vector<SeenField>& line = spans[1].fields;
   std::vector<std::string> names;
   for (const SeenField& f : line) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"dot_spacing", "from_north", "from_east",
-                                             "from_north_offset", "from_east_offset", "from_z",
-                                             "to_north", "to_east", "to_north_offset",
-                                             "to_east_offset", "to_z"}));
-  // The dot spacing is a plain number: its text is the listing's plain text.
-  EXPECT_EQ(line[0].value, 5);
-  EXPECT_EQ(line[0].written, "5");
-  // The first end's east is the current point's plus the offset of the byte pair 08 00 (8/256
-  // sixteenths), in single precision, and its digits are those of the field "#####.####".
-  EXPECT_EQ(line[2].kind, NumberKind::Single);
-  EXPECT_EQ(line[2].value, 1000.5);
-  EXPECT_EQ(line[2].written, "1000.5000");
-  EXPECT_EQ(line[4].written, "0.5000");
+  EXPECT_EQ(names, (std::vector<std::string>{"from_east_offset", "from_z", "from_north_offset",
+                                             "to_east_offset", "to_z", "to_north_offset",
+                                             "dot_spacing", "from_north", "from_east",
+                                             "to_north", "to_east"}));
+  // The byte pair 08 00 is 8/256 sixteenths: half a unit, in single precision.
+  EXPECT_EQ(line[0].kind, NumberKind::Single);
+  EXPECT_EQ(line[0].value, 0.5);
+  EXPECT_EQ(line[6].kind, NumberKind::Int16);
+  EXPECT_EQ(line[6].value, 5);
+  // The first end's east is the current point's plus the offset.
+  EXPECT_EQ(line[8].value, 1000.5);
+  EXPECT_EQ(line[7].value, 16384);
 }
 
-TEST(FieldSink, TextFieldsAndTheWidthOfTheirStringField) {
-  // A VOR station: the station type and frequency fill string fields of 7 and 6 characters.
-  std::vector<SeenSpan> spans = SpansOf("1D 50 13 00 00 64 00 00 00 C8 00 ");
-  ASSERT_EQ(spans.size(), 1u);
-  const std::vector<SeenField>& f = spans[0].fields;
-  ASSERT_EQ(f.size(), 4u);
-  EXPECT_EQ(f[0].name, "station");
-  EXPECT_TRUE(f[0].is_text);
-  EXPECT_EQ(f[0].text, "VOR");
-  EXPECT_EQ(f[0].written, "VOR");
-  EXPECT_EQ(f[1].name, "frequency");
-  EXPECT_EQ(f[1].text, "0113.50");
-  EXPECT_EQ(f[1].written, "0113.5");  // the listing cuts it to its field
-  EXPECT_EQ(f[2].name, "north");
-  EXPECT_EQ(f[2].kind, NumberKind::Double);
-  EXPECT_EQ(f[2].value, 16583);  // the coordinate word C8 00
-  EXPECT_EQ(f[3].written, "16483.0000");
+TEST(FieldSink, FrequenciesAreNumbersUnlessTheirDigitsAreNotDecimal) {
+  // A VOR station at 113.50 MHz, and one whose frequency byte 1A is no BCD.
+  for (const auto& [hex, is_text, value, text] :
+       {std::tuple{"1D 50 13 00 00 64 00 00 00 C8 00 ", false, 113.5, ""},
+        std::tuple{"1D 50 1A 00 00 64 00 00 00 C8 00 ", true, 0.0, "011A.50"}}) {
+    SCOPED_TRACE(hex);
+    std::vector<SeenSpan> spans = SpansOf(hex);
+    ASSERT_EQ(spans.size(), 1u);
+    const std::vector<SeenField>& f = spans[0].fields;
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_EQ(f[0].name, "frequency");
+    EXPECT_EQ(f[0].is_text, is_text);
+    if (is_text) {
+      EXPECT_EQ(f[0].text, text);
+    } else {
+      EXPECT_EQ(f[0].value, value);
+    }
+    EXPECT_EQ(f[2].name, "north");
+    EXPECT_EQ(f[2].kind, NumberKind::Double);
+    EXPECT_EQ(f[2].value, 16583);  // the coordinate word C8 00
+    EXPECT_EQ(f[3].name, "station");
+    EXPECT_EQ(f[3].text, "VOR");
+  }
 }
 
 TEST(FieldSink, SpanEndsGiveBytesShownListedAndTheDescription) {

@@ -24,7 +24,7 @@ TEST(JsonLines, ANameThatIsNotUtf8IsShownWithReplacementsAndItsBytes) {
   EXPECT_EQ(out.bytes,
             "{\"kind\":\"file\",\"file\":\"caf\xEF\xBF\xBD.scn\",\"file_bytes\":\"636166E92E73636E\","
             "\"type\":\"scn\",\"length\":10,\"sha256\":\"00\",\"start\":1,\"stop\":10,"
-            "\"date\":\"01-05-2001\",\"time\":\"09:05:00\",\"tool\":\"terravex 1.0\",\"schema\":1}\n");
+            "\"date\":\"2001-01-05\",\"time\":\"09:05:00\",\"tool\":\"terravex 1.0\",\"schema\":2}\n");
 }
 
 TEST(JsonLines, ACutRecordAndAFailedRunsEnd) {

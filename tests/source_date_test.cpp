@@ -69,7 +69,7 @@ TEST_F(SourceDateRunTest, EveryHeaderTakesItsDateAndTime) {
   EXPECT_EQ(testkit::ReadWholeFile(work_ / "lake.cod"), listing);
   ASSERT_EQ(RunWith("1700000000", {"-q", "--format=jsonl", "lake.scn"}), 0);
   std::string json = testkit::ReadWholeFile(work_ / "lake.jsonl");
-  EXPECT_NE(json.find(R"("date":"11-14-2023","time":"22:13:20")"), std::string::npos)
+  EXPECT_NE(json.find(R"("date":"2023-11-14","time":"22:13:20")"), std::string::npos)
       << json.substr(0, 300);
 
   EXPECT_EQ(RunWith("yesterday", {"-q", "lake.scn"}), 2);

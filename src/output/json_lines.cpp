@@ -11,6 +11,14 @@ namespace {
 // The lines go to the sink in large writes.
 constexpr std::size_t kFlushSize = 64 * 1024;
 
+// The listing header's date, month-day-year, in ISO form, year-month-day; another text as it is.
+std::string IsoDate(std::string_view date) {
+  constexpr std::size_t kLength = 10;  // "01-03-2027"
+  if (date.size() != kLength || date[2] != '-' || date[5] != '-') return std::string(date);
+  return std::string(date.substr(6, 4)) + "-" + std::string(date.substr(0, 2)) + "-" +
+         std::string(date.substr(3, 2));
+}
+
 }  // namespace
 
 JsonLines::JsonLines(ByteSink& out, std::int64_t file_length)
@@ -46,7 +54,7 @@ void JsonLines::WriteFileObject(const JsonFileFacts& facts) {
   json.Member("sha256", facts.sha256);
   json.Member("start", Number::real(facts.start));
   json.Member("stop", Number::real(facts.stop));
-  json.Member("date", facts.date);
+  json.Member("date", IsoDate(facts.date));
   json.Member("time", facts.time);
   json.Member("tool", facts.tool);
   json.Member("schema", kRecordsSchemaVersion);

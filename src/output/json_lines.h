@@ -16,7 +16,7 @@
 namespace terravex {
 
 // The version of the objects' shape, apart from the tool's (doc/records.schema.json).
-constexpr int kRecordsSchemaVersion = 1;
+constexpr int kRecordsSchemaVersion = 2;
 
 // What the file object says.
 struct JsonFileFacts {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/field_declaration.h"
 #include "records/position_prefix.h"
 #include "records/record_text.h"
 #include "records/scenery_reader.h"
@@ -106,6 +107,12 @@ class RecordContext {
         bytes_(ctx.record_bytes) {}
 
   std::uint8_t byte(int k) const { return bytes_[static_cast<std::size_t>(k)]; }
+  // The record's bytes, kind and current point, as its declared fields read them.
+  FieldInput fields() const {
+    return {bytes_.data(), 0, kind, current_point.north, current_point.east};
+  }
+  // A declared numeric field of the record.
+  Number Read(const FieldDecl& field) const { return ReadNumber(field, fields()); }
 
   const SceneryKind kind;
   const double position;

@@ -1,23 +1,22 @@
 #include "records/record_line.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
+
+#include "records/registry.h"
 
 namespace terravex {
 
-void RecordLine::ReportTemplateFields(const PrintTemplate& tpl,
-                                      std::initializer_list<TemplateValue> values) {
-  const std::vector<std::string_view>& names = tpl.field_names();
-  const std::vector<const PrintTemplate::Piece*>& fields = tpl.fields();
-  // Values beyond the template's fields fill it again from its first field.
-  std::size_t i = 0;
-  for (const TemplateValue& value : values) {
-    std::size_t field = i++ % fields.size();
-    Report({names.empty() ? std::string_view() : names[field], value, fields[field]});
-  }
-}
-
-void RecordLine::Report(const RecordField& field) {
-  if (fields_) fields_->AddField(field);
+void RecordLine::ReportDeclaredFields(const TypeFields& fields) {
+  const FieldInput in{ctx_.record_bytes.data(), length_, ctx_.kind, ctx_.current_point.north,
+                      ctx_.current_point.east};
+  std::string room;
+  ForEachField(fields, in, [&](const FieldDecl& field) {
+    // A field that lies past the record's end (a record cut short by its count) has no value.
+    if (field.stored() && field.offset + std::max(field.width, 1) - 1 > length_) return;
+    fields_->AddField({field.name, ReadField(field, in, room)});
+  });
 }
 
 void RecordLine::ReportEnd(SpanKind kind) {
@@ -28,12 +27,17 @@ void RecordLine::ReportEnd(SpanKind kind) {
 void RecordLine::ReportRecordEnd() {
   // The map, an observer of the walk, reads it once the record has ended.
   ctx_.record_text_.Keep(out_.StopCopy());
-  if (fields_) ReportEnd(SpanKind::Record);
+  if (!fields_) return;
+  if (const RecordType* type = FindRecordType(ctx_.record_bytes[1]); type && length_ > 0) {
+    ReportDeclaredFields(type->fields);
+  }
+  ReportEnd(SpanKind::Record);
 }
 
 void RecordLine::FinishItem() {
   if (Describes()) {
     ctx_.record_text_.Keep(out_.StopCopy());
+    if (fields_ && declared_ && read_) ReportDeclaredFields(*declared_);
     if (fields_) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap);
   }
   ctx_.position += length_;

@@ -66,26 +66,19 @@ class RecordLine {
   void WriteNumber(Number value) { listing().WriteNumber(value); }
   void EndLine() { listing().EndLine(); }
   void NextZone() { listing().NextZone(); }
-  // Writes the values through the template, never broken, then a line end if asked; each value
-  // is reported to the field sink under its field's name.
+  // Writes the values through the template, never broken, then a line end if asked. The
+  // template's field names say which declared field each value shows.
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false) {
     listing().WriteTemplate(tpl, values, line_end);
-    if (fields_) ReportTemplateFields(tpl, values);
   }
-  // A named number as a plain item (its text and one blank), reported to the field sink.
-  void WriteField(const PlainField& field, Number value) {
-    listing().WriteNumber(value);
-    Report({field.name, value});
-  }
-  // A named text as a plain item, reported to the field sink.
-  void WriteField(const PlainField& field, std::string_view text) {
-    listing().WriteText(text);
-    Report({field.name, text});
-  }
-  // A named value that the listing shows in a text of its own (a colour name, a time of day),
-  // reported to the field sink only.
-  void ReportField(const PlainField& field, TemplateValue value) { Report({field.name, value}); }
+  // A declared field's number as a plain item (its text and one blank).
+  void WriteField(const PlainField&, Number value) { listing().WriteNumber(value); }
+  // A declared field's text as a plain item.
+  void WriteField(const PlainField&, std::string_view text) { listing().WriteText(text); }
+  // The declared fields of an SC1 header item, which the field sink receives at its end (a
+  // record's come from its type's row).
+  void DeclareFields(const TypeFields& fields) { declared_ = &fields; }
 
   // Bytes first..last (1-based) of the record, each as two hexadecimal digits and a blank, both
   // plain items.
@@ -169,8 +162,8 @@ class RecordLine {
   static constexpr std::string_view kSeparator = "| ";
 
  private:
-  // A field to the field sink and the map, whichever there are.
-  void Report(const RecordField& field);
+  // Every declared field of the record or item, read from its bytes, to the field sink.
+  void ReportDeclaredFields(const TypeFields& fields);
   // The listing, with the record's line started.
   TextChannel& listing() {
     Start();
@@ -208,7 +201,6 @@ class RecordLine {
   void CutTo(std::size_t from) {
     if (Describes()) ctx_.record_text_.Cut(from, out_.copy_length());
   }
-  void ReportTemplateFields(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values);
   // Reports the end of the record or item to the field sink.
   void ReportEnd(SpanKind kind);
   // The end of a record for the map and the field sink.
@@ -224,6 +216,7 @@ class RecordLine {
   bool listed_ = true;
   bool started_ = false;
   bool read_ = false;  // the record's bytes were read (an item of unread bytes is a gap)
+  const TypeFields* declared_ = nullptr;  // an SC1 header item's fields
 };
 
 // Decodes the record at ctx.position, whose bytes the walk has read: looks at them through the

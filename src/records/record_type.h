@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/field_declaration.h"
 #include "records/record_line.h"
 
 namespace terravex {
@@ -38,6 +39,7 @@ struct RecordType {
   std::string_view family;  // the decoder family, one of RecordFamilyNames()
   LengthRule length;
   RecordDecoder decode;
+  TypeFields fields = {};  // its declared fields (declared_fields.h)
 };
 
 }  // namespace terravex

@@ -1,11 +1,10 @@
 #include "records/decoders/range_area.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "records/declared_fields.h"
 #include "records/geometry_sink.h"
-#include "records/values.h"
 
 namespace terravex::range_area {
 namespace {
@@ -14,12 +13,6 @@ constexpr std::uint8_t kRangeSubType = 0x02;
 
 constexpr RowIndex<RangeRecord> kRowByCode = IndexRowsByCode(kRangeRecords);
 
-// The signed word of bytes k (low) and k + 1 (high), held in single precision.
-Number SignedWord(const RecordContext& ctx, int k) {
-  return Number::single(
-      static_cast<float>(HexTextValue(ctx.byte(k + 1), ctx.byte(k), HexForm::Short)));
-}
-
 // An east or north range on the map: the band between its limits on its own axis.
 Mark RangeBand(MarkKind band, double from, double to) {
   if (band == MarkKind::EastRange) return {.kind = band, .at = {.east = from}, .to = {.east = to}};
@@ -27,25 +20,24 @@ Mark RangeBand(MarkKind band, double from, double to) {
 }
 
 void WriteDescription(RecordContext& ctx, RecordLine& line, const RangeRecord& row) {
-  std::int32_t from = WordFromBytes(ctx.byte(3), ctx.byte(4));
-  std::int32_t to = WordFromBytes(ctx.byte(5), ctx.byte(6));
+  Number from = ctx.Read(declared::kRangeFrom);
+  Number to = ctx.Read(declared::kRangeTo);
   switch (row.content) {
     case Content::FromTo:
-      line.WriteTemplate(*row.description, {Number::whole(from), Number::whole(to)});
+      line.WriteTemplate(*row.description, {from, to});
       break;
-    case Content::FromToDelta: {
-      float delta = static_cast<float>(std::abs(from - to));
-      float miles = delta * kMilesPerUnit;
-      if (row.band) ReportMark(ctx, RangeBand(*row.band, from, to));
-      line.WriteTemplate(*row.description, {Number::whole(from), Number::whole(to),
-                                            Number::single(delta), Number::single(miles)});
+    case Content::FromToDelta:
+      if (row.band) ReportMark(ctx, RangeBand(*row.band, from.value, to.value));
+      line.WriteTemplate(*row.description, {from, to, ctx.Read(declared::kRangeDelta),
+                                            ctx.Read(declared::kRangeMiles)});
       break;
-    }
-    case Content::SignedTriple:
+    case Content::SignedTriple: {
+      const auto& words = declared::kSignedTriple;
       line.WriteText(row.label);
       line.WriteTemplate(*row.description,
-                         {SignedWord(ctx, 2), SignedWord(ctx, 4), SignedWord(ctx, 6)});
+                         {ctx.Read(words[0]), ctx.Read(words[1]), ctx.Read(words[2])});
       break;
+    }
     case Content::Label:
       line.WriteText(row.label);
       break;

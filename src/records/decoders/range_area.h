@@ -32,7 +32,7 @@ struct RangeRecord {
 };
 
 inline const PrintTemplate kRange("Range = ##### to ##### ", {"from", "to"});
-inline const PrintTemplate kTriple(" ###### ###### ###### ", {"first", "second", "third"});
+inline const PrintTemplate kTriple(" ###### ###### ###### ", {"word_2", "word_4", "word_6"});
 inline const PrintTemplate kRange91("  ?91?  = #####   to #####  ", {"from", "to"});
 inline const PrintTemplate kRange96(" ?96?  = #####   to #####  ", {"from", "to"});
 inline const PrintTemplate kRange99("  ?99?  = #####   to #####  ", {"from", "to"});

@@ -1,9 +1,10 @@
 #include "records/decoders/runway_section.h"
 
-#include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "records/declared_fields.h"
 #include "records/geometry_sink.h"
 #include "text/number_text.h"
 #include "records/values.h"
@@ -11,26 +12,15 @@
 namespace terravex::runway_section {
 namespace {
 
-// Runway directions are stored in sevenths of a runway number; widths in thirds of ten feet.
-constexpr float kDirectionUnitsPerNumber = 7;
-constexpr float kOppositeRunway = 18;
-constexpr std::int32_t kFeetPerLengthUnit = 1000;
-constexpr float kWidthFeetPerUnit = 10;
-constexpr float kWidthUnitsDivisor = 3;
-constexpr std::uint8_t kColourSubType = 0xE2;
-
 constexpr PlainField kNumber{"number", FieldType::Number};
 constexpr PlainField kOppositeNumber{"opposite_number", FieldType::Number};
 constexpr PlainField kLength{"length", FieldType::Number};
 constexpr PlainField kWidth{"width", FieldType::Number};
 constexpr PlainField kColour{"colour", FieldType::Text};
-constexpr PlainField kTime{"time_of_day", FieldType::Text};
 
-// The night and dusk byte of a record, and what each value adds to its line.
+// The night and dusk byte of a record (its table names them), and what each adds to its line.
 struct TimeOfDay {
-  int byte;
-  std::uint8_t night;
-  std::uint8_t dusk;
+  const FieldDecl& field;
   std::string_view night_text;
   std::string_view dusk_text;
 };
@@ -39,24 +29,19 @@ constexpr std::string_view kNight = "night";
 constexpr std::string_view kDusk = "dusk";
 
 // Record 0B and record 23 mark night and dusk with different byte values.
-constexpr TimeOfDay kTimeOfDay0B = {2, 0x11, 0x05, "  N I G H T", "  D U S K"};
-constexpr TimeOfDay kTimeOfDay23 = {6, 0x04, 0x02,
-                                    "  N I G H T ---------------------------------------------",
-                                    "  D U S K -----------------------------------------------"};
+const TimeOfDay kTimeOfDay0B = {declared::kTimeOfDayByte0B, "  N I G H T", "  D U S K"};
+const TimeOfDay kTimeOfDay23 = {declared::kTimeOfDayByte23,
+                                "  N I G H T ---------------------------------------------",
+                                "  D U S K -----------------------------------------------"};
 
 void WriteTimeOfDay(RecordContext& ctx, RecordLine& line, const TimeOfDay& time) {
-  std::uint8_t value = ctx.byte(time.byte);
-  ReportSectionTime(ctx, value == time.night  ? SectionTime::Night
-                         : value == time.dusk ? SectionTime::Dusk
-                                              : SectionTime::Day);
-  if (value == time.night) {
-    line.WriteText(time.night_text);
-    line.ReportField(kTime, kNight);
-  }
-  if (value == time.dusk) {
-    line.WriteText(time.dusk_text);
-    line.ReportField(kTime, kDusk);
-  }
+  std::string room;
+  TemplateValue value = ReadField(time.field, ctx.fields(), room);
+  bool night = value.is_text() && value.text() == kNight;
+  bool dusk = value.is_text() && value.text() == kDusk;
+  ReportSectionTime(ctx, night ? SectionTime::Night : dusk ? SectionTime::Dusk : SectionTime::Day);
+  if (night) line.WriteText(time.night_text);
+  if (dusk) line.WriteText(time.dusk_text);
 }
 
 }  // namespace
@@ -70,16 +55,13 @@ void WriteMarkerPosition(RecordContext& ctx, RecordLine& line) {
 }
 
 void DescribeRunway(RecordContext& ctx, RecordLine& line) {
-  float number = std::floor(ctx.byte(2) / kDirectionUnitsPerNumber);
-  std::int32_t length = ctx.byte(4) * kFeetPerLengthUnit;
-  float width = std::floor(ctx.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor);
-  line.WriteField(kNumber, Number::single(number));
+  line.WriteField(kNumber, ctx.Read(declared::kRunwayNumber));
   line.WriteText("/");
   // The opposite end is always 18 higher; numbers above 36 are written as they come.
-  line.WriteField(kOppositeNumber, Number::single(number + kOppositeRunway));
-  line.WriteField(kLength, Number::whole(length));
+  line.WriteField(kOppositeNumber, ctx.Read(declared::kOppositeNumber));
+  line.WriteField(kLength, ctx.Read(declared::kRunwayLength));
   line.WriteText("X");
-  line.WriteField(kWidth, Number::single(width));
+  line.WriteField(kWidth, ctx.Read(declared::kRunwayWidth));
   line.WriteText("ft");
 }
 
@@ -89,7 +71,7 @@ void DescribeLineColour(RecordContext& ctx, RecordLine& line) {
 }
 
 void DescribeColour(RecordContext& ctx, RecordLine& line) {
-  if (ctx.byte(2) == kColourSubType) {
+  if (ctx.byte(2) == declared::kColourSubType) {
     line.WriteText("Color = ");
     line.WriteField(kColour, ColourName(ctx.byte(5)));
   } else {
