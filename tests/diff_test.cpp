@@ -114,7 +114,7 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "      13  $D      | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to 19198\n"
        "-     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
        "+     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 04          | VOR     Freq 0117.5 at 17560.4336 N  15535.5938 E\n"
-       "! 1D vor-ils at $13: north 17304.4336 -> 17560.4336\n"
+       "! 1D vor-ils at $13: north 17304.4336003661 -> 17560.4336003661\n"
        "      30  $1E     | 10 B8 3F 26 97                            | ?10?\n"},
       {"a block moved", kBase, kRunway + kVor + kTen + kTag + kRange + kThreeB, {"-U", "0"},
        "--- old.scn\n"
@@ -197,7 +197,7 @@ TEST(DiffTest, ChangedSc1HeaderItemsPairByTheirPlace) {
             "@@ OLD $3 +1 NEW $3 +1 @@\n"
             "-      3  $3      | 0C 00                                     | :1 Index Tabl 12\n"
             "+      3  $3      | 0D 00                                     | :1 Index Tabl 13\n"
-            "! header item at $3: word 12 -> 13\n"
+            "! header item at $3: index_1 12 -> 13\n"
             "@@ OLD $2B +1 NEW $2B +1 @@\n"
             "-     43  $2B     | 53 79 6E 74 68 65 74 69 63 20 76 61 6C 6C 65 79 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 | Description - S y n t h e t i c   v a l l e y\n"
             "+     43  $2B     | 53 79 6E 74 68 65 74 69 63 20 76 61 6C 6C 65 79 20 20 21 20 20 20 20 20 20 20 20 20 20 20 20 | Description - S y n t h e t i c   v a l l e y     !\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/field_declaration.h"
 #include "text/number_text.h"
 #include "text/print_template.h"
 
@@ -27,6 +28,8 @@ struct RecordField {
   TemplateValue value;
   // The template field it filled, which gives its digits; null for a plain item.
   const PrintTemplate::Piece* format = nullptr;
+  // Its declaration (bytes, encoding, unit, meaning); null for a value only the map is given.
+  const FieldDecl* declared = nullptr;
 };
 
 // Room for the text WrittenText composes: a digit field is shorter than 25 characters, and

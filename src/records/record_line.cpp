@@ -15,7 +15,7 @@ void RecordLine::ReportDeclaredFields(const TypeFields& fields) {
   ForEachField(fields, in, [&](const FieldDecl& field) {
     // A field that lies past the record's end (a record cut short by its count) has no value.
     if (field.stored() && field.offset + std::max(field.width, 1) - 1 > length_) return;
-    fields_->AddField({field.name, ReadField(field, in, room)});
+    fields_->AddField({field.name, ReadField(field, in, room), nullptr, &field});
   });
 }
 
