@@ -67,11 +67,12 @@ TEST_F(DiffGitTest, GitDiffShowsTheRecordsThatChanged) {
                        lake.substr(168, 3) + '\x05' + lake.substr(172);
   WriteWholeFile(work_ / "lake.scn", edited);
   const std::vector<std::string> expected = {
-      "-1D 50 17 00 98 AF FC 00 6F 99 03           | vor-ils: station VOR, frequency 0117.5, "
-      "north 17304.4336, east 15535.5938",
-      "+A0 02 23 11 FF 0A                          | range-a0: from 20770, to 19198",
-      "+1D 50 17 05 98 AF FC 00 6F 99 03           | vor-ils: station VOR, frequency 0117.5, "
-      "north 17304.4336, east 15535.5938",
+      // The fourth byte is in the east fraction word: 0x9800 / 65535 became 0x9805 / 65535.
+      "-1D 50 17 00 98 AF FC 00 6F 99 03           | vor-ils: frequency 117.5, "
+      "east 15535.5937590599, north 17304.4336003661, station VOR",
+      "+A0 02 23 11 FF 0A                          | range-a0: sub_type 2, from 20770, to 19198",
+      "+1D 50 17 05 98 AF FC 00 6F 99 03           | vor-ils: frequency 117.5, "
+      "east 15535.5938353539, north 17304.4336003661, station VOR",
   };
   EXPECT_EQ(ChangedLines(Git({"diff", "--no-color"})), expected);
   // The committed file against itself: the lines are the same from run to run.

@@ -381,12 +381,12 @@ TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
   std::vector<std::string_view> arguments = {"--textconv", "base.scn"};
   EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 0);
   EXPECT_EQ(fs.standard_output(),
-            "03 BE 80 03 31 D2                          | runway: number 27, opposite_number 45, "
-            "length 3000, width 163\n"
+            "03 BE 80 03 31 D2                          | runway: direction 190, byte_3 128, "
+            "length 3000, width_units 49, byte_6 210, number 27, opposite_number 45, width 163\n"
             "78                                         | unknown\n"
-            "1D 50 17 00 98 AF FC 00 6F 99 03           | vor-ils: station VOR, frequency 0117.5, "
-            "north 17304.4336, east 15535.5938\n"
-            "10 B8 3F 26 97                             | tag-10\n");
+            "1D 50 17 00 98 AF FC 00 6F 99 03           | vor-ils: frequency 117.5, "
+            "east 15535.5937590599, north 17304.4336003661, station VOR\n"
+            "10 B8 3F 26 97                             | tag-10: content B83F2697\n");
   EXPECT_EQ(console.errors(), "");
 
   const std::pair<std::vector<std::string_view>, std::string> refused[] = {
