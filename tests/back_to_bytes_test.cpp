@@ -149,8 +149,8 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
        "lake.jsonl is the JSON of an interrupted decode (its end object says \"failed\") and "
        "covers positions 1 to 3072 of the 3072 bytes of its file: give --base ORIGINAL to write "
        "it over a copy of that file"},
-      {Replaced(lake, "\"frequency\":\"0117.50\"", "\"frequency\":\"0118.50\""),
-       "lake.jsonl:" + vor_line + ": fields.frequency says 0118.50, the bytes say 0117.50" +
+      {Replaced(lake, "\"frequency\":117.5", "\"frequency\":118.5"),
+       "lake.jsonl:" + vor_line + ": fields.frequency says 118.5, the bytes say 117.5" +
            field_edits},
       {Replaced(lake, "Freq 0117.5 at", "Freq 0118.5 at"),
        "lake.jsonl:" + vor_line + ": text says \"VOR     Freq 0118.5 at 17304.4336 N  "

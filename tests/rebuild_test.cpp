@@ -49,7 +49,7 @@ const std::string kVor("\x1d\x50\x17\x00\x98\xaf\xfc\x00\x6f\x99\x03", 11);
 const std::string kVorText = "VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E";
 std::string VorRecord(const std::string& bytes = "1D50170098AFFC006F9903",
                       const std::string& text = kVorText,
-                      const std::string& frequency = "\"0117.50\"") {
+                      const std::string& frequency = "117.5") {
   return R"({"kind": "record", "pos": 1, "length": 11, "bytes": ")" + bytes +
          R"(", "text": ")" + text + R"(", "fields": {"station": "VOR", "frequency": )" +
          frequency + R"(, "north": 17304.433600366116, "east": 15535.59375905990600}})" "\n";
@@ -201,14 +201,14 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
        "x.scn is not the file x.jsonl was made from: its SHA-256 differs from the file object's",
        std::string(6, 'x')},
       // The words of a record against its bytes.
-      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "\"0118.50\"") + kDone,
-       "x.jsonl:2: fields.frequency says 0118.50, the bytes say 0117.50: edit `bytes`, or see the "
+      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "118.5") + kDone,
+       "x.jsonl:2: fields.frequency says 118.5, the bytes say 117.5: edit `bytes`, or see the "
        "field edits"},
       {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", "VOR") + kDone,
        "x.jsonl:2: text says \"VOR\", the bytes say \"" + kVorText +
            "\": edit `bytes`, or see the field edits"},
-      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "117.5") + kDone,
-       "x.jsonl:2: fields.frequency says 117.5, the bytes say 0117.50: edit `bytes`, or see the "
+      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "\"0117.50\"") + kDone,
+       "x.jsonl:2: fields.frequency says 0117.50, the bytes say 117.5: edit `bytes`, or see the "
        "field edits"},
       {FileObject(kVor) +
            Replaced(VorRecord(), "\"station\": \"VOR\"", "\"station\": \"VOR\", \"power\": 5") +
@@ -237,7 +237,7 @@ TEST(RebuildTest, UneditedWordsWrittenAnotherWayStillAgree) {
   const std::string record =
       R"({"kind":"record","pos":1,"length":11,"bytes":"1d50170098affc006f9903",)"
       R"("text":"VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E",)"
-      R"("fields":{ "frequency" : "0117.50", "north": 1.7304433600366116e4 }})" "\n";
+      R"("fields":{ "frequency" : 117.50, "north": 1.7304433600366116e4 }})" "\n";
   Rebuilt rebuilt = Rebuild(FileObject(kVor) + record + kDone);
   EXPECT_TRUE(rebuilt.bytes == kVor);
   EXPECT_EQ(rebuilt.outcome.changed, 0);
