@@ -666,14 +666,14 @@ TEST(DecodeRunTest, FailedConsoleShowsTheMessageOnStandardError) {
    public:
     using MemoryConsole::MemoryConsole;
     void Write(const char*, std::size_t) override {
-      throw RunFailure("Cannot write to the console: Broken pipe");
+      throw RunFailure("Cannot write standard output: Broken pipe");
     }
   };
   BrokenConsole console({"SCN"});
   MemoryFileSystem fs;
   FixedClock clock(kClock);
   EXPECT_EQ(RunDialogue(console, fs, clock), 1);
-  EXPECT_EQ(console.errors(), "Cannot write to the console: Broken pipe\n");
+  EXPECT_EQ(console.errors(), "Cannot write standard output: Broken pipe\n");
 }
 
 // A file system whose scenery file ends the decode with an exception at its first read.
@@ -723,6 +723,15 @@ TEST(DecodeRunTest, MainReportsAnInternalErrorOnStandardErrorWithStatus3) {
             "terravex: internal error: a rule of the code broken\n");
   EXPECT_EQ(status, 3);
   EXPECT_EQ(ReportingInternalErrors([] { return 1; }), 1);
+}
+
+TEST(DecodeRunTest, MainReportsARunFailureOutsideAnyDecodeWithStatus1) {
+  ::testing::internal::CaptureStderr();
+  int status = ReportingInternalErrors(
+      []() -> int { throw RunFailure("Cannot write standard output: No space left on device"); });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "terravex: Cannot write standard output: No space left on device\n");
+  EXPECT_EQ(status, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // for byte (listings with their date masked); every scenery file must be left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -595,7 +597,106 @@ TEST_F(OutputSafetyTest, ASecondRunRefusesAnOutputTheFirstIsWriting) {
   EXPECT_EQ(listing.find('\0'), std::string::npos);
 }
 
+TEST_F(OutputSafetyTest, RebuildAndPatchRefuseTheListingADecodeIsWriting) {
+  AddScenery("c.scn", std::string(300'000, '\x04'));
+  AddScenery("lake.scn", ReadWholeFile(kSamples + "lake.scn"));
+  ASSERT_EQ(RunArguments({"-q", "--format=jsonl", "lake.scn"}).status, 0);
+  WriteWholeFile(root_ / "answers-held", kLongDecode);
+  HeldRun first(work_, root_ / "answers-held", {});
+  ASSERT_TRUE(first.ReadUntil("P = "));
+  // As OUT, and as the listing read: never replaced or read half written.
+  Outcome rebuilt = RunArguments({"--rebuild", "lake.jsonl", "c.cod"});
+  EXPECT_EQ(rebuilt.status, 1);
+  EXPECT_EQ(rebuilt.errors, "terravex: c.cod is being written by another run\n");
+  Outcome patched = RunArguments({"--patch", "c.scn", "c.cod", "c2.scn"});
+  EXPECT_EQ(patched.status, 1);
+  EXPECT_EQ(patched.errors, "terravex: c.cod is being written by another run\n");
+  EXPECT_EQ(first.Finish(), 0);
+  EXPECT_FALSE(fs::exists(work_ / "c2.scn"));
+  std::string listing = DatesMasked(ReadWholeFile(work_ / "c.cod"));
+  ASSERT_EQ(RunArguments({"-q", "c.scn"}).status, 0);
+  EXPECT_TRUE(listing == DatesMasked(ReadWholeFile(work_ / "c.cod")));
+}
+
 #ifndef _WIN32
+
+// The JSON Lines of a file of the last position's length, all zeros but its last two bytes: a
+// rebuild writes some 2 GB, time enough for a signal.
+std::string LongRebuildRecords() {
+  return "{\"kind\":\"file\",\"file\":\"long.scn\",\"length\":2147483647}\n"
+         "{\"kind\":\"record\",\"pos\":2147483646,\"bytes\":\"0102\"}\n";
+}
+
+// Waits until a temporary file of OUT's pattern holds bytes; false after half a minute.
+bool TemporaryHasBytes(const fs::path& folder, const std::string& out) {
+  for (int wait = 0; wait < 3000; ++wait) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      std::string name = entry.path().filename().string();
+      if (name.starts_with("." + out + ".terravex-") && fs::file_size(entry.path()) > 0) {
+        return true;
+      }
+    }
+    ::usleep(10'000);
+  }
+  return false;
+}
+
+TEST_F(OutputSafetyTest, AStopSignalDuringARebuildRemovesItsTemporaryFile) {
+  WriteWholeFile(work_ / "long.jsonl", LongRebuildRecords());
+  WriteWholeFile(work_ / "out.scn", kOldBytes);
+  WriteWholeFile(root_ / "nothing", "");
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    HeldRun run(work_, root_ / "nothing", {"--rebuild", "long.jsonl", "out.scn"});
+    ASSERT_TRUE(TemporaryHasBytes(work_, "out.scn"));
+    run.Signal(number);
+    EXPECT_EQ(run.Finish(), -1);
+    EXPECT_EQ(run.ending_signal(), number);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"long.jsonl", "out.scn"}));
+    EXPECT_EQ(ReadWholeFile(work_ / "out.scn"), kOldBytes);
+  }
+}
+
+TEST_F(OutputSafetyTest, AReplacementRemovesOnlyTheStaleTemporariesOfItsOwnOut) {
+  AddScenery("lake.scn", ReadWholeFile(kSamples + "lake.scn"));
+  ASSERT_EQ(RunArguments({"-q", "--format=jsonl", "lake.scn"}).status, 0);
+  fs::remove(work_ / "lake.map");
+  // Left by runs that were killed, by a run still writing, and names of other patterns.
+  const std::vector<std::string> kept = {".out.scn.terravex-Held01", ".out.scn.terravex-TooLong1",
+                                         ".other.scn.terravex-Ab12Cd", ".out.scn.XXab12"};
+  for (const std::string& name : kept) WriteWholeFile(work_ / name, kOldBytes);
+  WriteWholeFile(work_ / ".out.scn.terravex-Ab12Cd", kOldBytes);
+  WriteWholeFile(work_ / ".out.scn.terravex-zz0099", kOldBytes);
+  int held = ::open((work_ / ".out.scn.terravex-Held01").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  Outcome out = RunArguments({"-q", "--rebuild", "lake.jsonl", "out.scn"});
+  ::close(held);
+  EXPECT_EQ(out.status, 0) << out.errors;
+  std::vector<std::string> names = {"lake.jsonl", "lake.scn", "out.scn"};
+  names.insert(names.end(), kept.begin(), kept.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(FolderNames(), names);
+  EXPECT_EQ(ReadWholeFile(work_ / "out.scn"), ReadWholeFile(kSamples + "lake.scn"));
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The sanitizers reserve more address space than the limit leaves.
+TEST_F(OutputSafetyTest, AThreadThatCannotStartEndsTheBatchBeforeAnyFileIsWritten) {
+  std::vector<std::string> arguments = {"-q", "-j", "40"};
+  for (int file = 0; file < 40; ++file) {
+    std::string name = "f" + std::to_string(file) + ".scn";
+    AddScenery(name, ReadWholeFile(kSamples + "lake.scn"));
+    arguments.push_back(name);
+  }
+  std::vector<std::string> before = FolderNames();
+  // Room for the program, not for forty threads' stacks.
+  Outcome out = RunArgumentsWithInput(arguments, "", "ulimit -s 8192; ulimit -v 150000; ");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors,
+            "terravex: Cannot start a thread for the batch: Resource temporarily unavailable\n");
+  EXPECT_EQ(FolderNames(), before);
+}
+#endif
 
 TEST_F(OutputSafetyTest, ASignalBeforeTheDecodeLeavesEveryFileAsItWas) {
   AddScenery("lake.scn", ReadWholeFile(kSamples + "lake.scn"));

@@ -241,7 +241,8 @@ void BatchRun::ClaimTheFiles() {
   for (std::size_t i = 0; i < files.size(); ++i) {
     auto owner = static_cast<OutputClaims::Owner>(i);
     if (files[i] == kStandardInputFile) {
-      claims_.ClaimInput(file_system_.StandardInputIdentity(), owner,
+      // Decoded from a copy: no output of any FILE may lead to the file behind it.
+      claims_.ClaimInput(file_system_.StandardInputIdentity(), OutputClaims::kWholeRun,
                          std::string(kStandardInputName));
     } else {
       claims_.ClaimInput(file_system_.Identify(files[i]), owner, "the scenery file " + files[i]);

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/run_failure.h"
 
 namespace terravex {
 namespace {
@@ -21,7 +25,12 @@ class Schedule {
       : jobs_(jobs), states_(count, TaskState::Waiting), thrown_(count) {}
 
   // A worker's loop: the next task not yet taken, until none is left or the schedule stops.
+  // No task is taken before every worker has started (see Open).
   void Work() {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return opened_; });
+    }
     for (;;) {
       std::size_t task = next_.fetch_add(1);
       if (task >= states_.size()) return;
@@ -83,6 +92,15 @@ class Schedule {
   void Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopped_ = true;
+    opened_ = true;  // a worker still waiting to begin sees the stop
+    changed_.notify_all();
+  }
+
+  // Lets the workers take tasks.
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_ = true;
+    changed_.notify_all();
   }
 
  private:
@@ -91,26 +109,37 @@ class Schedule {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stopped_ = false;
+  bool opened_ = false;
   std::vector<TaskState> states_;
   std::vector<std::exception_ptr> thrown_;
 };
 
-// The worker threads, stopped and joined on every way out, an exception included.
+// The worker threads, stopped and joined on every way out, an exception included. A thread the
+// system cannot start ends the run before any task has begun, so nothing has been written.
 class Workers {
  public:
   Workers(std::size_t count, Schedule& schedule) : schedule_(schedule) {
-    for (std::size_t i = 0; i < count; ++i) {
-      threads_.emplace_back([&schedule] { schedule.Work(); });
+    try {
+      for (std::size_t i = 0; i < count; ++i) {
+        threads_.emplace_back([&schedule] { schedule.Work(); });
+      }
+    } catch (const std::system_error& error) {
+      StopAndJoin();
+      throw RunFailure(std::string(kThreadStartFailure) + error.code().message());
     }
+    schedule_.Open();
   }
-  ~Workers() {
-    schedule_.Stop();
-    for (std::thread& thread : threads_) thread.join();
-  }
+  ~Workers() { StopAndJoin(); }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
  private:
+  void StopAndJoin() {
+    schedule_.Stop();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
   Schedule& schedule_;
   std::vector<std::thread> threads_;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 namespace terravex {
 
@@ -19,6 +20,10 @@ struct OrderedJobs {
   std::function<void()> idle;
   std::chrono::milliseconds idle_interval{100};
 };
+
+// The opening of the RunFailure thrown when a worker thread cannot be started (before any task
+// has run); the system's reason follows.
+inline constexpr std::string_view kThreadStartFailure = "Cannot start a thread for the batch: ";
 
 // Runs tasks 0 to count - 1 on `threads` workers (at least one), shown in order. After a throw no
 // task starts: those before the first failed one are shown, the workers joined and the exception

@@ -27,8 +27,10 @@ std::optional<std::string> RunFailureMessage(std::exception_ptr failure);
 // The line that reports an internal error: "terravex: internal error: <what>".
 std::string InternalErrorLine(std::exception_ptr failure);
 
-// Runs the tool's body and gives its status: an escaping exception is an internal error on
-// standard error (status 3); a run stopped from outside ends quietly, as the system ends it.
+// Runs the tool's body and gives its status: an escaping run failure (a summary written to a
+// full standard output, say) is shown as "terravex: <message>" with status 1, any other
+// exception is an internal error on standard error (status 3); a run stopped from outside ends
+// quietly, as the system ends it.
 template <typename Body>
 int ReportingInternalErrors(Body&& body) {
   try {
@@ -36,7 +38,12 @@ int ReportingInternalErrors(Body&& body) {
   } catch (const Interruption& interruption) {
     EndBy(interruption.cause());
   } catch (...) {
-    std::fputs(InternalErrorLine(std::current_exception()).c_str(), stderr);
+    std::exception_ptr failure = std::current_exception();
+    if (std::optional<std::string> message = RunFailureMessage(failure)) {
+      std::fputs(("terravex: " + *message + "\n").c_str(), stderr);
+      return kStatusRunFailure;
+    }
+    std::fputs(InternalErrorLine(failure).c_str(), stderr);
     return kStatusInternalError;
   }
 }

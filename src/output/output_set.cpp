@@ -58,6 +58,10 @@ OutputFile& OutputSet::Open(const std::string& name, std::string role, bool kept
 
 OutputFile& OutputSet::OpenStandardOutput() {
   std::string name(kStandardOutputName);
+  if (std::optional<std::string> held =
+          claims_.HeldAgainst(file_system_.StandardOutputIdentity(), owner_, true)) {
+    throw RunFailure("Cannot create " + name + ": it leads to " + *held);
+  }
   return Add({name, name, file_system_.StandardOutput(keep_), true, false, false, {}});
 }
 

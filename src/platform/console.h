@@ -45,7 +45,8 @@ inline constexpr std::string_view kReturnToLineStart = "\r";
 inline constexpr std::string_view kClearToLineEnd = "\x1b[K";
 
 // The openings of the messages when the console cannot be read or written; the reason follows.
+// The console's output is standard output, named as a failed write of any output names it.
 inline constexpr std::string_view kConsoleReadFailure = "Cannot read the console: ";
-inline constexpr std::string_view kConsoleWriteFailure = "Cannot write to the console: ";
+inline constexpr std::string_view kConsoleWriteFailure = "Cannot write standard output: ";
 
 }  // namespace terravex

@@ -1,0 +1,655 @@
+// Every mode that writes a file against the ways its output could lose or mix a user's files:
+// an output that is an input by hard link, symbolic link or linked folder, standard output's or
+// standard input's file, a file another run is writing, a device, a pipe, a folder, a hard-linked
+// or linked OUT, a full standard output, a full disk, a read-only folder. Each cell sets up a
+// folder, runs the built tool once, checks its status and message, and then every file in the
+// folder byte for byte: the files the cell names hold what it says, every other is as it was,
+// and nothing else (no temporary file) is there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#else
+#include <windows.h>
+#endif
+
+#include "support/run_program.h"
+#include "support/scripted_run.h"
+#include "support/system_texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terravex::testkit::kOnWindows;
+using terravex::testkit::ReadWholeFile;
+using terravex::testkit::WriteWholeFile;
+
+const std::string kSamples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
+const std::string kOldBytes = "what the user kept here\n";
+constexpr const char* kPosixOnly = "a POSIX file kind or descriptor";
+
+#ifdef _WIN32
+constexpr bool kRoot = false;
+#else
+const bool kRoot = ::geteuid() == 0;
+#endif
+
+// The tool's outputs made once, in a folder of their own, for the cells to start from.
+struct Made {
+  std::string listing;       // lake.cod, as `terravex -q lake.scn` writes it
+  std::string json;          // lake.jsonl of the whole file
+  std::string part_json;     // lake.jsonl of -s 1000 -e 1200
+  std::string part_rebuilt;  // what --rebuild makes of part_json
+};
+
+// One step of a cell's setup in the work folder.
+struct Step {
+  enum Kind {
+    kSample,        // `what`: a sample's name
+    kMade,          // `what`: "listing", "json" or "part_json"
+    kOld,           // the user's own bytes
+    kOldPrivate,    // the same, mode 0600
+    kHardLink,      // `what`: its target
+    kSymbolicLink,  // `what`: its target
+    kFolder,
+    kFifo,
+    kDevice,        // a character device like /dev/full (root only)
+    kHeld,          // the test holds `name` as a run writing it does
+  } kind;
+  std::string name;
+  std::string what = "";
+};
+
+// What a file must be after the run; every file the cell does not name must be as before.
+struct Expect {
+  enum Kind {
+    kAbsent,
+    kSample,     // `what`: a sample's bytes
+    kMade,       // `what`: as in Step
+    kAlone,      // `what`: the FILE (of lake.scn's bytes) decoded alone with `options` gives this
+                 // file of the same name (dates masked)
+    kAloneCut,   // the same, cut after `size` bytes
+    kPrivate,    // `what`: a sample's bytes, mode 0600
+    kLinkTo,     // `what`: still a link to this target
+  } kind;
+  std::string name;
+  std::string what = "";
+  std::vector<std::string> options = {"-q"};
+  std::size_t size = 0;
+};
+
+struct Cell {
+  std::string mode;  // the column: decode, -j, -c, --map, --html, jsonl, --rebuild, --patch, -
+  std::string row;   // the way the output could go wrong
+  std::vector<Step> setup;
+  std::vector<std::string> arguments;
+  int status;
+  std::string errors;
+  std::vector<Expect> changed;  // every other file is as it was
+  std::string input = "";       // a work file on standard input; empty: an empty file
+  std::string output = "";      // a work file (or /dev/full) standard output goes to
+  bool appended = false;        // standard output appended to `output`, as by >>
+  std::string shell_setup = "";
+  const char* posix_only = "";  // not empty: why the cell cannot be set up on Windows
+  bool not_as_root = false;     // root writes into a read-only folder
+  bool root_only = false;       // only root makes a device
+};
+
+void PrintTo(const Cell& cell, std::ostream* out) { *out << cell.mode << " / " << cell.row; }
+
+// The date and time of a header, "dd-dd-dddd" and "dd:dd:dd", each digit masked.
+std::string DatesMasked(std::string text) {
+  const auto fits = [&](std::size_t at, const char* shape) {
+    for (std::size_t k = 0; shape[k] != '\0'; ++k) {
+      const char c = at + k < text.size() ? text[at + k] : '\0';
+      if (shape[k] == 'd' ? (c < '0' || c > '9') : c != shape[k]) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at + 10 < text.size(); ++at) {
+    if (fits(at, "dd-dd-dddd")) text.replace(at, 10, "mm-dd-yyyy");
+    if (fits(at, "dd:dd:dd")) text.replace(at, 8, "hh:mm:ss");
+  }
+  return text;
+}
+
+// A file as the check compares it: its kind, its bytes or link target, its mode bits.
+struct Snapshot {
+  std::string kind;
+  std::string content;
+  int mode = 0;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot SnapshotOf(const fs::path& path) {
+  fs::file_status link = fs::symlink_status(path);
+  Snapshot shot;
+  if (fs::is_symlink(link)) return {"link", fs::read_symlink(path).string(), 0};
+  shot.mode = static_cast<int>(link.permissions() & fs::perms::mask);
+  if (fs::is_regular_file(link)) return {"file", ReadWholeFile(path), shot.mode};
+  if (fs::is_directory(link)) return {"folder", "", shot.mode};
+  return {"special", "", shot.mode};
+}
+
+// Every entry below `folder` by its path relative to it; a linked folder is not entered.
+std::map<std::string, Snapshot> FolderSnapshot(const fs::path& folder) {
+  std::map<std::string, Snapshot> shots;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+       ++it) {
+    shots[it->path().lexically_relative(folder).generic_string()] = SnapshotOf(it->path());
+  }
+  return shots;
+}
+
+class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
+ protected:
+  OutputMatrixTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
+
+  static void SetUpTestSuite() {
+    fs::path folder = fs::temp_directory_path() / ("terravex-matrix-made-" + std::to_string(
+#ifdef _WIN32
+                                                        ::GetCurrentProcessId()
+#else
+                                                        ::getpid()
+#endif
+                                                            ));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "part");
+    fs::copy_file(kSamples + "lake.scn", folder / "lake.scn");
+    made_ = new Made;
+    Tool(folder, {"-q", "lake.scn"});
+    made_->listing = ReadWholeFile(folder / "lake.cod");
+    Tool(folder, {"-q", "--format=jsonl", "lake.scn"});
+    made_->json = ReadWholeFile(folder / "lake.jsonl");
+    Tool(folder, {"-q", "--format=jsonl", "-s", "1000", "-e", "1200", "-o", "part", "lake.scn"});
+    made_->part_json = ReadWholeFile(folder / "part" / "lake.jsonl");
+    Tool(folder, {"-q", "--rebuild", "part/lake.jsonl", "part.scn"});
+    made_->part_rebuilt = ReadWholeFile(folder / "part.scn");
+    fs::remove_all(folder);
+  }
+  static void TearDownTestSuite() {
+    delete made_;
+    made_ = nullptr;
+  }
+
+  static int Tool(const fs::path& folder, const std::vector<std::string>& arguments) {
+    WriteWholeFile(folder / "input", "");
+    terravex::testkit::ProgramRun run;
+    run.program = TERRAVEX_BINARY;
+    run.arguments = arguments;
+    run.folder = folder;
+    run.input = folder / "input";
+    run.output = folder / "output";
+    run.errors = folder / "errors";
+    int status = terravex::testkit::RunProgram(run);
+    EXPECT_EQ(status, 0) << ReadWholeFile(folder / "errors");
+    fs::remove(folder / "input");
+    fs::remove(folder / "output");
+    fs::remove(folder / "errors");
+    return status;
+  }
+
+  static std::string MadeBytes(const std::string& what) {
+    if (what == "listing") return made_->listing;
+    if (what == "json") return made_->json;
+    if (what == "part_json") return made_->part_json;
+    if (what == "part_rebuilt") return made_->part_rebuilt;
+    ADD_FAILURE() << "nothing made as " << what;
+    return "";
+  }
+
+  void TearDown() override {
+    ReleaseHeld();
+    ScriptedRunTest::TearDown();
+  }
+
+  void Prepare(const std::vector<Step>& setup) {
+    for (const Step& step : setup) {
+      fs::path path = work_ / step.name;
+      fs::create_directories(path.parent_path());
+      switch (step.kind) {
+        case Step::kSample:
+          AddScenery(step.name, ReadWholeFile(kSamples + step.what));
+          break;
+        case Step::kMade:
+          WriteWholeFile(path, MadeBytes(step.what));
+          break;
+        case Step::kOld:
+          WriteWholeFile(path, kOldBytes);
+          break;
+        case Step::kOldPrivate:
+          WriteWholeFile(path, kOldBytes);
+          fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+          break;
+        case Step::kHardLink:
+          fs::create_hard_link(work_ / step.what, path);
+          break;
+        case Step::kSymbolicLink:
+          fs::create_symlink(step.what, path);
+          break;
+        case Step::kFolder:
+          fs::create_directories(path);
+          break;
+#ifndef _WIN32
+        case Step::kFifo:
+          ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+          break;
+        case Step::kDevice:
+          ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 7)), 0);
+          break;
+        case Step::kHeld: {
+          int fd = ::open(path.c_str(), O_RDONLY);
+          ASSERT_GE(fd, 0) << step.name;
+          ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+          held_.push_back(fd);
+          break;
+        }
+#else
+        case Step::kFifo:
+        case Step::kDevice:
+        case Step::kHeld:
+          FAIL() << "not on Windows";
+#endif
+      }
+    }
+  }
+
+  void ReleaseHeld() {
+#ifndef _WIN32
+    for (int fd : held_) ::close(fd);
+#endif
+    held_.clear();
+  }
+
+  // The output `name` of the FILE `file` (lake.scn's bytes) decoded alone with `options` in a
+  // folder of its own, dates masked.
+  std::string Alone(const std::string& file, const std::vector<std::string>& options,
+                    const std::string& name) {
+    fs::path folder = root_ / "alone";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(kSamples + "lake.scn", folder / file);
+    std::vector<std::string> arguments = options;
+    arguments.push_back(file);
+    Tool(folder, arguments);
+    std::string bytes = ReadWholeFile(folder / name);
+    fs::remove_all(folder);
+    return DatesMasked(bytes);
+  }
+
+  void Check(const Cell& cell) {
+    Prepare(cell.setup);
+    if (HasFatalFailure()) return;
+    std::map<std::string, Snapshot> before = FolderSnapshot(work_);
+    terravex::testkit::ProgramRun run;
+    run.program = TERRAVEX_BINARY;
+    run.arguments = cell.arguments;
+    run.folder = work_;
+    WriteWholeFile(root_ / "empty", "");
+    run.input = cell.input.empty() ? root_ / "empty" : work_ / cell.input;
+    run.output = cell.output.empty()             ? root_ / "out"
+                 : cell.output.starts_with("/") ? fs::path(cell.output)
+                                                 : work_ / cell.output;
+    run.output_appended = cell.appended;
+    run.errors = root_ / "err";
+    run.shell_setup = cell.shell_setup;
+    int status = terravex::testkit::RunProgram(run);
+    ReleaseHeld();
+    EXPECT_EQ(status, cell.status);
+    EXPECT_EQ(ReadWholeFile(root_ / "err"), cell.errors);
+
+    std::map<std::string, Snapshot> after = FolderSnapshot(work_);
+    for (const Expect& expect : cell.changed) {
+      SCOPED_TRACE(expect.name);
+      auto found = after.find(expect.name);
+      if (expect.kind == Expect::kAbsent) {
+        EXPECT_TRUE(found == after.end());
+        continue;
+      }
+      ASSERT_TRUE(found != after.end());
+      const Snapshot& shot = found->second;
+      switch (expect.kind) {
+        case Expect::kSample:
+          EXPECT_TRUE(shot.kind == "file" && shot.content == ReadWholeFile(kSamples + expect.what));
+          break;
+        case Expect::kMade:
+          EXPECT_TRUE(shot.kind == "file" && shot.content == MadeBytes(expect.what));
+          break;
+        case Expect::kAlone:
+          EXPECT_TRUE(DatesMasked(shot.content) == Alone(expect.what, expect.options, expect.name));
+          break;
+        case Expect::kAloneCut:
+          EXPECT_EQ(shot.content.size(), expect.size);
+          EXPECT_TRUE(DatesMasked(shot.content) ==
+                      Alone(expect.what, expect.options, expect.name).substr(0, expect.size));
+          break;
+        case Expect::kPrivate:
+          EXPECT_TRUE(shot.content == ReadWholeFile(kSamples + expect.what));
+          EXPECT_EQ(shot.mode, 0600);
+          break;
+        case Expect::kLinkTo:
+          EXPECT_EQ(shot.kind, "link");
+          EXPECT_EQ(shot.content, expect.what);
+          break;
+        case Expect::kAbsent:
+          break;
+      }
+    }
+    // Every other file is as it was, and nothing new is there.
+    for (const auto& [name, shot] : after) {
+      bool named = std::any_of(cell.changed.begin(), cell.changed.end(),
+                               [&](const Expect& expect) { return expect.name == name; });
+      if (named) continue;
+      auto old = before.find(name);
+      EXPECT_TRUE(old != before.end()) << "new: " << name;
+      if (old != before.end()) {
+        EXPECT_TRUE(old->second == shot) << "changed: " << name;
+      }
+    }
+    for (const auto& [name, shot] : before) {
+      bool named = std::any_of(cell.changed.begin(), cell.changed.end(),
+                               [&](const Expect& expect) { return expect.name == name; });
+      EXPECT_TRUE(named || after.contains(name)) << "gone: " << name;
+    }
+  }
+
+  static Made* made_;
+  std::vector<int> held_;
+};
+
+Made* OutputMatrixTest::made_ = nullptr;
+
+class OutputMatrixCellTest : public OutputMatrixTest, public ::testing::WithParamInterface<Cell> {};
+
+TEST_P(OutputMatrixCellTest, HoldsItsStatusMessageAndFiles) {
+  const Cell& cell = GetParam();
+  if (kOnWindows && *cell.posix_only != '\0') GTEST_SKIP() << cell.posix_only;
+  if (cell.not_as_root && kRoot) GTEST_SKIP() << "root writes into a read-only folder";
+  if (cell.root_only && !kRoot) GTEST_SKIP() << "only root makes a device";
+  Check(cell);
+}
+
+using S = Step;
+using E = Expect;
+const std::string kNoSpace = "No space left on device";
+// The size "ulimit -f 8" allows, in the shell's blocks of 512 bytes.
+constexpr std::size_t kFileSizeLimit = 8 * 512;
+
+const Step kLake{S::kSample, "lake.scn", "lake.scn"};
+const Step kJson{S::kMade, "lake.jsonl", "json"};
+const Step kListing{S::kMade, "lake.cod", "listing"};
+const E kRebuilt{E::kSample, "out.scn", "lake.scn"};
+
+const Cell kCells[] = {
+    // An output that is an input by hard link.
+    {"decode", "output is an input by hard link",
+     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+      {S::kHardLink, "a.cod", "b.scn"}},
+     {"-q", "a.scn", "b.scn"}, 1,
+     "terravex: a.scn: Cannot create a.cod: it leads to the scenery file b.scn\n",
+     {{E::kAlone, "b.cod", "b.scn"}, {E::kAlone, "b.map", "b.scn"}}},
+    {"-j", "output is an input by hard link",
+     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+      {S::kHardLink, "b.map", "a.scn"}},
+     {"-q", "-j", "2", "a.scn", "b.scn"}, 1,
+     "terravex: b.scn: Cannot create b.map: it leads to the scenery file a.scn\n",
+     {{E::kAlone, "a.cod", "a.scn"}, {E::kAlone, "a.map", "a.scn"}}},
+    {"--map", "output is an input by hard link", {kLake, {S::kHardLink, "m.svg", "lake.scn"}},
+     {"-q", "--map=m.svg", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create m.svg: it leads to the scenery file\n", {}},
+    {"--html", "output is an input by hard link", {kLake, {S::kHardLink, "p.html", "lake.scn"}},
+     {"-q", "--html=p.html", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create p.html: it leads to the scenery file\n", {}},
+    {"jsonl", "output is an input by hard link",
+     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+      {S::kHardLink, "a.jsonl", "b.scn"}},
+     {"-q", "--format=jsonl", "a.scn", "b.scn"}, 1,
+     "terravex: a.scn: Cannot create a.jsonl: it leads to the scenery file b.scn\n",
+     {{E::kAlone, "b.jsonl", "b.scn", {"-q", "--format=jsonl"}},
+      {E::kAlone, "b.map", "b.scn", {"-q", "--format=jsonl"}}}},
+    {"--rebuild", "output is an input by hard link", {kJson, {S::kHardLink, "out.scn", "lake.jsonl"}},
+     {"--rebuild", "lake.jsonl", "out.scn"}, 1,
+     "terravex: Cannot create out.scn: it leads to lake.jsonl, which is read\n", {}},
+    {"--patch", "output is an input by hard link",
+     {kLake, kListing, {S::kHardLink, "out.scn", "lake.cod"}},
+     {"--patch", "lake.scn", "lake.cod", "out.scn"}, 1,
+     "terravex: Cannot create out.scn: it leads to lake.cod, which is read\n", {}},
+
+    // An output that is an input by symbolic link.
+    {"decode", "output is an input by symbolic link",
+     {kLake, {S::kSymbolicLink, "lake.map", "lake.scn"}}, {"-q", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create lake.map: it leads to the scenery file\n",
+     {{E::kAbsent, "lake.cod"}}, "", "", false, "", terravex::testkit::kNoSymbolicLinks},
+    {"--map", "output is an input by symbolic link",
+     {kLake, {S::kSymbolicLink, "m.svg", "lake.scn"}}, {"-q", "--map=m.svg", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create m.svg: it leads to the scenery file\n", {}, "", "", false,
+     "", terravex::testkit::kNoSymbolicLinks},
+    {"--rebuild", "output is an input by symbolic link",
+     {kLake, kJson, {S::kSymbolicLink, "out.scn", "lake.jsonl"}},
+     {"--rebuild", "lake.jsonl", "out.scn"}, 1,
+     "terravex: Cannot create out.scn: it leads to lake.jsonl, which is read\n", {}, "", "",
+     false, "", terravex::testkit::kNoSymbolicLinks},
+    {"--patch", "output is an input by symbolic link",
+     {kLake, kListing, {S::kSymbolicLink, "out.scn", "lake.scn"}},
+     {"--patch", "lake.scn", "lake.cod", "out.scn"}, 1,
+     "terravex: Cannot create out.scn: it leads to lake.scn, which is read\n", {}, "", "", false,
+     "", terravex::testkit::kNoSymbolicLinks},
+
+    // Through a linked folder: two names of one file not there yet.
+    {"-j", "output through a linked folder",
+     {{S::kSample, "d/x.scn", "lake.scn"}, {S::kSymbolicLink, "l", "d"}},
+     {"-q", "-j", "2", "l/x.scn", "d/x.scn"}, 1,
+     "terravex: l/x.scn: Cannot create l/x.cod: it leads to d/x.cod\n"
+     "terravex: d/x.scn: Cannot create d/x.cod: it leads to l/x.cod\n",
+     {}, "", "", false, "", terravex::testkit::kNoSymbolicLinks},
+    {"--map", "output through a linked folder",
+     {{S::kSample, "d/x.scn", "lake.scn"}, {S::kSymbolicLink, "l", "d"}},
+     {"-q", "--map=l/x.cod", "d/x.scn"}, 1,
+     "terravex: d/x.scn: Cannot create l/x.cod: it leads to the listing file\n", {}, "", "",
+     false, "", terravex::testkit::kNoSymbolicLinks},
+    {"--rebuild", "output through a linked folder",
+     {{S::kMade, "d/lake.jsonl", "json"}, {S::kSymbolicLink, "l", "d"}},
+     {"--rebuild", "d/lake.jsonl", "l/lake.jsonl"}, 1,
+     "terravex: Cannot create l/lake.jsonl: it leads to d/lake.jsonl, which is read\n", {}, "",
+     "", false, "", terravex::testkit::kNoSymbolicLinks},
+
+    // Standard output's file.
+    {"decode", "output is standard output's file", {kLake, {S::kOld, "lake.cod"}},
+     {"-q", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create lake.cod: it leads to standard output\n", {}, "",
+     "lake.cod", true},
+    {"-c", "output is standard output's file",
+     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"}}, {"-qc", "a.scn", "b.scn"},
+     1,
+     "terravex: a.scn: Cannot create standard output: it leads to the scenery file b.scn\n"
+     "terravex: b.scn: Cannot create standard output: it leads to the scenery file\n",
+     {}, "", "b.scn", true},
+    {"--map", "output is standard output's file", {kLake, {S::kOld, "m.svg"}},
+     {"-qc", "--map=m.svg", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create m.svg: it leads to standard output\n", {}, "", "m.svg",
+     true, "", kPosixOnly},
+    {"--rebuild", "output is standard output's file", {kJson},
+     {"--rebuild", "lake.jsonl", "-"}, 1,
+     "terravex: Cannot create standard output: it leads to lake.jsonl, which is read\n", {}, "",
+     "lake.jsonl", true},
+    {"--patch", "output is standard output's file", {kLake, kListing},
+     {"--patch", "lake.scn", "lake.cod", "-"}, 1,
+     "terravex: Cannot create standard output: it leads to lake.cod, which is read\n", {}, "",
+     "lake.cod", true},
+
+    // Standard input's file.
+    {"-", "output is standard input's file", {{S::kSample, "q.cod", "lake.scn"}},
+     {"-q", "-o", ".", "--name=q.scn", "-"}, 1,
+     "terravex: q.scn: Cannot create ./q.cod: it leads to standard input\n", {}, "q.cod"},
+    {"--map", "output is standard input's file", {{S::kSample, "m.svg", "lake.scn"}},
+     {"-q", "--map=m.svg", "-"}, 1,
+     "terravex: stdin: Cannot create m.svg: it leads to standard input\n", {}, "m.svg"},
+
+    // Another run is writing the file (the test holds it as a decode does).
+    {"decode", "another run writes the output", {kLake, {S::kOld, "lake.cod"}, {S::kHeld, "lake.cod"}},
+     {"-q", "lake.scn"}, 1, "terravex: lake.scn: lake.cod is being written by another run\n", {},
+     "", "", false, "", kPosixOnly},
+    {"--rebuild", "another run writes OUT", {kJson, {S::kOld, "out.scn"}, {S::kHeld, "out.scn"}},
+     {"--rebuild", "lake.jsonl", "out.scn"}, 1,
+     "terravex: out.scn is being written by another run\n", {}, "", "", false, "", kPosixOnly},
+    {"--rebuild", "another run writes the records", {kJson, {S::kHeld, "lake.jsonl"}},
+     {"--rebuild", "lake.jsonl", "out.scn"}, 1,
+     "terravex: lake.jsonl is being written by another run\n", {}, "", "", false, "", kPosixOnly},
+    {"--patch", "another run writes the listing", {kLake, kListing, {S::kHeld, "lake.cod"}},
+     {"--patch", "lake.scn", "lake.cod", "out.scn"}, 1,
+     "terravex: lake.cod is being written by another run\n", {}, "", "", false, "", kPosixOnly},
+    {"--patch", "another run writes OUT",
+     {kLake, kListing, {S::kOld, "out.scn"}, {S::kHeld, "out.scn"}},
+     {"--patch", "lake.scn", "lake.cod", "out.scn"}, 1,
+     "terravex: out.scn is being written by another run\n", {}, "", "", false, "", kPosixOnly},
+
+    // OUT that is no regular file, or a link.
+    {"--rebuild", "OUT is a pipe", {kJson, {S::kFifo, "out.scn"}}, {"--rebuild", "lake.jsonl", "out.scn"},
+     1,
+     "terravex: Cannot create out.scn: it is a device, a pipe, a socket or a folder, not a "
+     "regular file\n",
+     {}, "", "", false, "", kPosixOnly},
+    {"--patch", "OUT is a device", {kLake, kListing, {S::kDevice, "out.scn"}},
+     {"--patch", "lake.scn", "lake.cod", "out.scn"}, 1,
+     "terravex: Cannot create out.scn: it is a device, a pipe, a socket or a folder, not a "
+     "regular file\n",
+     {}, "", "", false, "", kPosixOnly, false, true},
+    {"--rebuild", "OUT is a folder", {kJson, {S::kFolder, "out.scn"}}, {"--rebuild", "lake.jsonl", "out.scn"},
+     1,
+     "terravex: Cannot create out.scn: it is a device, a pipe, a socket or a folder, not a "
+     "regular file\n",
+     {}},
+    {"--rebuild", "OUT has another hard link", {kJson, {S::kOld, "old"}, {S::kHardLink, "out.scn", "old"}},
+     {"--rebuild", "lake.jsonl", "out.scn"}, 1,
+     "terravex: Cannot create out.scn: it has other hard links, which replacing it would cut; "
+     "write to a new name and copy the bytes over\n",
+     {}},
+    {"--rebuild", "OUT is a symbolic link", {kJson, {S::kOld, "t/target.scn"}, {S::kSymbolicLink, "out.scn", "t/target.scn"}},
+     {"-q", "--rebuild", "lake.jsonl", "out.scn"}, 0, "",
+     {{E::kLinkTo, "out.scn", "t/target.scn"}, {E::kSample, "t/target.scn", "lake.scn"}}, "", "",
+     false, "", kPosixOnly},
+    {"--patch", "OUT of mode 0600", {kLake, kListing, {S::kOldPrivate, "out.scn"}},
+     {"-q", "--patch", "lake.scn", "lake.cod", "out.scn"}, 0, "",
+     {{E::kPrivate, "out.scn", "lake.scn"}}, "", "", false, "", kPosixOnly},
+    {"--rebuild", "OUT replaces a file", {kJson, {S::kOld, "out.scn"}},
+     {"-q", "--rebuild", "lake.jsonl", "out.scn"}, 0, "", {kRebuilt}},
+
+    // The scenery file the records came from.
+    {"--rebuild", "OUT is the records' own scenery file", {kLake, {S::kMade, "lake.jsonl", "part_json"}},
+     {"--rebuild", "lake.jsonl", "lake.scn"}, 1,
+     "terravex: Cannot create lake.scn: it leads to lake.scn, the scenery file lake.jsonl was "
+     "made from\n",
+     {}},
+    {"--rebuild", "OUT is the records' own scenery file by link",
+     {kLake, {S::kMade, "lake.jsonl", "part_json"}, {S::kSymbolicLink, "again.scn", "lake.scn"}},
+     {"--rebuild", "lake.jsonl", "again.scn"}, 1,
+     "terravex: Cannot create again.scn: it leads to lake.scn, the scenery file lake.jsonl was "
+     "made from\n",
+     {}, "", "", false, "", terravex::testkit::kNoSymbolicLinks},
+    {"--rebuild", "OUT has the records' name but other bytes",
+     {{S::kOld, "lake.scn"}, {S::kMade, "lake.jsonl", "part_json"}},
+     {"-q", "--rebuild", "lake.jsonl", "lake.scn"}, 0, "",
+     {{E::kMade, "lake.scn", "part_rebuilt"}}},
+
+    // A full standard output.
+    {"decode", "standard output is full", {kLake}, {"-q", "--summary", "--no-listing", "lake.scn"}, 1,
+     "terravex: Cannot write standard output: " + kNoSpace + "\n", {}, "", "/dev/full", false,
+     "", kPosixOnly},
+    {"-c", "standard output is full", {kLake}, {"-qc", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot write standard output: " + kNoSpace + "\n", {}, "", "/dev/full",
+     false, "", kPosixOnly},
+    {"jsonl", "standard output is full", {kLake}, {"-qc", "--format=jsonl", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot write standard output: " + kNoSpace + "\n", {}, "", "/dev/full",
+     false, "", kPosixOnly},
+    {"--rebuild", "standard output is full", {kJson}, {"--rebuild", "lake.jsonl", "-"}, 1,
+     "terravex: Cannot write standard output: " + kNoSpace + "\n", {}, "", "/dev/full", false, "",
+     kPosixOnly},
+    {"--patch", "standard output is full", {kLake, kListing}, {"--patch", "lake.scn", "lake.cod", "-"},
+     1, "terravex: Cannot write standard output: " + kNoSpace + "\n", {}, "", "/dev/full", false,
+     "", kPosixOnly},
+    {"-", "standard output is full", {kLake}, {"-q", "-"}, 1,
+     "terravex: stdin: Cannot write standard output: " + kNoSpace + "\n", {}, "lake.scn", "/dev/full",
+     false, "", kPosixOnly},
+
+    // A full disk, as a file size limit gives it.
+    {"decode", "the disk is full", {kLake}, {"-q", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot write lake.cod: File too large\n",
+     {{E::kAloneCut, "lake.cod", "lake.scn", {"-q"}, kFileSizeLimit}, {E::kAlone, "lake.map", "lake.scn"}},
+     "", "", false, "ulimit -f 8; ",  // 8 blocks of 512 bytes
+     kPosixOnly},
+    {"--rebuild", "the disk is full", {kJson, {S::kOld, "out.scn"}}, {"--rebuild", "lake.jsonl", "out.scn"},
+     1, "terravex: Cannot write out.scn: File too large\n", {}, "", "", false, "ulimit -f 1; ",
+     kPosixOnly},
+
+    // A read-only folder.
+    {"decode", "a read-only folder", {kLake, {S::kFolder, "ro"}}, {"-q", "-o", "ro", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create ro/lake.cod: Permission denied\n", {}, "", "", false,
+     "chmod a-w ro; ", kPosixOnly, true},
+    {"--rebuild", "a read-only folder", {kJson, {S::kFolder, "ro"}},
+     {"--rebuild", "lake.jsonl", "ro/out.scn"}, 1,
+     "terravex: Cannot create ro/out.scn: Permission denied\n", {}, "", "", false,
+     "chmod a-w ro; ", kPosixOnly, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cells, OutputMatrixCellTest, ::testing::ValuesIn(kCells));
+
+// A batch decoded at once whose two FILEs name one new listing through a linked folder once let
+// the refused job remove what the other held, in about one run of fifty: each of these runs must
+// refuse both, and leave nothing behind.
+constexpr int kRaceRuns = 150;
+
+TEST_F(OutputMatrixTest, TwoNamesOfOneNewOutputAreRefusedInEveryRunOfTheRace) {
+  if (kOnWindows) GTEST_SKIP() << terravex::testkit::kNoSymbolicLinks;
+  Prepare({{S::kSample, "d/x.scn", "lake.scn"}, {S::kSymbolicLink, "l", "d"}});
+  for (int run = 0; run < kRaceRuns; ++run) {
+    terravex::testkit::ScriptedOutcome out = RunArguments({"-j", "2", "l/x.scn", "d/x.scn"});
+    ASSERT_EQ(out.status, 1) << "run " << run;
+    ASSERT_EQ(out.errors,
+              "terravex: l/x.scn: Cannot create l/x.cod: it leads to d/x.cod\n"
+              "terravex: d/x.scn: Cannot create d/x.cod: it leads to l/x.cod\n")
+        << "run " << run;
+    ASSERT_EQ(FolderSnapshot(work_ / "d").size(), 1u) << "run " << run;
+  }
+}
+
+TEST_F(OutputMatrixTest, AHundredSuchPairsDecodedAllAtOnceAreEachRefused) {
+  if (kOnWindows) GTEST_SKIP() << terravex::testkit::kNoSymbolicLinks;
+  constexpr int kPairs = 100;
+  std::vector<Step> setup;
+  std::vector<std::string> arguments = {"-j", "200"};
+  std::string errors;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    std::string d = "d" + std::to_string(pair);
+    std::string l = "l" + std::to_string(pair);
+    setup.push_back({S::kSample, d + "/x.scn", "lake.scn"});
+    setup.push_back({S::kSymbolicLink, l, d});
+    arguments.push_back(l + "/x.scn");
+    arguments.push_back(d + "/x.scn");
+    errors += "terravex: " + l + "/x.scn: Cannot create " + l + "/x.cod: it leads to " + d +
+              "/x.cod\n";
+    errors += "terravex: " + d + "/x.scn: Cannot create " + d + "/x.cod: it leads to " + l +
+              "/x.cod\n";
+  }
+  Prepare(setup);
+  std::map<std::string, Snapshot> before = FolderSnapshot(work_);
+  terravex::testkit::ScriptedOutcome out = RunArguments(arguments);
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.errors, errors);
+  EXPECT_TRUE(FolderSnapshot(work_) == before);
+}
+
+}  // namespace
