@@ -53,7 +53,6 @@ struct Made {
   std::string listing;       // lake.cod, as `terravex -q lake.scn` writes it
   std::string json;          // lake.jsonl of the whole file
   std::string part_json;     // lake.jsonl of -s 1000 -e 1200
-  std::string part_rebuilt;  // what --rebuild makes of part_json
 };
 
 // One step of a cell's setup in the work folder.
@@ -177,8 +176,6 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
     made_->json = ReadWholeFile(folder / "lake.jsonl");
     Tool(folder, {"-q", "--format=jsonl", "-s", "1000", "-e", "1200", "-o", "part", "lake.scn"});
     made_->part_json = ReadWholeFile(folder / "part" / "lake.jsonl");
-    Tool(folder, {"-q", "--rebuild", "part/lake.jsonl", "part.scn"});
-    made_->part_rebuilt = ReadWholeFile(folder / "part.scn");
     fs::remove_all(folder);
   }
   static void TearDownTestSuite() {
@@ -207,7 +204,6 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
     if (what == "listing") return made_->listing;
     if (what == "json") return made_->json;
     if (what == "part_json") return made_->part_json;
-    if (what == "part_rebuilt") return made_->part_rebuilt;
     ADD_FAILURE() << "nothing made as " << what;
     return "";
   }
@@ -560,10 +556,12 @@ const Cell kCells[] = {
      "terravex: Cannot create again.scn: it leads to lake.scn, the scenery file lake.jsonl was "
      "made from\n",
      {}, "", "", false, "", terravex::testkit::kNoSymbolicLinks},
-    {"--rebuild", "OUT has the records' name but other bytes",
-     {{S::kOld, "lake.scn"}, {S::kMade, "lake.jsonl", "part_json"}},
-     {"-q", "--rebuild", "lake.jsonl", "lake.scn"}, 0, "",
-     {{E::kMade, "lake.scn", "part_rebuilt"}}},
+    {"--rebuild", "OUT has the records' name but other bytes", {{S::kOld, "lake.scn"}, kJson},
+     {"-q", "--rebuild", "lake.jsonl", "lake.scn"}, 0, "", {{E::kSample, "lake.scn", "lake.scn"}}},
+    {"--rebuild", "OUT is the base of a part",
+     {kLake, {S::kMade, "part.jsonl", "part_json"}},
+     {"--rebuild", "--base", "lake.scn", "part.jsonl", "lake.scn"}, 1,
+     "terravex: Cannot create lake.scn: it leads to lake.scn, which is read\n", {}},
 
     // A full standard output.
     {"decode", "standard output is full", {kLake}, {"-q", "--summary", "--no-listing", "lake.scn"}, 1,

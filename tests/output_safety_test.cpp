@@ -620,13 +620,6 @@ TEST_F(OutputSafetyTest, RebuildAndPatchRefuseTheListingADecodeIsWriting) {
 
 #ifndef _WIN32
 
-// The JSON Lines of a file of the last position's length, all zeros but its last two bytes: a
-// rebuild writes some 2 GB, time enough for a signal.
-std::string LongRebuildRecords() {
-  return "{\"kind\":\"file\",\"file\":\"long.scn\",\"length\":2147483647}\n"
-         "{\"kind\":\"record\",\"pos\":2147483646,\"bytes\":\"0102\"}\n";
-}
-
 // Waits until a temporary file of OUT's pattern holds bytes; false after half a minute.
 bool TemporaryHasBytes(const fs::path& folder, const std::string& out) {
   for (int wait = 0; wait < 3000; ++wait) {
@@ -641,18 +634,23 @@ bool TemporaryHasBytes(const fs::path& folder, const std::string& out) {
   return false;
 }
 
-TEST_F(OutputSafetyTest, AStopSignalDuringARebuildRemovesItsTemporaryFile) {
-  WriteWholeFile(work_ / "long.jsonl", LongRebuildRecords());
+TEST_F(OutputSafetyTest, AStopSignalWhileOutIsWrittenRemovesItsTemporaryFile) {
+  // Sparse, and not stamped (that would read it whole): a patch copies its 2 GB, time enough
+  // for a signal; its listing is that of its first bytes.
+  WriteWholeFile(work_ / "long.scn", "");
+  fs::resize_file(work_ / "long.scn", std::uintmax_t{2'000'000'000});
+  ASSERT_EQ(RunArguments({"-q", "-e", "20", "long.scn"}).status, 0);
+  fs::remove(work_ / "long.map");
   WriteWholeFile(work_ / "out.scn", kOldBytes);
   WriteWholeFile(root_ / "nothing", "");
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(number);
-    HeldRun run(work_, root_ / "nothing", {"--rebuild", "long.jsonl", "out.scn"});
+    HeldRun run(work_, root_ / "nothing", {"--patch", "long.scn", "long.cod", "out.scn"});
     ASSERT_TRUE(TemporaryHasBytes(work_, "out.scn"));
     run.Signal(number);
     EXPECT_EQ(run.Finish(), -1);
     EXPECT_EQ(run.ending_signal(), number);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"long.jsonl", "out.scn"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"long.cod", "long.scn", "out.scn"}));
     EXPECT_EQ(ReadWholeFile(work_ / "out.scn"), kOldBytes);
   }
 }
