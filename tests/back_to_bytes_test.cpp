@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,62 @@ TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds)
   EXPECT_EQ(to_stdout.errors, "");
 }
 
+TEST_F(BackToBytesTest, AListingAsEditorsSaveItPatchesTheEditedByte) {
+  const std::string lake = ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn");
+  AddScenery("lake.scn", lake);
+  const std::string listing = Listing("lake.scn");
+  std::string expected = lake;
+  expected[2 - 1] = '\x03';  // the edit: line 10, "| 9A 02" to "| 9A 03"
+  const std::string edit = "10s/| 9A 02/| 9A 03/";
+  struct Save {
+    std::string name;
+    std::string editor;   // the program it needs
+    std::string command;  // run in the work folder on edited.cod
+  };
+  const Save saves[] = {
+      {"vim, which adds a final line end", "vim",
+       "vim -es -u NONE -i NONE -c '" + edit + "' -c wq edited.cod"},
+      {"ed, which adds a final line end", "ed", "printf '" + edit + "\\nw\\nq\\n' | ed -s edited.cod"},
+      {"sed -i", "sed", "sed -i '" + edit + "' edited.cod"},
+      {"converted to LF line ends", "sed", "sed -i -e 's/\\r$//' -e '" + edit + "' edited.cod"},
+      {"LF and CR LF mixed", "sed", "sed -i -e '1,40s/\\r$//' -e '" + edit + "' edited.cod"},
+      {"trailing blanks removed", "sed",
+       "sed -i -e 's/[ ]*\\r$/\\r/' -e 's/[ ]*$//' -e '" + edit + "' edited.cod"},
+      {"trailing blanks added", "sed", "sed -i -e 's/\\r$/  \\r/' -e '" + edit + "' edited.cod"},
+      {"a final line end added", "sed", "sed -i '" + edit + "' edited.cod && printf '\\r\\n' >> edited.cod"},
+  };
+  for (const Save& save : saves) {
+    SCOPED_TRACE(save.name);
+    if (std::system(("command -v " + save.editor + " >/dev/null 2>&1").c_str()) != 0) {
+      std::cout << "[  SKIPPED ] " << save.name << ": no " << save.editor << " on PATH\n";
+      continue;
+    }
+    WriteWholeFile(work_ / "edited.cod", listing);
+    std::string command = "cd '" + work_.string() + "' && " + save.command + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_NE(ReadWholeFile(work_ / "edited.cod"), listing);
+    Outcome patched = RunArguments({"--patch", "lake.scn", "edited.cod", "patched.scn"});
+    ASSERT_EQ(patched.status, 0) << patched.errors;
+    EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
+    EXPECT_EQ(patched.errors, "patched.scn: 3072 bytes from lake.scn, 1 byte changed by "
+                              "edited.cod\n");
+  }
+  // A stretch's listing, its trailing blanks removed and a final line end added, is one too.
+  std::string stretch = Listing("lake.scn", {"-s", "100", "-e", "200"});
+  std::string trimmed;
+  for (std::size_t at = 0; at < stretch.size();) {
+    std::size_t end = std::min(stretch.find("\r\n", at), stretch.size());
+    std::string line = stretch.substr(at, end - at);
+    line.erase(line.find_last_not_of(' ') + 1);
+    trimmed += line + "\n";
+    at = end + 2;
+  }
+  WriteWholeFile(work_ / "edited.cod", trimmed);
+  Outcome patched = RunArguments({"--patch", "lake.scn", "edited.cod", "patched.scn"});
+  ASSERT_EQ(patched.status, 0) << patched.errors;
+  EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == lake);
+}
+
 TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   // The listing of 200,000 bytes is megabytes long: the decode hands it over in many blocks.
   const std::string valid = GenerateScenery(terravex::testkit::SceneryFileKind::Valid, 200'000, 44);
@@ -245,6 +303,30 @@ TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
 }
 
+// The listing with its code page 437 solid blocks (byte 219) written in UTF-8, as iconv would.
+std::string Utf8(const std::string& listing) {
+  std::string text;
+  for (char c : listing) {
+    if (c == '\xDB') {
+      text += "\xE2\x96\x88";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// The text with its line `number` (from 1) written `times` times: 0 deletes it.
+std::string WithLine(const std::string& text, int number, int times) {
+  std::size_t start = 0;
+  for (int i = 1; i < number; ++i) start = text.find('\n', start) + 1;
+  std::size_t end = text.find('\n', start) + 1;
+  std::string line = text.substr(start, end - start);
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += line;
+  return text.substr(0, start) + repeated + text.substr(end);
+}
+
 TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
   AddScenery("lake.scn",
              ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
@@ -274,10 +356,38 @@ TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
        "edited.cod:10: column 23: the byte at position 2 lies past the end of the file to patch "
        "(1 bytes)"},
       {"a description edited", "lake.scn", Replaced(lake, "Runway 27", "Runway 28"),
-       "edited.cod:19: column 72: the line differs from the listing of the file to patch; only "
-       "the two hexadecimal digits of a byte may be changed"},
-      {"another length in the header", "lake.scn", Replaced(lake, "Length of File  3072", "Length of File  3073"),
-       "edited.cod:1: the listing is of a file of 3073 bytes; the file to patch has 3072"},
+       "edited.cod:19: column 72: the description of the record at position 64 was edited; only "
+       "the two hexadecimal digits of a byte change the file"},
+      {"another length in the header: a listing of another file", "lake.scn",
+       Replaced(lake, "Length of File  3072", "Length of File  3073"),
+       "edited.cod:1: the listing is of lake, a file of 3073 bytes; lake.scn has 3072: is it "
+       "the listing of another file?"},
+      {"code page 437 turned to UTF-8", "lake.scn", Utf8(lake),
+       "edited.cod:4: column 1: the listing's text was re-encoded: its code page 437 bytes (such "
+       "as the solid blocks of byte 219) are UTF-8 here; edit it as code page 437 (vim "
+       "++enc=cp437) or turn it back with iconv -f UTF-8 -t CP437"},
+      {"a line deleted", "lake.scn", WithLine(lake, 12, 0),
+       "edited.cod:12: column 6: this line is not the line of the record at position 14 that "
+       "the listing of the file to patch has here: was a line deleted or added?"},
+      {"a line added", "lake.scn", WithLine(lake, 12, 2),
+       "edited.cod:13: column 6: this line is not the line of the record at position 20 that "
+       "the listing of the file to patch has here: was a line deleted or added?"},
+      {"a length of 1e300", "lake.scn", Replaced(lake, "File  3072", "File  1e300"),
+       "edited.cod:1: column 73: the length 1e300 is not a whole number of bytes from 0 to "
+       "2147483647"},
+      {"a length of nan", "lake.scn", Replaced(lake, "File  3072", "File  nan"),
+       "edited.cod:1: column 73: the length nan is not a whole number of bytes from 0 to "
+       "2147483647"},
+      {"a length of -inf", "lake.scn", Replaced(lake, "File  3072", "File  -inf"),
+       "edited.cod:1: column 73: the length -inf is not a whole number of bytes from 0 to "
+       "2147483647"},
+      {"a start of the last position", "lake.scn", Replaced(lake, "@  1 ", "@ 2147483647 "),
+       "edited.cod:2: column 12: the start 2147483647 lies past the end of lake.scn (3072 "
+       "bytes)"},
+      {"a start of 1e300", "lake.scn", Replaced(lake, "@  1 ", "@  1e300 "),
+       "edited.cod:2: column 13: the start 1e300 is not a position from 1 to 2147483647"},
+      {"a start of nan", "lake.scn", Replaced(lake, "@  1 ", "@  nan "),
+       "edited.cod:2: column 13: the start nan is not a position from 1 to 2147483647"},
       {"a missing header", "lake.scn", lake.substr(lake.find('\n') + 1),
        "edited.cod:1: no listing header (\"... Decode for NAME ... Length of File N\")"},
   };

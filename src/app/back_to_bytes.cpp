@@ -181,7 +181,8 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
     SceneryKind kind = options.kind.value_or(
         EndsWithIgnoringCase(original.name, kSc1Extension) ? SceneryKind::Sc1 : SceneryKind::Scn);
     PatchOutcome outcome =
-        PatchFromListing(*original.opening.file, kind, *inputs[1].opening.file, inputs[1].name, out);
+        PatchFromListing(*original.opening.file, original.name, kind, *inputs[1].opening.file,
+                         inputs[1].name, out);
     summary = Summary(options, outcome.bytes,
                       "from " + original.name + ", " + std::to_string(outcome.changed) +
                           (outcome.changed == 1 ? " byte" : " bytes") + " changed by " +

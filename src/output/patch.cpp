@@ -1,6 +1,9 @@
 #include "output/patch.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -23,28 +26,25 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 constexpr int kEnd = -1;
 
-// The edited listing, byte by byte, with each CR LF read as LF; it knows the line and column of
-// the byte it gave last.
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+// The edited listing, byte by byte, as an editor may have saved it: each CR LF read as LF, and
+// the blanks that end a line left out. It knows the line and column of the byte it gave last.
 class EditedListing {
  public:
   EditedListing(RandomAccessFile& file, const std::string& name)
       : file_(file), name_(name), block_(kBlock) {}
 
   int Get() {
-    int c = Raw();
-    if (c == '\r' && Peek() == '\n') c = Raw();
-    if (c == kEnd) {
-      ended_ = true;
-      return kEnd;
-    }
-    if (at_line_end_) {
-      ++line_;
-      column_ = 0;
-    }
-    ++column_;
-    at_line_end_ = c == '\n';
-    return c;
+    Placed placed = Front();
+    ahead_.pop_front();
+    line_ = placed.line;
+    column_ = placed.column;
+    return placed.c;
   }
+  int Peek() { return Front().c; }
   // The rest of the line, without its end; false when the listing has ended first.
   bool Line(std::string& line) {
     line.clear();
@@ -56,6 +56,8 @@ class EditedListing {
   }
 
   std::int64_t line() const { return line_; }
+  std::int64_t column() const { return column_; }
+  const std::string& name() const { return name_; }
   [[noreturn]] void Fail(std::string_view what) const {
     throw RunFailure(name_ + ":" + std::to_string(line_) + ": " + std::string(what));
   }
@@ -65,11 +67,46 @@ class EditedListing {
   }
 
  private:
+  // A byte with the place it stands at.
+  struct Placed {
+    int c;
+    std::int64_t line;
+    std::int64_t column;
+  };
+
+  // The next byte to give; a run of blanks before a line end or the end is dropped first.
+  const Placed& Front() {
+    if (ahead_.empty()) ahead_.push_back(Read());
+    if (!IsBlank(ahead_.front().c)) return ahead_.front();
+    std::size_t after = 0;  // the first byte after the run
+    for (;;) {
+      while (after < ahead_.size() && IsBlank(ahead_[after].c)) ++after;
+      if (after < ahead_.size()) break;
+      ahead_.push_back(Read());
+    }
+    if (ahead_[after].c == '\n' || ahead_[after].c == kEnd) {
+      ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(after));
+    }
+    return ahead_.front();
+  }
+
+  Placed Read() {
+    int c = Raw();
+    if (c == '\r' && PeekRaw() == '\n') c = Raw();
+    if (c == kEnd) return {kEnd, read_line_, read_column_};
+    if (read_at_line_end_) {
+      ++read_line_;
+      read_column_ = 0;
+    }
+    ++read_column_;
+    read_at_line_end_ = c == '\n';
+    return {c, read_line_, read_column_};
+  }
   int Raw() {
     if (taken_ == filled_ && !Fill()) return kEnd;
     return static_cast<unsigned char>(block_[taken_++]);
   }
-  int Peek() {
+  int PeekRaw() {
     if (taken_ == filled_ && !Fill()) return kEnd;
     return static_cast<unsigned char>(block_[taken_]);
   }
@@ -86,10 +123,12 @@ class EditedListing {
   std::size_t taken_ = 0;
   std::size_t filled_ = 0;
   std::int64_t offset_ = 0;
+  std::deque<Placed> ahead_;
+  std::int64_t read_line_ = 1;
+  std::int64_t read_column_ = 0;
+  bool read_at_line_end_ = false;
   std::int64_t line_ = 1;
   std::int64_t column_ = 0;
-  bool at_line_end_ = false;
-  bool ended_ = false;
 };
 
 // The copy of the original, written in order with the changed bytes in their places.
@@ -117,7 +156,7 @@ class PatchedCopy {
       auto n = static_cast<std::size_t>(
           std::min<std::int64_t>(last - copied_, static_cast<std::int64_t>(block_.size())));
       std::size_t got = original_.ReadAt(copied_, block_.data(), n);
-      if (got != n) throw RunFailure("The file to patch changed while it was read");
+      if (got != n) throw RunFailure("the file to patch was cut short while it was read");
       out_.Write(block_.data(), n);
       copied_ += static_cast<std::int64_t>(n);
     }
@@ -154,8 +193,9 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     cells_.push_back({digits, WholePosition(position)});
     CompareHeld();
   }
-  void RecordEnds(const DecodeContext&, double, RecordOutcome) override {
-    turn_ends_.push_back(Written());
+  void RecordStarts(const DecodeContext& ctx) override { decoding_ = WholePosition(ctx.position); }
+  void RecordEnds(const DecodeContext&, double from, RecordOutcome) override {
+    turn_ends_.push_back({Written(), WholePosition(from)});
     CompareHeld();
   }
 
@@ -169,8 +209,12 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   // After the whole walk: the edited listing must end with the original's.
   void Finish() {
     CompareHeld();
+    blanks_.clear();  // the end of the listing ends its last line
     if (held_cr_) Compare('\r', offset_ - 1);
-    if (edited_.Get() != kEnd) {
+    if (edited_ended_) return;
+    int c = edited_.Get();
+    if (c == '\n' && edited_.Peek() == kEnd) c = edited_.Get();  // a final line end added
+    if (c != kEnd) {
       edited_.Fail("the listing goes on past the end of the listing of the file to patch");
     }
   }
@@ -179,6 +223,10 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   struct CellPlace {
     std::int64_t offset;  // of its first digit in the original's listing
     std::int64_t position;
+  };
+  struct TurnEnd {
+    std::int64_t offset;  // in the original's listing
+    std::int64_t from;    // the position of the record decoded in the turn
   };
 
   std::int64_t Written() const {
@@ -206,6 +254,20 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
         }
         Compare('\r', offset_ - 1);
       }
+      // Blanks that end a line are not compared: editors remove and add them.
+      if (IsBlank(c)) {
+        if (blanks_.empty()) blanks_from_ = offset_;
+        blanks_ += c;
+        continue;
+      }
+      if (!blanks_.empty()) {
+        if (c != '\n' && c != '\r') {
+          for (std::size_t k = 0; k < blanks_.size(); ++k) {
+            Compare(blanks_[k], blanks_from_ + static_cast<std::int64_t>(k));
+          }
+        }
+        blanks_.clear();
+      }
       if (c == '\r') {
         held_cr_ = true;
         continue;
@@ -217,18 +279,27 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
 
   // One byte of the original's listing, from `offset` in it (before line ends are folded).
   void Compare(char r, std::int64_t offset) {
-    while (!turn_ends_.empty() && turn_ends_.front() < offset) turn_ends_.pop_front();
+    while (!turn_ends_.empty() && turn_ends_.front().offset < offset) turn_ends_.pop_front();
+    const bool at_turn_end = !turn_ends_.empty() && turn_ends_.front().offset == offset && !in_cell_;
+    if (edited_ended_) {
+      AfterTheEditedEnd(r, at_turn_end);
+      return;
+    }
     bool first_digit = !cells_.empty() && cells_.front().offset == offset;
     int e = edited_.Get();
+    // An editor's final line end where the original's listing goes on: the edited one has ended.
+    if (e == '\n' && r != '\n' && !in_cell_ && edited_.Peek() == kEnd) e = edited_.Get();
     if (e == kEnd) {
-      if (!turn_ends_.empty() && turn_ends_.front() == offset && !in_cell_) throw Ended{};
-      edited_.Fail("the listing ends inside a record; is the line cut short?");
+      edited_ended_ = true;
+      AfterTheEditedEnd(r, at_turn_end);
+      return;
     }
     if (first_digit) {
       cell_ = cells_.front();
       cells_.pop_front();
       first_ = {r, static_cast<char>(e)};
       in_cell_ = true;
+      line_has_bytes_ = true;
       return;
     }
     if (in_cell_) {
@@ -238,10 +309,54 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
       return;
     }
     ++since_cell_;
-    if (static_cast<char>(e) == r) return;
-    if (since_cell_ == 2 && HexDigitValue(static_cast<char>(e)) && !HexDigitValue(r)) {
+    if (static_cast<char>(e) == r) {
+      if (r == '|') after_bar_ = true;
+      if (r == '\n') after_bar_ = line_has_bytes_ = false;
+      return;
+    }
+    Differs(r, static_cast<char>(e));
+  }
+
+  // The edited listing has ended: where a turn of the walk ends, it is the listing of a shorter
+  // stretch; the original's blanks and line ends may still come before that.
+  void AfterTheEditedEnd(char r, bool at_turn_end) {
+    if (at_turn_end) throw Ended{};
+    if (r == '\n' || IsBlank(r)) return;
+    edited_.Fail("the listing ends inside a record; is the line cut short?");
+  }
+
+  // The record whose part of the listing is being compared.
+  std::int64_t RecordAtHand() const {
+    return turn_ends_.empty() ? decoding_ : turn_ends_.front().from;
+  }
+
+  // A byte other than a listed byte's digits differs: the fault, with its cause where it shows.
+  [[noreturn]] void Differs(char r, char e) {
+    constexpr unsigned char kFirstHigh = 0x80;
+    constexpr unsigned char kFirstUtf8Lead = 0xC0;
+    const std::string record = "the record at position " + std::to_string(RecordAtHand());
+    if (static_cast<unsigned char>(r) >= kFirstHigh &&
+        static_cast<unsigned char>(e) >= kFirstUtf8Lead) {
+      edited_.FailAtColumn(
+          "the listing's text was re-encoded: its code page 437 bytes (such as the solid "
+          "blocks of byte 219) are UTF-8 here; edit it as code page 437 (vim ++enc=cp437) or "
+          "turn it back with iconv -f UTF-8 -t CP437");
+    }
+    if (since_cell_ == 2 && HexDigitValue(e) && !HexDigitValue(r)) {
       edited_.FailAtColumn(
           "a byte added after the record's bytes would run into the next record's position");
+    }
+    if (after_bar_) {
+      edited_.FailAtColumn("the description of " + record +
+                           " was edited; only the two hexadecimal digits of a byte change the "
+                           "file");
+    }
+    if (!line_has_bytes_ || r == '\n' || e == '\n') {
+      // A record's position prefix is written at the end of the turn before its own.
+      std::int64_t next = turn_ends_.size() >= 2 ? turn_ends_[1].from : decoding_;
+      edited_.FailAtColumn("this line is not the line of the record at position " +
+                           std::to_string(next) + " that the listing of the file to patch has "
+                           "here: was a line deleted or added?");
     }
     edited_.FailAtColumn(
         "the line differs from the listing of the file to patch; only the two hexadecimal "
@@ -272,54 +387,153 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   bool held_cr_ = false;
   std::string held_;  // a block handed over, not yet compared
   std::deque<CellPlace> cells_;
-  std::deque<std::int64_t> turn_ends_;
+  std::deque<TurnEnd> turn_ends_;
+  std::string blanks_;  // blanks of the original's listing held until what follows them shows
+  std::int64_t blanks_from_ = 0;
+  bool edited_ended_ = false;
+  bool after_bar_ = false;  // the bytes compared are a description's
+  bool line_has_bytes_ = false;  // a listed byte stood on the line so far
+  std::int64_t decoding_ = 0;  // the position of the record being decoded
   CellPlace cell_{};
   std::pair<char, char> first_{};  // the first digits of the current cell: original, edited
   bool in_cell_ = false;
   int since_cell_ = 0;  // bytes compared since the last cell
 };
 
-// The number after `opening` in a header line; none when the opening is not there.
-std::optional<double> NumberAfter(const std::string& line, std::string_view opening) {
+// A header number: where it stands on its line (its column, from 1) and its text.
+struct HeaderNumber {
+  std::int64_t column = 0;
+  std::string text;
+};
+
+// The number after `opening` in a header line, up to the next blank; none when the opening is
+// not there.
+std::optional<HeaderNumber> NumberAfter(const std::string& line, std::string_view opening) {
   std::size_t at = line.find(opening);
   if (at == std::string::npos) return std::nullopt;
-  const char* start = line.c_str() + at + opening.size();
-  char* end = nullptr;
-  double value = std::strtod(start, &end);
-  if (end == start) return std::nullopt;
+  at += opening.size();
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  std::size_t end = at;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  if (end == at) return std::nullopt;
+  return HeaderNumber{static_cast<std::int64_t>(at) + 1, line.substr(at, end - at)};
+}
+
+// A whole number in plain digits from `lowest` to kLastWholePosition; none for anything else.
+std::optional<std::int64_t> PlainWhole(std::string_view text, std::int64_t lowest) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || text.front() == '-' || value < lowest ||
+      value > kLastWholePosition) {
+    return std::nullopt;
+  }
   return value;
+}
+
+// The position of a record line's prefix, from its "$" hexadecimal form, which is exact where
+// the decimal one is not: "%12,345,679  $BC614F | ...". None for any other line.
+std::optional<std::int64_t> PrefixPosition(const std::string& line) {
+  std::size_t at = 0;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at < line.size() && line[at] == '%') ++at;
+  std::size_t digits = at;
+  while (at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == ',')) {
+    ++at;
+  }
+  if (at == digits) return std::nullopt;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at == line.size() || line[at] != '$') return std::nullopt;
+  std::size_t hex = ++at;
+  std::int64_t value = 0;
+  for (; at < line.size() && HexDigitValue(line[at]); ++at) {
+    if (value > kLastWholePosition) return std::nullopt;
+    value = value * kHexBase + *HexDigitValue(line[at]);
+  }
+  if (at == hex || value < 1 || value > kLastWholePosition) return std::nullopt;
+  return value;
+}
+
+// The length the header's first line names, which must be the original's.
+void CheckListedLength(EditedListing& edited, const std::string& head, std::int64_t length,
+                       const std::string& original_name) {
+  std::size_t name_at = head.find(kDecodeFor);
+  std::optional<HeaderNumber> number = NumberAfter(head, kLengthOfFile);
+  if (name_at == std::string::npos || !number) {
+    edited.Fail("no listing header (\"... Decode for NAME ... Length of File N\")");
+  }
+  std::optional<std::int64_t> listed = PlainWhole(number->text, 0);
+  if (!listed) {
+    edited.Fail("column " + std::to_string(number->column) + ": the length " +
+                number->text.substr(0, 40) +
+                " is not a whole number of bytes from 0 to 2147483647");
+  }
+  if (*listed == length) return;
+  std::size_t name = name_at + kDecodeFor.size();
+  std::string listed_name = head.substr(name, head.find_first_of(" \t", name) - name);
+  edited.Fail("the listing is of " + listed_name + ", a file of " + std::to_string(*listed) +
+              " bytes; " + original_name + " has " + std::to_string(length) +
+              ": is it the listing of another file?");
+}
+
+// The start of the listing: the header's number when it is exact, otherwise the "$" form of the
+// first record line's position, which the header's single-precision number must round to.
+double ReadStart(RandomAccessFile& listing, const std::string& listing_name, std::int64_t length,
+                 const std::string& original_name) {
+  EditedListing lines(listing, listing_name);
+  std::string line;
+  lines.Line(line);
+  lines.Line(line);
+  std::optional<HeaderNumber> number = NumberAfter(line, kStartingAt);
+  if (!number) lines.Fail("no start position (\"Starting @ N\")");
+  const std::string column = "column " + std::to_string(number->column) + ": ";
+  if (std::optional<std::int64_t> exact = PlainWhole(number->text, 1)) {
+    // Past the end, a listing shows only the zeros read there: nothing to patch.
+    if (*exact > length) {
+      lines.Fail(column + "the start " + number->text + " lies past the end of " +
+                 original_name + " (" + std::to_string(length) + " bytes)");
+    }
+    return static_cast<double>(*exact);
+  }
+  char* end = nullptr;
+  double header = std::strtod(number->text.c_str(), &end);
+  if (end != number->text.c_str() + number->text.size() || !std::isfinite(header) ||
+      !(header >= 1) || header > static_cast<double>(kLastWholePosition) * 2) {
+    lines.Fail(column + "the start " + number->text.substr(0, 40) +
+               " is not a position from 1 to 2147483647");
+  }
+  const std::int64_t header_line = lines.line();
+  while (lines.Line(line)) {
+    if (std::optional<std::int64_t> position = PrefixPosition(line)) {
+      // The header shows seven significant digits.
+      constexpr double kHeaderPrecision = 1e-6;
+      if (std::abs(static_cast<double>(*position) - header) > header * kHeaderPrecision) {
+        lines.Fail("the first record's position, " + std::to_string(*position) +
+                   ", is not the start " + number->text + " of line " +
+                   std::to_string(header_line));
+      }
+      return static_cast<double>(*position);
+    }
+  }
+  lines.Fail("no record line gives the exact start (\"%12,345,679  $BC614F | ...\")");
 }
 
 }  // namespace
 
-PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
-                              RandomAccessFile& listing, const std::string& listing_name,
-                              ByteSink& out) {
+PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& original_name,
+                              SceneryKind kind, RandomAccessFile& listing,
+                              const std::string& listing_name, ByteSink& out) {
   const std::int64_t length = original.Size();
   EditedListing edited(listing, listing_name);
   // The first line holds the date, the time and the name of the run, which differ; only the
   // length must be that of the original.
   std::string head;
-  bool head_read = edited.Line(head);
-  std::optional<double> listed_length = NumberAfter(head, kLengthOfFile);
-  if (!head_read || head.find(kDecodeFor) == std::string::npos || !listed_length) {
+  if (!edited.Line(head)) {
     edited.Fail("no listing header (\"... Decode for NAME ... Length of File N\")");
   }
-  if (*listed_length != static_cast<double>(length)) {
-    edited.Fail("the listing is of a file of " + std::to_string(static_cast<std::int64_t>(
-                                                     *listed_length)) +
-                " bytes; the file to patch has " + std::to_string(length));
-  }
-  // The start is read from the second line, which the comparison then reads again as a whole.
-  EditedListing start_line(listing, listing_name);
-  std::string line;
-  start_line.Line(line);
-  start_line.Line(line);
-  std::optional<double> start = NumberAfter(line, kStartingAt);
-  if (!start || !(*start >= 1) || *start != std::floor(*start) ||
-      *start > static_cast<double>(kLastWholePosition)) {
-    start_line.Fail("no whole start position (\"Starting @ N\")");
-  }
+  CheckListedLength(edited, head, length, original_name);
+  // The start is read from the opening, which the comparison then reads again as a whole.
+  const double start = ReadStart(listing, listing_name, length, original_name);
 
   PatchedCopy copy(original, length, out);
   Comparison comparison(edited, copy, length);
@@ -329,20 +543,33 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
   TextChannel screen(discard, kListingWidth, TextChannel::kConsoleLineEnd);
   SceneryReader reader(original, length);
   DecodeContext ctx(reader, channel, kind);
-  ctx.position = *start;
+  ctx.position = start;
   ctx.stop_position = static_cast<double>(length);
   ctx.byte_cells = &comparison;
   try {
-    // The listing's opening after its first line, as the decode writes it.
-    WriteStartLine(channel, *start);
-    WriteRecordsOpening(ctx, channel, screen);
-    WalkRecords(ctx, {&comparison});
-    channel.Flush();
-    comparison.Finish();
-  } catch (const Comparison::Ended&) {
-    // The edited listing is of a shorter stretch, and it has ended where a run's listing ends.
+    try {
+      // The listing's opening after its first line, as the decode writes it.
+      WriteStartLine(channel, start);
+      WriteRecordsOpening(ctx, channel, screen);
+      WalkRecords(ctx, {&comparison});
+      channel.Flush();
+      comparison.Finish();
+    } catch (const Comparison::Ended&) {
+      // The edited listing is of a shorter stretch, and it has ended where a run's listing ends.
+    }
+    return copy.Finish();
+  } catch (const RunFailure& failure) {
+    // A listing that differs from an original cut short meanwhile is no fault of the listing.
+    std::int64_t now = original.Size();
+    if (now != length || reader.shrunk_to()) {
+      throw RunFailure(original_name + " changed while it was patched: it had " +
+                       std::to_string(length) + " bytes, now " + std::to_string(now));
+    }
+    // A fault of the decode itself, such as a position beyond the last: named where it stopped.
+    std::string message = failure.what();
+    if (!message.starts_with(listing_name + ":")) edited.Fail(message);
+    throw;
   }
-  return copy.Finish();
 }
 
 }  // namespace terravex

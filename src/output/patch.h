@@ -19,8 +19,8 @@ struct PatchOutcome {
 // Writes to `out` a copy of `original` (of `kind`) with each byte the listing shows taken from
 // its hex column, the listing checked against `original`'s own made afresh from its header's
 // start. Throws RunFailure "<listing_name>:<line>: <fault>" for the faults doc/terravex.1 names.
-PatchOutcome PatchFromListing(RandomAccessFile& original, SceneryKind kind,
-                              RandomAccessFile& listing, const std::string& listing_name,
-                              ByteSink& out);
+PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& original_name,
+                              SceneryKind kind, RandomAccessFile& listing,
+                              const std::string& listing_name, ByteSink& out);
 
 }  // namespace terravex
