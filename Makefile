@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # TERRAVEX_NO_INSTALL=1 only checks them and prints the command that installs them.
 INSTALL_PACKAGES = tools/install-packages
 
-.PHONY: all build tool run test windows test-windows bench compare fuzz install uninstall package test-package package-windows test-package-windows clean
+.PHONY: all build tool run test test-threads windows test-windows bench compare fuzz install uninstall package test-package package-windows test-package-windows clean
 
 all: build
 
@@ -29,6 +29,20 @@ run: tool
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The tests of the batch decoded at once, built with ThreadSanitizer: only the programs that
+# start threads (in the test, or in the tool they run), so the stage stays short. A race is
+# reported on standard error and fails the run.
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS = ordered_jobs_test parallel_batch_test output_matrix_test
+test-threads:
+	@$(INSTALL_PACKAGES) tool test
+	cmake -S . -B $(TSAN_BUILD) -DTERRAVEX_TESTS=ON -DTERRAVEX_THREAD_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target terravex $(TSAN_TESTS)
+	@for test in $(TSAN_TESTS); do \
+	  echo "== $$test"; \
+	  TSAN_OPTIONS="halt_on_error=1 exitcode=66" $(TSAN_BUILD)/tests/$$test --gtest_brief=1 || exit 1; \
+	done
 
 # The Windows program, cross-built with mingw-w64: a static build-windows/terravex.exe.
 WINDOWS_BUILD ?= build-windows
