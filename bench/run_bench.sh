@@ -2,7 +2,8 @@
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
 # resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
 # beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, the
-# page of a 16 MiB file reaching its last line, and the micro-benchmarks.
+# page of a 16 MiB file reaching its last line, --diff beside decoding both files, and the
+# micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
@@ -431,6 +432,43 @@ echo "Back to the bytes of valid16 (medians of $RUNS runs each): --rebuild of it
   "its dump ($(($(stat -c %s "$WORK/valid16.hex") / MIB)) MiB) $(seconds "$reverse_time") s," \
   "ratio $(ratio "$rebuild_time" "$reverse_time")"
 rm -f "$WORK/valid16.jsonl" "$WORK/valid16.hex" "$WORK/rebuilt.scn" "$WORK/reversed.scn"
+
+# --- Comparing two files: --diff beside decoding both ---------------------------------------------
+# valid16 against a copy with one record inserted in the middle, and against one with one record
+# in a hundred changed; each beside the decode of both files to standard output (-q -c), runs
+# alternating. --diff exits with 1 when the records differ, as they do here.
+for edit in insert change; do
+  "$BUILD/bench/make_scenery" --kind valid --size $((16 * MIB)) --seed 16 --edit "$edit" \
+    --out "$WORK/valid16-$edit.scn"
+done
+decode_both() { "$TERRAVEX" -q -c "$1" >/dev/null && "$TERRAVEX" -q -c "$2" >/dev/null; }
+diff_of() {
+  local status=0
+  measure_rss "$WORK/rss" "$TERRAVEX" --diff "$1" "$2" >"$WORK/diff.out" || status=$?
+  [ $status -eq 1 ]
+}
+echo
+echo "Comparing two files: terravex --diff of valid16 beside decoding both (medians of $RUNS runs" \
+  "each; target: at most 3 x decoding both)"
+for edit in insert change; do
+  other="$WORK/valid16-$edit.scn"
+  diff_times=() both_times=() peak=0
+  for ((run = 1; run <= RUNS; run++)); do
+    timed "the --diff against valid16-$edit" diff_of "$WORK/valid16.scn" "$other"
+    diff_times+=("$ELAPSED")
+    # The last line: time writes the status of a command that failed before it.
+    rss=$(tail -n 1 "$WORK/rss")
+    [ "$rss" -gt "$peak" ] && peak=$rss
+    timed "the decode of valid16 and valid16-$edit" decode_both "$WORK/valid16.scn" "$other"
+    both_times+=("$ELAPSED")
+  done
+  diff_time=$(median "${diff_times[@]}")
+  both_time=$(median "${both_times[@]}")
+  echo "  $edit: --diff $(seconds "$diff_time") s, decoding both $(seconds "$both_time") s," \
+    "ratio $(ratio "$diff_time" "$both_time"), peak RSS $peak KiB, report" \
+    "$(wc -l <"$WORK/diff.out") lines"
+done
+rm -f "$WORK/valid16-insert.scn" "$WORK/valid16-change.scn" "$WORK/diff.out"
 
 # --- Beside a baseline: the same runs by another build, alternating --------------------------------
 # One run of a program in its own folder with the date fixed, so that both programs' outputs can

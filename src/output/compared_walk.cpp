@@ -3,25 +3,18 @@
 
 #include "platform/run_failure.h"
 #include "records/record_walk.h"
-#include "records/sc1_header.h"
+#include "records/listing_opening.h"
 #include "records/scenery_reader.h"
+#include "text/byte_sink.h"
 #include "text/text_channel.h"
 
 namespace terravex {
 namespace {
 
-// The listing's text is made for each record's description and not kept; this wide, as the
-// listing file's.
-constexpr int kListingWidth = 200;
 // The file is read in blocks of this size.
 constexpr std::size_t kReadBlock = 1 << 20;
 // The second walk reads short runs here and there: small blocks.
 constexpr std::size_t kDescribeBlock = 4096;
-
-class DiscardSink : public ByteSink {
- public:
-  void Write(const char*, std::size_t) override {}
-};
 
 // The bytes read whole, as the walk reads a file.
 class BytesInMemory : public RandomAccessFile {
@@ -97,13 +90,11 @@ RecordStore FirstWalk(std::string file, SceneryKind kind) {
   DecodeContext& ctx = walk.ctx;
   ctx.position = 1;
   ctx.stop_position = static_cast<double>(store.file_length());
-  if (kind == SceneryKind::Sc1) {
-    RecordStore::Describer header(store, 0, true);
-    ctx.fields = &header;
-    DecodeSc1Header(ctx, walk.console);
-    ctx.fields = nullptr;
-  }
-  ctx.previous_record_listed = true;
+  // The SC1 header's items are kept whole, as they come.
+  RecordStore::Describer header(store, 0, true);
+  ctx.fields = &header;
+  WriteRecordsOpening(ctx, walk.listing, walk.console);
+  ctx.fields = nullptr;
   if (ctx.scenery.PassedTheEnd(ctx.position)) return store;
   Keeper keeper(store);
   WalkRecords(ctx, {&keeper});
