@@ -12,6 +12,7 @@
 #include "platform/path_parts.h"
 #include "map/map_drawing.h"
 #include "text/ascii.h"
+#include "testkit/field_round_trip.h"
 #include "testkit/memory_run.h"
 
 namespace terravex::fuzz {
@@ -306,6 +307,12 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
     for (const std::string& fault : RunOnce(decode_case, cut).faults) {
       outcome.faults.push_back("with the file cut to " + std::to_string(cut.length) +
                                " bytes at turn " + std::to_string(cut.turn) + ": " + fault);
+    }
+  }
+  // Every stored field of every record encodes back to the record's bytes.
+  for (SceneryKind kind : {SceneryKind::Scn, SceneryKind::Sc1}) {
+    for (const std::string& fault : testkit::FieldRoundTripFaults(decode_case.scenery, kind)) {
+      outcome.faults.push_back("the fields' round trip: " + fault);
     }
   }
   return outcome;
