@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "text/fast_path_check.h"
 #include "text/number_text.h"
 #include "text/short_copy.h"
 
@@ -305,33 +306,72 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
   return true;
 }
 
+// The same powers as reals, exact.
+constexpr std::array<double, kMaxDecimals + 1> kRealPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                                  1e5, 1e6, 1e7, 1e8};
+// The quick classes count at most this many units of the last decimal.
+constexpr double kQuickUnitsLimit = 4294967296.0;  // 2^32
+// Below this a single has more than 27 fraction bits, beyond the exact forms of 64 bits.
+constexpr double kQuickSingleLeast = 0.0625;
+// A single this near a half unit of the last decimal is left to the exact steps: rounding its
+// starting 16 digits first may decide it (those digits are exact to 5 x 10^-7 of a unit here).
+constexpr double kTieMargin = 1.0 / (1 << 19);
+
+// The field's units of the commonest values without their exact decimal form: a whole number of
+// an integer kind, and a single, whose magnitude times 10^places (at most 10^8, 27 bits) is
+// exact in a double, so that it rounds half up by its whole part and the rest. False for other
+// values, which take the exact steps.
+[[gnu::always_inline]] inline bool QuickUnits(Number value, int places, std::uint64_t& units) {
+  const double magnitude = std::fabs(value.value);
+  const double scaled = magnitude * kRealPowersOfTen[static_cast<std::size_t>(places)];
+  if (!(scaled < kQuickUnitsLimit)) return false;
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  const double rest = scaled - static_cast<double>(whole);
+  if (value.is_integer_kind()) {
+    if (rest != 0) return false;  // a value between wholes, which the kind rounds to even
+    units = whole;
+    return true;
+  }
+  if (value.kind != NumberKind::Single) return false;
+  if (magnitude == 0) {
+    units = 0;
+    return true;
+  }
+  if (magnitude < kQuickSingleLeast || std::fabs(rest - 0.5) <= kTieMargin) return false;
+  units = whole + (rest > 0.5 ? 1 : 0);
+  return true;
+}
+
 // The digit field of a value whose exact decimal fits in 64 bits, rounded in integer steps.
 // False, with nothing written, for other values and for one too wide for the "%" form.
 [[gnu::always_inline]] inline bool FillShortDigitField(Number value, int positions,
                                                        bool has_point, int decimals, bool groups,
                                                        CharOutput& out) {
-  double v =
-      value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
   const int places = has_point ? decimals : 0;
-  std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits = numerator / 2^fraction_digits
-  std::uint64_t numerator = 0;
-  int fraction_digits = 0;
-  if (!ExactDecimal(std::fabs(v), scaled, fraction_digits, &numerator) || places > kMaxDecimals) {
-    return false;
-  }
+  if (places > kMaxDecimals) return false;
   std::uint64_t units = 0;
-  if (scaled >= kPowersOfTen[kExactDigits]) {
-    if (!LongExactUnits(scaled, fraction_digits, places, units)) return false;
-  } else if (__builtin_mul_overflow(numerator, kPowersOfTen[static_cast<std::size_t>(places)],
-                                    &units)) {
-    return false;
-  } else if (fraction_digits > 0) {
-    // The value in units of the field's last decimal, rounded half up: shifts, not divisions.
-    std::uint64_t rest = units & ((std::uint64_t{1} << fraction_digits) - 1);
-    units >>= fraction_digits;
-    if (rest >= std::uint64_t{1} << (fraction_digits - 1)) ++units;  // a half or more
+  // The sign before rounding; a negative zero has none.
+  bool negative = value.value < 0;  // a quick value is whole when its kind is an integer
+  if (!QuickUnits(value, places, units)) {
+    const double v =
+        value.is_integer_kind() ? static_cast<double>(RoundHalfEven(value.value)) : value.value;
+    std::uint64_t scaled = 0;  // |v| = scaled / 10^fraction_digits = numerator / 2^fraction_digits
+    std::uint64_t numerator = 0;
+    int fraction_digits = 0;
+    if (!ExactDecimal(std::fabs(v), scaled, fraction_digits, &numerator)) return false;
+    if (scaled >= kPowersOfTen[kExactDigits]) {
+      if (!LongExactUnits(scaled, fraction_digits, places, units)) return false;
+    } else if (__builtin_mul_overflow(numerator, kPowersOfTen[static_cast<std::size_t>(places)],
+                                      &units)) {
+      return false;
+    } else if (fraction_digits > 0) {
+      // The value in units of the field's last decimal, rounded half up: shifts, not divisions.
+      std::uint64_t rest = units & ((std::uint64_t{1} << fraction_digits) - 1);
+      units >>= fraction_digits;
+      if (rest >= std::uint64_t{1} << (fraction_digits - 1)) ++units;  // a half or more
+    }
+    negative = v < 0;
   }
-  const bool negative = v < 0;  // the sign before rounding; a negative zero has none
   std::uint64_t integer = 0;
   std::uint64_t fraction = 0;
   SplitUnits(units, places, integer, fraction);
@@ -382,10 +422,23 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
   return true;
 }
 
+// Under the fast path check: the general rules' text of a field the fast path wrote at start.
+[[gnu::noinline]] void CheckDigitField(Number value, int positions, bool has_point, int decimals,
+                                       bool groups, const char* start, const char* end) {
+  char general[kMaxFieldWidth + kDigitFieldSlack];
+  CharOutput out{general};
+  FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
+  FastPathCheck::Compare("a digit field", std::string_view(start, static_cast<std::size_t>(end - start)),
+                         std::string_view(general, static_cast<std::size_t>(out.end - general)));
+}
+
 [[gnu::always_inline]] inline void FillDigitFieldTo(Number value, int positions, bool has_point,
                                                     int decimals, bool groups, CharOutput& out) {
+  char* const start = out.end;
   if (!FillShortDigitField(value, positions, has_point, decimals, groups, out)) {
     FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
+  } else if (FastPathCheck::on()) {
+    CheckDigitField(value, positions, has_point, decimals, groups, start, out.end);
   }
 }
 
