@@ -13,6 +13,7 @@
 #include "map/map_drawing.h"
 #include "text/ascii.h"
 #include "testkit/field_round_trip.h"
+#include "text/fast_path_check.h"
 #include "testkit/memory_run.h"
 
 namespace terravex::fuzz {
@@ -297,6 +298,8 @@ bool DrawsMap(const HarnessCase& decode_case) {
 }
 
 HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
+  // Every run of the case also writes each fast-path text by the general rules and compares.
+  FastPathCheck::Start();
   HarnessOutcome outcome = RunOnce(decode_case, std::nullopt);
   if (outcome.faults.empty() && DrawsMap(decode_case)) {
     RunWithMap(decode_case, outcome);
@@ -314,6 +317,9 @@ HarnessOutcome RunHarnessCase(const HarnessCase& decode_case) {
     for (const std::string& fault : testkit::FieldRoundTripFaults(decode_case.scenery, kind)) {
       outcome.faults.push_back("the fields' round trip: " + fault);
     }
+  }
+  if (std::optional<std::string> difference = FastPathCheck::Stop()) {
+    outcome.faults.push_back("a fast path differs: " + *difference);
   }
   return outcome;
 }

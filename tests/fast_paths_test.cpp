@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "app/console/progress_line.h"
 #include "records/position_prefix.h"
 #include "records/record_framing.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 #include "testkit/string_sink.h"
 #include "testkit/text_of.h"
+#include "text/fast_path_check.h"
 #include "text/number_text.h"
 #include "text/print_template.h"
 #include "text/text_channel.h"
@@ -25,6 +29,7 @@ using testkit::GeneralDigitFieldText;
 using testkit::HexTextOf;
 using testkit::NumberTextOf;
 using testkit::RoundedHexTextOf;
+using testkit::SceneryFileKind;
 using testkit::StringSink;
 
 // A channel over a string, read back after every piece.
@@ -101,6 +106,30 @@ TEST(FastPaths, PrefixesInSequenceMatchEachWrittenAlone) {
       }
     }
   }
+}
+
+TEST(FastPathCheck, WholeDecodesWriteEveryFastTextAsTheGeneralRules) {
+  // Every digit field and every prefix of the generated streams, written both ways.
+  for (SceneryFileKind kind : {SceneryFileKind::Valid, SceneryFileKind::Random}) {
+    testkit::DecodeFixture fixture(testkit::GenerateScenery(kind, 300000, 38));
+    FastPathCheck::Start();
+    fixture.Walk();
+    const std::optional<std::string> difference = FastPathCheck::Stop();
+    EXPECT_FALSE(difference.has_value()) << *difference;
+    EXPECT_GT(fixture.kept_listing.bytes.size(), 300000u);
+  }
+}
+
+TEST(FastPathCheck, KeepsTheFirstDifferenceUntilStopped) {
+  FastPathCheck::Start();
+  FastPathCheck::Compare("a digit field", "  1.5", "  1.5");
+  EXPECT_TRUE(FastPathCheck::on());
+  FastPathCheck::Compare("a digit field", "  1.6", "  1.5");
+  FastPathCheck::Compare("a position prefix", "b", "c");
+  EXPECT_EQ(FastPathCheck::Stop(),
+            "a digit field wrote \"  1.6\" where the general path writes \"  1.5\"");
+  EXPECT_FALSE(FastPathCheck::on());
+  EXPECT_EQ(FastPathCheck::Stop(), std::nullopt);
 }
 
 TEST(FastPaths, ProgressLineMatchesTheGeneralItems) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/run_failure.h"
+#include "text/fast_path_check.h"
 #include "text/print_template.h"
 
 namespace terravex {
@@ -155,6 +156,13 @@ void PositionPrefix::Compose(std::uint32_t position) {
                                  : std::numeric_limits<double>::infinity();
 }
 
+void PositionPrefix::CheckKeptText(std::uint32_t position) const {
+  char fresh[kTextRoom];
+  const std::size_t length = ComposeWholePrefix(position, fresh).length;
+  FastPathCheck::Compare("a position prefix", std::string_view(text_, length_),
+                         std::string_view(fresh, length));
+}
+
 void PositionPrefix::Write(TextChannel& channel, double position) {
   // The usual step, a record's length on from the last prefix: only the last decimal group and
   // the last hexadecimal byte change, when neither carries.
@@ -168,6 +176,7 @@ void PositionPrefix::Write(TextChannel& channel, double position) {
       last_ = position;
       std::memcpy(text_ + group_end_ - 3, &kDigitGroups[3 * group_], 3);
       std::memcpy(text_ + hex_end_ - 2, &kHexBytePairs[2 * low_byte_], 2);
+      if (FastPathCheck::on()) CheckKeptText(static_cast<std::uint32_t>(position));
       std::memcpy(channel.BeginComposed(kTextRoom), text_, kTextRoom);
       channel.EndComposed(length_);
       return;

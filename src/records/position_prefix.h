@@ -44,6 +44,8 @@ class PositionPrefix {
   // Composes the prefix of a whole position below a billion into text_, and keeps it for the
   // next step when its last decimal group and hexadecimal byte are whole.
   void Compose(std::uint32_t position);
+  // Under the fast path check: the kept text against the one composed afresh.
+  void CheckKeptText(std::uint32_t position) const;
 
   // The kept text's position; none is kept while it is infinite.
   double last_ = std::numeric_limits<double>::infinity();
