@@ -114,8 +114,15 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "      13  $D      | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to 19198\n"
        "-     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
        "+     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 04          | VOR     Freq 0117.5 at 17560.4336 N  15535.5938 E\n"
-       "! 1D vor-ils at $13: north 17304.4336003661 -> 17560.4336003661\n"
+       "! 1D vor-ils at $13: north 17304.4336003661 -> 17560.4336003661 units\n"
        "      30  $1E     | 10 B8 3F 26 97                            | ?10?\n"},
+      {"a frequency changed below the listing's digits", kVor, Bytes("1D 55 17 00 98 AF FC 00 6F 99 03"), {},
+       "--- old.scn\n"
+       "+++ new.scn\n"
+       "@@ OLD $1 +1 NEW $1 +1 @@\n"
+       "-      1  $1      | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
+       "+      1  $1      | 1D 55 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
+       "! 1D vor-ils at $1: frequency 117.5 -> 117.55 MHz\n"},
       {"a block moved", kBase, kRunway + kVor + kTen + kTag + kRange + kThreeB, {"-U", "0"},
        "--- old.scn\n"
        "+++ new.scn\n"

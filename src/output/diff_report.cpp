@@ -163,6 +163,9 @@ std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredF
     bool exact = was && now && was->written == now->written;
     AppendChange(out, change.name, was ? ShownValue(*was, exact) : "(none)",
                  now ? ShownValue(*now, exact) : "(none)");
+    // The unit once, after the new value, as in "frequency 111.0 -> 111.5 MHz".
+    std::string_view unit = now ? now->unit : was->unit;
+    if (!unit.empty()) out.append(" ").append(unit);
   }
   if (!out.empty()) return out;
   std::string_view a = old_record.bytes;

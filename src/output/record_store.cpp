@@ -53,7 +53,8 @@ void RecordStore::Describer::AddField(const RecordField& field) {
   char room[kWrittenTextMax];
   std::string_view written = WrittenText(field, room);
   RecordStore& s = store_;
-  PackedField packed{s.NameIndex(field.name), field.value.is_text(), field.value.number(), 0, 0,
+  PackedField packed{field.declared, s.NameIndex(field.name), field.value.is_text(),
+                     field.value.number(), 0, 0,
                      0, 0};
   if (packed.is_text) {
     packed.text_at = s.Keep(field.value.text());
@@ -98,7 +99,8 @@ std::vector<StoredField> RecordStore::fields(std::size_t i) const {
   for (std::uint32_t k = d.first_field; k < d.first_field + d.field_count; ++k) {
     const PackedField& f = fields_[k];
     out.push_back({names_[f.name], f.is_text, f.number, arena.substr(f.text_at, f.text_size),
-                   arena.substr(f.written_at, f.written_size)});
+                   arena.substr(f.written_at, f.written_size),
+                   f.declared ? f.declared->unit : std::string_view()});
   }
   return out;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/decode_context.h"
+#include "records/field_declaration.h"
 #include "records/field_sink.h"
 #include "text/number.h"
 
@@ -25,6 +26,7 @@ struct StoredField {
   Number number;             // a number field's value
   std::string_view text;     // a text field's whole value
   std::string_view written;  // as the listing writes it
+  std::string_view unit;     // its declared unit ("MHz", "ft"); empty when it has none
 };
 
 // A span of the walk as kept.
@@ -100,6 +102,7 @@ class RecordStore {
     bool listed;
   };
   struct PackedField {
+    const FieldDecl* declared;  // null for a field without a declaration
     std::uint32_t name;
     bool is_text;
     Number number;
