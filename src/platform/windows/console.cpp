@@ -15,11 +15,6 @@ namespace {
 // Ctrl+Z at the start of a typed line ends the input, as for the system's own programs.
 constexpr wchar_t kEndOfTyping = L'\x1A';
 
-bool IsConsole(HANDLE handle) {
-  DWORD mode;
-  return ::GetConsoleMode(handle, &mode) != 0;
-}
-
 // Shows characters on a console; false with the error in GetLastError on failure.
 bool WriteAllToConsole(HANDLE console, std::wstring_view text) {
   while (!text.empty()) {

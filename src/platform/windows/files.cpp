@@ -183,10 +183,6 @@ class StandardOutputFile : public OutputFile {
   void Close() override {}
 
  private:
-  static bool IsConsole(HANDLE handle) {
-    DWORD mode;
-    return ::GetConsoleMode(handle, &mode) != 0;
-  }
   bool console_;
   TerminalText shown_{ShownBytes::EightBitTerminal};
 };

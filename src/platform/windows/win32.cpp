@@ -10,6 +10,11 @@ std::string LastErrorText() {
   return WindowsErrorText(::GetLastError());
 }
 
+bool IsConsole(HANDLE handle) {
+  DWORD mode;
+  return ::GetConsoleMode(handle, &mode) != 0;
+}
+
 bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;

@@ -33,6 +33,9 @@ inline DWORD CallSize(std::size_t size) {
 // The system's text for the last error of this thread.
 std::string LastErrorText();
 
+// True when the handle is a console, which shows characters; false for a file or a pipe.
+bool IsConsole(HANDLE handle);
+
 // Writes all bytes to a handle; false with the error in GetLastError on failure.
 bool WriteAll(HANDLE handle, const char* data, std::size_t size);
 
