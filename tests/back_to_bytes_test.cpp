@@ -270,6 +270,28 @@ TEST_F(BackToBytesTest, AListingAsEditorsSaveItPatchesTheEditedByte) {
   EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == lake);
 }
 
+TEST_F(BackToBytesTest, AStartTheHeaderShowsRoundedIsReadFromTheFirstRecordLine) {
+  // The header shows 12,345,679 in seven digits, "1.234568E+07"; the record line has it exactly.
+  constexpr std::size_t kStart = 12'345'679;
+  const std::string big(kStart + 20, '\0');
+  AddScenery("big.scn", big);
+  std::string listing = Listing("big.scn", {"-s", std::to_string(kStart), "-e", "12345690"});
+  ASSERT_NE(listing.find("Starting @  1.234568E+07"), std::string::npos);
+  listing = Replaced(listing, "%12,345,679  $BC614F | 00 00", "%12,345,679  $BC614F | 00 07");
+  WriteWholeFile(work_ / "big.cod", listing);
+  Outcome patched = RunArguments({"--patch", "big.scn", "big.cod", "patched.scn"});
+  ASSERT_EQ(patched.status, 0) << patched.errors;
+  std::string expected = big;
+  expected[kStart] = '\x07';  // the record's second byte
+  EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
+  // A first record line that is not at the start the header shows is refused.
+  WriteWholeFile(work_ / "big.cod", Replaced(listing, "%12,345,679  $BC614F", "%12,345,779  $BC61B3"));
+  Outcome refused = RunArguments({"--patch", "big.scn", "big.cod", "patched.scn"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "terravex: big.cod:10: the first record's position, 12345779, is "
+                            "not the start 1.234568E+07 of line 2\n");
+}
+
 TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   // The listing of 200,000 bytes is megabytes long: the decode hands it over in many blocks.
   const std::string valid = GenerateScenery(terravex::testkit::SceneryFileKind::Valid, 200'000, 44);
