@@ -490,7 +490,9 @@ const Cell kCells[] = {
     // Standard input's file.
     {"-", "output is standard input's file", {{S::kSample, "q.cod", "lake.scn"}},
      {"-q", "-o", ".", "--name=q.scn", "-"}, 1,
-     "terravex: q.scn: Cannot create ./q.cod: it leads to standard input\n", {}, "q.cod"},
+     std::string("terravex: q.scn: Cannot create .") + (kOnWindows ? "\\" : "/") +
+         "q.cod: it leads to standard input\n",
+     {}, "q.cod"},
     {"--map", "output is standard input's file", {{S::kSample, "m.svg", "lake.scn"}},
      {"-q", "--map=m.svg", "-"}, 1,
      "terravex: stdin: Cannot create m.svg: it leads to standard input\n", {}, "m.svg"},

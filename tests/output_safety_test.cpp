@@ -79,15 +79,11 @@ std::string SharingViolationText() {
 #endif
 }
 
-// The refusal of an output that standard output already holds. Windows refuses the second
-// opening of a file held open for writing before its identity can be read; either way nothing
-// is emptied.
+// The refusal of an output that standard output already holds: its name is asked what it
+// leads to before it is opened, so Windows, which would refuse a second writer of the file,
+// gives the same message.
 std::string HeldByStandardOutput(const std::string& name) {
-#ifdef _WIN32
-  return "Cannot create " + name + ": " + SharingViolationText();
-#else
   return "Cannot create " + name + ": it leads to standard output";
-#endif
 }
 
 // An output name as the tool joins it to the -o folder.
