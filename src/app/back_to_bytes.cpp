@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/run_outcome.h"
+#include "app/position_text.h"
+#include "output/field_edit.h"
 #include "output/json_record.h"
 #include "output/line_reader.h"
 #include "output/output_set.h"
@@ -148,6 +150,36 @@ std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, Byt
   return Summary(options, outcome.bytes, how);
 }
 
+// The kind of a scenery file: -t's, or that of its extension.
+SceneryKind KindOf(const BatchOptions& options, const std::string& name) {
+  return options.kind.value_or(EndsWithIgnoringCase(name, kSc1Extension) ? SceneryKind::Sc1
+                                                                          : SceneryKind::Scn);
+}
+
+// --set, and the summary of the records and fields it changed.
+std::string FieldsSet(const BatchOptions& options, Input& input, ByteSink& out) {
+  std::vector<FieldSetting> settings;
+  for (const std::string& given : options.sets) {
+    std::size_t colon = given.find(':');
+    std::size_t equals = given.find('=', colon);
+    settings.push_back({ParsePositionText(given.substr(0, colon)).value_or(0),
+                        given.substr(colon + 1, equals - colon - 1), given.substr(equals + 1),
+                        given});
+  }
+  FieldEditOutcome outcome =
+      SetFields(*input.opening.file, input.name, KindOf(options, input.name), settings, out);
+  std::string how = "from " + input.name + ", " + std::to_string(outcome.records) +
+                    (outcome.records == 1 ? " record" : " records") + " changed";
+  if (!outcome.edited.empty()) {
+    how += " (";
+    for (std::size_t i = 0; i < outcome.edited.size(); ++i) {
+      how += (i > 0 ? ", " : "") + outcome.edited[i];
+    }
+    how += ")";
+  }
+  return Summary(options, outcome.bytes, how);
+}
+
 std::string RunOne(const BatchOptions& options, Console& console, FileSystem& file_system) {
   const std::vector<std::string>& files = options.files;
   // From here a stop signal ends the run at the next block, its temporary file removed.
@@ -176,10 +208,11 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
   std::string summary;
   if (options.back_to_bytes == BackToBytes::Rebuild) {
     summary = Rebuilt(options, inputs, out);
+  } else if (options.back_to_bytes == BackToBytes::Set) {
+    summary = FieldsSet(options, inputs[0], out);
   } else {
     const Input& original = inputs[0];
-    SceneryKind kind = options.kind.value_or(
-        EndsWithIgnoringCase(original.name, kSc1Extension) ? SceneryKind::Sc1 : SceneryKind::Scn);
+    SceneryKind kind = KindOf(options, original.name);
     PatchOutcome outcome =
         PatchFromListing(*original.opening.file, original.name, kind, *inputs[1].opening.file,
                          inputs[1].name, out);

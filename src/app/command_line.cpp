@@ -23,22 +23,39 @@ constexpr std::string_view kHint = "Try 'terravex --help' for more information."
 // The operands of --rebuild and --patch, and the options they take; none when they fit.
 OptionError BackToBytesError(const BatchOptions& options,
                              const std::set<std::string_view>& given) {
-  const bool rebuild = options.back_to_bytes == BackToBytes::Rebuild;
-  const std::string mode = rebuild ? "--rebuild" : "--patch";
-  if (given.contains("rebuild") && given.contains("patch")) {
-    return std::string("--rebuild cannot be used with --patch");
+  // Each way back: its option, its mode and its operands.
+  struct Way {
+    BackToBytes way;
+    std::string_view option;
+    OptionModes mode;
+    std::size_t operands;
+    std::string_view takes;
+  };
+  constexpr Way kWays[] = {
+      {BackToBytes::Rebuild, "rebuild", OptionModes::Rebuild, 2, "RECORDS.jsonl and OUT"},
+      {BackToBytes::Patch, "patch", OptionModes::Patch, 3, "ORIGINAL, LISTING.cod and OUT"},
+      {BackToBytes::Set, "set", OptionModes::Set, 2, "FILE and OUT"},
+  };
+  const Way* run = nullptr;
+  for (const Way& way : kWays) {
+    if (!given.contains(way.option)) continue;
+    if (run) {
+      return "--" + std::string(run->option) + " cannot be used with --" +
+             std::string(way.option);
+    }
+    run = &way;
   }
-  const OptionModes run = rebuild ? OptionModes::Rebuild : OptionModes::Patch;
+  if (run == nullptr) return std::nullopt;
+  const std::string mode = "--" + std::string(run->option);
   for (std::string_view option : given) {
-    if (!Includes(FindLongOption(option)->modes, run)) {
+    if (!Includes(FindLongOption(option)->modes, run->mode)) {
       return mode + " cannot be used with --" + std::string(option) +
              ": it writes the bytes back, not a listing";
     }
   }
-  std::size_t operands = rebuild ? 2 : 3;
-  if (options.files.size() != operands) {
-    return mode + (rebuild ? " takes RECORDS.jsonl and OUT" : " takes ORIGINAL, LISTING.cod and OUT") +
-           ", not " + std::to_string(options.files.size()) +
+  if (options.files.size() != run->operands) {
+    return mode + " takes " + std::string(run->takes) + ", not " +
+           std::to_string(options.files.size()) +
            (options.files.size() == 1 ? " FILE" : " FILEs");
   }
   return std::nullopt;

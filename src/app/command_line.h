@@ -16,7 +16,7 @@
 namespace terravex {
 
 // The way back from a decode's output to the bytes, instead of a decode.
-enum class BackToBytes : std::uint8_t { None, Rebuild, Patch };
+enum class BackToBytes : std::uint8_t { None, Rebuild, Patch, Set };
 
 // An SVG map or a viewer page asked for: beside each FILE's listing (NAME.svg, NAME.html, under
 // --output like the listing), or in a file named for the one FILE.
@@ -55,6 +55,7 @@ struct BatchOptions {
   std::size_t diff_context = kDefaultDiffContext;  // -U: equal records around each change
   bool diff_stat = false;             // the comparison's counts by type alone
   bool textconv = false;              // the one FILE's records as lines without positions
+  std::vector<std::string> sets;  // --set: POS:FIELD=VALUE each, in the order given
   std::vector<std::string> files;
 };
 

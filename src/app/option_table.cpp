@@ -194,6 +194,23 @@ OptionError SetPatch(BatchOptions& options, std::string_view) {
   return std::nullopt;
 }
 
+OptionError SetField(BatchOptions& options, std::string_view value) {
+  std::size_t colon = value.find(':');
+  std::size_t equals = value.find('=', colon == std::string_view::npos ? 0 : colon);
+  if (colon == std::string_view::npos || equals == std::string_view::npos || colon == 0 ||
+      equals == colon + 1) {
+    return "bad setting '" + std::string(value) + "' for --set: give POS:FIELD=VALUE";
+  }
+  double position = 0;
+  if (OptionError error = ParsePosition(value.substr(0, colon), "set", position)) return error;
+  if (!(WholePositionOf(position) >= 1 && WholePositionOf(position) <= kLastPosition)) {
+    return OutOfRange(value.substr(0, colon), "set", "a position from 1 to 2147483647");
+  }
+  options.back_to_bytes = BackToBytes::Set;
+  options.sets.push_back(std::string(value));
+  return std::nullopt;
+}
+
 OptionError SetDiff(BatchOptions& options, std::string_view) {
   options.diff = true;
   return std::nullopt;
@@ -227,7 +244,7 @@ using enum OptionModes;
 using Action = Command::Action;
 
 constexpr OptionRow kOptionRows[] = {
-    {'t', "type", "scn|sc1", Decode | Patch | Diff | Textconv, Action::Decode, SetType,
+    {'t', "type", "scn|sc1", Decode | Patch | Diff | Textconv | Set, Action::Decode, SetType,
      "the scenery type (default: sc1 for a FILE ending in .sc1, else scn)"},
     {'s', "start", "N", Decode, Action::Decode, SetStart,
      "the position to start decoding at (default: 1); N as the listing\n"
@@ -280,6 +297,10 @@ constexpr OptionRow kOptionRows[] = {
      "write to OUT a copy of ORIGINAL with the bytes that LISTING.cod\n"
      "shows, edited or not (ORIGINAL of the type -t gives, or that of its\n"
      "extension); OUT may be - for standard output"},
+    {kNoShortName, "set", "POS:FIELD=VALUE", Set, Action::Decode, SetField,
+     "write to OUT a copy of FILE whose record at POS has its field FIELD\n"
+     "set to VALUE, by the field's encoding (fields: doc/records.md); give\n"
+     "--set again for more fields; POS in the forms of --start"},
     {kNoShortName, "diff", "", Diff, Action::Decode, SetDiff,
      "compare the records of OLD and NEW: a unified report of the records\n"
      "removed, added, changed and moved (doc/diff.md); status 0 when they\n"
@@ -319,6 +340,7 @@ constexpr std::string_view kHelpOpening =
        terravex [OPTIONS] FILE...
        terravex --rebuild [--base ORIGINAL] RECORDS.jsonl OUT
        terravex --patch [-t scn|sc1] ORIGINAL LISTING.cod OUT
+       terravex --set POS:FIELD=VALUE... [-t scn|sc1] FILE OUT
        terravex --diff [-U N] [--stat] OLD NEW
        terravex --textconv FILE
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.

@@ -22,7 +22,8 @@ enum class OptionModes : std::uint8_t {
   Patch = 4,    // --patch
   Diff = 8,     // --diff
   Textconv = 16,  // --textconv
-  Every = Decode | Rebuild | Patch | Diff | Textconv,
+  Set = 32,       // --set
+  Every = Decode | Rebuild | Patch | Diff | Textconv | Set,
 };
 
 constexpr OptionModes operator|(OptionModes a, OptionModes b) {
