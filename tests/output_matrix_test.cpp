@@ -65,6 +65,7 @@ struct Step {
     kHardLink,      // `what`: its target
     kSymbolicLink,  // `what`: its target
     kFolder,
+    kReadOnlyFolder,
     kFifo,
     kDevice,        // a character device like /dev/full (root only)
     kHeld,          // the test holds `name` as a run writing it does
@@ -239,6 +240,11 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           break;
         case Step::kFolder:
           fs::create_directories(path);
+          break;
+        case Step::kReadOnlyFolder:
+          fs::create_directories(path);
+          fs::permissions(path, fs::perms::owner_write | fs::perms::group_write |
+                                    fs::perms::others_write, fs::perm_options::remove);
           break;
 #ifndef _WIN32
         case Step::kFifo:
@@ -596,13 +602,14 @@ const Cell kCells[] = {
      kPosixOnly},
 
     // A read-only folder.
-    {"decode", "a read-only folder", {kLake, {S::kFolder, "ro"}}, {"-q", "-o", "ro", "lake.scn"}, 1,
-     "terravex: lake.scn: Cannot create ro/lake.cod: Permission denied\n", {}, "", "", false,
-     "chmod a-w ro; ", kPosixOnly, true},
-    {"--rebuild", "a read-only folder", {kJson, {S::kFolder, "ro"}},
+    {"decode", "a read-only folder", {kLake, {S::kReadOnlyFolder, "ro"}},
+     {"-q", "-o", "ro", "lake.scn"}, 1,
+     "terravex: lake.scn: Cannot create ro/lake.cod: Permission denied\n", {}, "", "", false, "",
+     kPosixOnly, true},
+    {"--rebuild", "a read-only folder", {kJson, {S::kReadOnlyFolder, "ro"}},
      {"--rebuild", "lake.jsonl", "ro/out.scn"}, 1,
-     "terravex: Cannot create ro/out.scn: Permission denied\n", {}, "", "", false,
-     "chmod a-w ro; ", kPosixOnly, true},
+     "terravex: Cannot create ro/out.scn: Permission denied\n", {}, "", "", false, "", kPosixOnly,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cells, OutputMatrixCellTest, ::testing::ValuesIn(kCells));
