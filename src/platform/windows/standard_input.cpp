@@ -45,9 +45,9 @@ UniqueHandle CreateTemporaryFile() {
 
 SceneryOpening WindowsFileSystem::ReadStandardInput(std::int64_t most_bytes) {
   HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  // A run started without standard input has no handle for it.
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
-    throw RunFailure(
-        FileFailure("Cannot read", kStandardInputName, WindowsErrorText(ERROR_INVALID_HANDLE)));
+    throw RunFailure(FileFailure("Cannot read", kStandardInputName, kStandardInputIsClosed));
   }
   if (::GetFileType(input) == FILE_TYPE_CHAR) {
     throw RunFailure(FileFailure("Cannot read", kStandardInputName, kStandardInputIsATerminal));
