@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace terravex {
 namespace {
+
+constexpr Sha256::Compression kCompressions[] = {Sha256::Compression::Best,
+                                                 Sha256::Compression::Portable};
+
+std::string NameOf(Sha256::Compression compression) {
+  return compression == Sha256::Compression::Best ? "best" : "portable";
+}
 
 TEST(Sha256, GivesThePublishedDigests) {
   struct Case {
@@ -23,17 +31,34 @@ TEST(Sha256, GivesThePublishedDigests) {
            Case{std::string(100000, 'a'),
                 "6d1cf22d7cc09b085dfc25ee1a1f3ae0265804c607bc2074ad253bcc82fd81ee"},
        }) {
-    SCOPED_TRACE(c.message.size());
-    Sha256 whole;
-    whole.Add(c.message.data(), c.message.size());
-    EXPECT_EQ(whole.HexDigest(), c.digest);
-    for (std::size_t piece : {1, 7, 63, 64, 65, 1000}) {
-      Sha256 pieces;
-      for (std::size_t i = 0; i < c.message.size(); i += piece) {
-        pieces.Add(c.message.data() + i, std::min(piece, c.message.size() - i));
+    for (Sha256::Compression compression : kCompressions) {
+      SCOPED_TRACE(std::to_string(c.message.size()) + " bytes, " + NameOf(compression));
+      Sha256 whole(compression);
+      whole.Add(c.message.data(), c.message.size());
+      EXPECT_EQ(whole.HexDigest(), c.digest);
+      for (std::size_t piece : {1, 7, 63, 64, 65, 1000}) {
+        Sha256 pieces(compression);
+        for (std::size_t i = 0; i < c.message.size(); i += piece) {
+          pieces.Add(c.message.data() + i, std::min(piece, c.message.size() - i));
+        }
+        EXPECT_EQ(pieces.HexDigest(), c.digest) << "in pieces of " << piece;
       }
-      EXPECT_EQ(pieces.HexDigest(), c.digest) << "in pieces of " << piece;
     }
+  }
+}
+
+TEST(Sha256, TheProcessorsInstructionsAgreeWithThePortableCode) {
+  // Bytes of every value at every place, in messages of every length up to four blocks.
+  if (!Sha256::HasShaInstructions()) GTEST_SKIP() << "this processor has no SHA instructions";
+  std::mt19937 random(38);
+  std::string message;
+  for (std::size_t length = 0; length <= 256; ++length) {
+    Sha256 best(Sha256::Compression::Best);
+    Sha256 portable(Sha256::Compression::Portable);
+    best.Add(message.data(), message.size());
+    portable.Add(message.data(), message.size());
+    ASSERT_EQ(best.HexDigest(), portable.HexDigest()) << length << " bytes";
+    message += static_cast<char>(random());
   }
 }
 

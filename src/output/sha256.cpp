@@ -3,6 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define TERRAVEX_SHA_INSTRUCTIONS 1
+#endif
+
 namespace terravex {
 namespace {
 
@@ -30,11 +36,80 @@ constexpr std::uint32_t RotateRight(std::uint32_t x, int n) {
   return (x >> n) | (x << (32 - n));
 }
 
+#ifdef TERRAVEX_SHA_INSTRUCTIONS
+// One block by the SHA instructions, chosen at run time: four rounds a step, the message words
+// four to a register, the state as ABEF and CDGH as the instructions hold it.
+[[gnu::target("sha,sse4.1,ssse3")]] void CompressWithShaInstructions(std::uint32_t* state,
+                                                                     const std::uint8_t* block) {
+  const __m128i byte_order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+  dcba = _mm_shuffle_epi32(dcba, 0xB1);
+  hgfe = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(dcba, hgfe, 8);
+  __m128i cdgh = _mm_blend_epi16(hgfe, dcba, 0xF0);
+  const __m128i abef_before = abef;
+  const __m128i cdgh_before = cdgh;
+  __m128i words[4];
+  for (int i = 0; i < 4; ++i) {
+    words[i] = _mm_shuffle_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)), byte_order);
+  }
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i) {
+    const __m128i current = words[i % 4];
+    __m128i message = _mm_add_epi32(
+        current, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRoundConstants[4 * i])));
+    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+    if (i >= 3 && i < 15) {
+      // The next four words are finished from the four before them.
+      __m128i& next = words[(i + 1) % 4];
+      next = _mm_add_epi32(next, _mm_alignr_epi8(current, words[(i + 3) % 4], 4));
+      next = _mm_sha256msg2_epu32(next, current);
+    }
+    message = _mm_shuffle_epi32(message, 0x0E);
+    abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+    if (i >= 1 && i < 13) words[(i + 3) % 4] = _mm_sha256msg1_epu32(words[(i + 3) % 4], current);
+  }
+  abef = _mm_add_epi32(abef, abef_before);
+  cdgh = _mm_add_epi32(cdgh, cdgh_before);
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+#endif
+
 }  // namespace
 
-Sha256::Sha256() : state_(kInitialState) {}
+bool Sha256::HasShaInstructions() {
+#ifdef TERRAVEX_SHA_INSTRUCTIONS
+  constexpr unsigned kSsse3 = 1u << 9;    // leaf 1, ecx
+  constexpr unsigned kSse41 = 1u << 19;   // leaf 1, ecx
+  constexpr unsigned kSha = 1u << 29;     // leaf 7, ebx
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & kSsse3) == 0 || (c & kSse41) == 0) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & kSha) != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+Sha256::Sha256(Compression compression)
+    : sha_instructions_(compression == Compression::Best && HasShaInstructions()),
+      state_(kInitialState) {}
 
 void Sha256::Compress(const std::uint8_t* block) {
+#ifdef TERRAVEX_SHA_INSTRUCTIONS
+  if (sha_instructions_) {
+    CompressWithShaInstructions(state_.data(), block);
+    return;
+  }
+#endif
   std::uint32_t w[64];
   for (int i = 0; i < 16; ++i) {
     w[i] = std::uint32_t{block[4 * i]} << 24 | std::uint32_t{block[4 * i + 1]} << 16 |

@@ -13,7 +13,13 @@ namespace terravex {
 
 class Sha256 {
  public:
-  Sha256();
+  // How the blocks are compressed: with the processor's SHA instructions where it has them, or
+  // by the portable code (which the tests also run where the instructions are there).
+  enum class Compression : std::uint8_t { Best, Portable };
+
+  explicit Sha256(Compression compression = Compression::Best);
+  // Whether this processor has the SHA instructions that Best uses.
+  static bool HasShaInstructions();
   void Add(const void* data, std::size_t size);
   // The digest's 32 bytes; the stream ends here.
   std::array<std::uint8_t, 32> Digest();
@@ -23,6 +29,7 @@ class Sha256 {
  private:
   void Compress(const std::uint8_t* block);
 
+  bool sha_instructions_;
   std::array<std::uint32_t, 8> state_;
   std::array<std::uint8_t, 64> block_{};
   std::size_t block_size_ = 0;
