@@ -151,9 +151,9 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
        "lake.jsonl is the JSON of an interrupted decode (its end object says \"failed\") and "
        "covers positions 1 to 3072 of the 3072 bytes of its file: give --base ORIGINAL to write "
        "it over a copy of that file"},
-      {Replaced(lake, "\"frequency\":117.5", "\"frequency\":118.5"),
-       "lake.jsonl:" + vor_line + ": fields.frequency says 118.5, the bytes say 117.5" +
-           field_edits},
+      {Replaced(lake, "\"frequency\":117.5", "\"frequency\":250"),
+       "lake.jsonl:" + vor_line + ": fields.frequency: the value 250 is beyond what the field's "
+       "bytes can hold"},
       {Replaced(lake, "Freq 0117.5 at", "Freq 0118.5 at"),
        "lake.jsonl:" + vor_line + ": text says \"VOR     Freq 0118.5 at 17304.4336 N  "
        "15535.5938 E\", the bytes say \"VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\"" +
@@ -182,6 +182,15 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
   EXPECT_EQ(edited.status, 0);
   EXPECT_EQ(edited.errors, "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed\n");
   EXPECT_EQ(ReadWholeFile(work_ / "out.scn")[169], '\x60');
+  // A field edited: its bytes by the field's encoding, and the summary names it.
+  WriteWholeFile(work_ / "lake.jsonl", Replaced(lake, "\"frequency\":117.5", "\"frequency\":111.5"));
+  Outcome field = RunArguments({"--rebuild", "lake.jsonl", "out.scn"});
+  EXPECT_EQ(field.status, 0) << field.errors;
+  EXPECT_EQ(field.errors, "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed (fields "
+                          "set: line " + vor_line + ": frequency)\n");
+  std::string expected = ReadWholeFile(work_ / "lake.scn");
+  expected[170] = '\x11';
+  EXPECT_TRUE(ReadWholeFile(work_ / "out.scn") == expected);
 }
 
 TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds) {

@@ -201,15 +201,23 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
        "x.scn is not the file x.jsonl was made from: its SHA-256 differs from the file object's",
        std::string(6, 'x')},
       // The words of a record against its bytes.
-      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "118.5") + kDone,
-       "x.jsonl:2: fields.frequency says 118.5, the bytes say 117.5: edit `bytes`, or see the "
-       "field edits"},
+      // A stored field edited to a value its encoding cannot hold, a derived one edited.
+      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "250") + kDone,
+       "x.jsonl:2: fields.frequency: the value 250 is beyond what the field's bytes can hold"},
+      {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "111.555") + kDone,
+       "x.jsonl:2: fields.frequency: the value 111.555 falls between the steps of the field's "
+       "encoding"},
+      {FileObject(kVor) +
+           Replaced(VorRecord("1D50170098AFFC006F9903", kVorText, "111.5"), "\"station\": \"VOR\"",
+                    "\"station\": \"ILS\"") +
+           kDone,
+       "x.jsonl:2: fields.station disagrees with the fields it is derived from (east, north), "
+       "which give VOR"},
       {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", "VOR") + kDone,
        "x.jsonl:2: text says \"VOR\", the bytes say \"" + kVorText +
            "\": edit `bytes`, or see the field edits"},
       {FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "\"0117.50\"") + kDone,
-       "x.jsonl:2: fields.frequency says 0117.50, the bytes say 117.5: edit `bytes`, or see the "
-       "field edits"},
+       "x.jsonl:2: fields.frequency: \"0117.50\" reads back as 117.5: give it so"},
       {FileObject(kVor) +
            Replaced(VorRecord(), "\"station\": \"VOR\"", "\"station\": \"VOR\", \"power\": 5") +
            kDone,
@@ -230,6 +238,17 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
       EXPECT_EQ(std::string(failure.what()), c.message);
     }
   }
+}
+
+TEST(RebuildTest, AnEditedStoredFieldIsWrittenByItsEncoding) {
+  // 111.5 MHz: the BCD digits 11 in byte 3; the record's text stays as it was.
+  Rebuilt rebuilt =
+      Rebuild(FileObject(kVor) + VorRecord("1D50170098AFFC006F9903", kVorText, "111.5") + kDone);
+  std::string expected = kVor;
+  expected[2] = '\x11';
+  EXPECT_TRUE(rebuilt.bytes == expected);
+  EXPECT_EQ(rebuilt.outcome.changed, 1);
+  EXPECT_EQ(rebuilt.outcome.fields_edited, std::vector<std::string>{"line 2: frequency"});
 }
 
 TEST(RebuildTest, UneditedWordsWrittenAnotherWayStillAgree) {

@@ -144,6 +144,13 @@ std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, Byt
   if (outcome.changed > 0) {
     how += ", " + std::to_string(outcome.changed) +
            (outcome.changed == 1 ? " record" : " records") + " changed";
+    if (!outcome.fields_edited.empty()) {
+      how += " (fields set: ";
+      for (std::size_t i = 0; i < outcome.fields_edited.size(); ++i) {
+        how += (i > 0 ? ", " : "") + outcome.fields_edited[i];
+      }
+      how += ")";
+    }
   } else if (outcome.digest_differs) {
     how += ", its bytes changed";
   }

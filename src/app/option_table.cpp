@@ -289,7 +289,8 @@ constexpr OptionRow kOptionRows[] = {
      "show the record types (code, name, family, length) and exit"},
     {kNoShortName, "rebuild", "", Rebuild, Action::Decode, SetRebuild,
      "write the file that RECORDS.jsonl (of --format=jsonl) holds to OUT;\n"
-     "each record's text and fields must say what its bytes say"},
+     "each record's text and fields must say what its bytes say, but an\n"
+     "edited stored field, which is written into them by its encoding"},
     {kNoShortName, "base", "ORIGINAL", Rebuild, Action::Decode, SetBase,
      "with --rebuild of a range or an interrupted decode: write its bytes\n"
      "over a copy of ORIGINAL, the file it was made from"},

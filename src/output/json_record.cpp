@@ -274,6 +274,10 @@ std::string ShownValue(std::string_view written) {
   return shown;
 }
 
+std::optional<std::string> JsonStringValue(std::string_view written) {
+  return JsonReader(written).StringValue();
+}
+
 std::optional<std::vector<JsonMember>> ReadJsonMembers(std::string_view object) {
   std::vector<JsonMember> members;
   if (JsonReader(object).ReadMembers(members)) return std::nullopt;

@@ -43,6 +43,9 @@ std::optional<std::int64_t> WholeNumber(std::string_view written, std::int64_t l
 // as written, cut at a readable length.
 std::string ShownValue(std::string_view written);
 
+// The text of a JSON string as written; none when the value is no string.
+std::optional<std::string> JsonStringValue(std::string_view written);
+
 // One member of a JSON object: its name and its value's JSON text as written.
 struct JsonMember {
   std::string name;

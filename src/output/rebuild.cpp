@@ -53,12 +53,17 @@ class Rebuild {
     outcome.last = next_ - 1;
     outcome.whole = done_ && facts_.start == 1 && facts_.stop >= facts_.length;
     if (!outcome.whole && !base_) RefuseAPart();
-    CheckedDecode decode{original_, facts_.kind, facts_.start, facts_.stop};
+    CheckedDecode decode{original_, facts_.kind, facts_.start, facts_.stop, &rebuilt_,
+                         &outcome.fields_edited};
     Unmatched unmatched = Unmatched::kFault;
+    // The decode reads the bytes as the records give them; field edits go into rebuilt_ alone,
+    // so that a later record reads the current point its words were made with.
+    std::string as_given;
     if (!base_) {
       // Without the original, the bytes are the file the JSON was made from when their digest
       // is; otherwise a record that does not say what its bytes say is one whose bytes changed.
-      decode.bytes = rebuilt_;
+      as_given = rebuilt_;
+      decode.bytes = as_given;
       Sha256 digest;
       digest.Add(rebuilt_.data(), rebuilt_.size());
       if (digest.HexDigest() != facts_.sha256) unmatched = Unmatched::kEdit;

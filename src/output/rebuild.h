@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/random_access_file.h"
 #include "text/byte_sink.h"
@@ -27,6 +28,8 @@ struct RebuildOutcome {
   // Without a base: the result is not the file the JSON was made from, whose SHA-256 the file
   // object holds (`changed` counts the records that no longer say what their bytes say).
   bool digest_differs = false;
+  // "line N: field" of each stored field written by its encoding, its "fields" edited.
+  std::vector<std::string> fields_edited;
 };
 
 // Writes to `out` the file that the JSON Lines `records` hold: the whole file, or with `base` a

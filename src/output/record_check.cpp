@@ -1,6 +1,7 @@
 #include "output/record_check.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "output/json_record.h"
 #include "output/line_reader.h"
 #include "platform/run_failure.h"
+#include "records/field_declaration.h"
 #include "records/record_walk.h"
+#include "records/registry.h"
 #include "records/sc1_header.h"
 #include "records/scenery_reader.h"
 #include "text/hex_digits.h"
@@ -50,6 +53,12 @@ class LastLine : public ByteSink {
  private:
   std::string line_;
 };
+
+// A number in the shortest form that reads back to it.
+std::string Shortest(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
 
 // The first member of the stated text and fields that the decoded ones do not share, as a
 // fault's words; none when they agree.
@@ -162,11 +171,97 @@ class Check : public FieldSink {
     }
     std::optional<std::string> disagreement = Disagreement(stated_record_, decoded);
     if (!disagreement) return;
+    if (decode_.rebuilt && EditFields(decoded)) {
+      ++changed_;
+      return;
+    }
     if (unmatched_ == Unmatched::kEdit) {
       ++changed_;
       return;
     }
     throw RunFailure(lines_.Fault(*disagreement + ": edit `bytes`, or see the field edits"));
+  }
+
+  // A field's value as the JSON states it.
+  FieldEdit EditOf(const JsonMember& member) const {
+    if (std::optional<std::string> text = JsonStringValue(member.value)) return {true, 0, *text};
+    double number = 0;
+    const char* end = member.value.data() + member.value.size();
+    auto [stop, error] = std::from_chars(member.value.data(), end, number);
+    if (error != std::errc() || stop != end) {
+      throw RunFailure(lines_.Fault("fields." + member.name + " is neither a number nor a text"));
+    }
+    return {false, number, ""};
+  }
+
+  // The stated record's fields that differ from its bytes' written into its bytes by their
+  // encoding; false when none of its stored fields was edited (its text must then agree).
+  bool EditFields(const JsonRecord& decoded) {
+    if (!stated_record_.fields || (stated_record_.text && *stated_record_.text != decoded.text)) {
+      return false;
+    }
+    std::optional<std::vector<JsonMember>> says = ReadJsonMembers(*stated_record_.fields);
+    std::optional<std::vector<JsonMember>> bytes_say =
+        ReadJsonMembers(decoded.fields.value_or("{}"));
+    if (!says || !bytes_say) return false;
+    const auto first = static_cast<std::size_t>(stated_pos_ - 1);
+    const int length = static_cast<int>(stated_record_.bytes->size() / 2);
+    if (length < 1 || length > DecodeContext::kRecordBytes ||
+        first + static_cast<std::size_t>(length) > decode_.rebuilt->size()) {
+      return false;
+    }
+    std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};
+    std::copy_n(decode_.rebuilt->begin() + static_cast<std::ptrdiff_t>(first), length, record + 1);
+    const RecordType* type = FindRecordType(record[1]);
+    if (type == nullptr) return false;
+    std::vector<const FieldDecl*> declared;
+    ForEachField(type->fields, {record, length, decode_.kind, 0, 0},
+                 [&](const FieldDecl& field) { declared.push_back(&field); });
+    std::vector<std::pair<const FieldDecl*, FieldEdit>> derived;
+    std::vector<std::string> edited;
+    for (const JsonMember& member : *says) {
+      auto same_name = [&](const JsonMember& other) { return other.name == member.name; };
+      auto found = std::find_if(bytes_say->begin(), bytes_say->end(), same_name);
+      if (found == bytes_say->end()) return false;
+      if (SameJsonValue(member.value, found->value)) continue;
+      auto field = std::find_if(declared.begin(), declared.end(),
+                                [&](const FieldDecl* d) { return d->name == member.name; });
+      if (field == declared.end()) return false;
+      FieldEdit value = EditOf(member);
+      if (!(*field)->stored()) {
+        derived.push_back({*field, value});
+        continue;
+      }
+      if (std::optional<std::string> refused =
+              EncodeField(**field, value, record, length, decode_.kind)) {
+        throw RunFailure(lines_.Fault("fields." + member.name + ": " + *refused));
+      }
+      edited.push_back(member.name);
+    }
+    if (edited.empty()) return false;
+    // An edited derived field must be what the edited stored fields now give.
+    std::string room;
+    for (const auto& [field, value] : derived) {
+      std::string from(field->derived_from);
+      if (from.find("current point") != std::string::npos) {
+        throw RunFailure(lines_.Fault("fields." + std::string(field->name) + " is derived from " +
+                                      from + ": change those instead"));
+      }
+      TemplateValue now = ReadField(*field, {record, length, decode_.kind, 0, 0}, room);
+      if (!SameValue(now, value)) {
+        throw RunFailure(lines_.Fault(
+            "fields." + std::string(field->name) + " disagrees with the fields it is derived " +
+            "from (" + from + "), which give " +
+            (now.is_text() ? std::string(now.text()) : Shortest(now.number().value))));
+      }
+    }
+    std::copy_n(record + 1, length, decode_.rebuilt->begin() + static_cast<std::ptrdiff_t>(first));
+    if (decode_.edited) {
+      for (const std::string& name : edited) {
+        decode_.edited->push_back("line " + std::to_string(lines_.number()) + ": " + name);
+      }
+    }
+    return true;
   }
 
   LineReader lines_;

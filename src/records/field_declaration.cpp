@@ -409,10 +409,16 @@ std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& 
                               : PutNumber(field, value.number, candidate, kind);
   if (fault) return *fault == "out of range" ? OutOfRange(value) : fault;
   FieldInput written{candidate, length, kind, 0, 0};
-  if (!SameValue(ReadField(field, written, room), value)) {
-    return value.is_text ? OutOfRange(value)
-                         : "the value " + NumberLiteral(value.number) +
-                               " falls between the steps of the field's encoding";
+  TemplateValue read = ReadField(field, written, room);
+  if (!SameValue(read, value)) {
+    if (value.is_text) {
+      return "\"" + value.text + "\" reads back as " +
+             (read.is_text() ? "\"" + std::string(read.text()) + "\""
+                             : NumberLiteral(read.number().value)) +
+             ": give it so";
+    }
+    return "the value " + NumberLiteral(value.number) +
+           " falls between the steps of the field's encoding";
   }
   std::copy(candidate, candidate + std::min(length, DecodeContext::kRecordBytes) + 1, bytes);
   return std::nullopt;
