@@ -176,48 +176,78 @@ struct TypeLeaf {
   std::vector<DeclaredField> fields;
 };
 
-// The schema of one type: its name, code and fields.
-void TypeSchema(JsonWriter& json, const TypeLeaf& leaf) {
-  json.Key("type-" + leaf.name);
+// The types whose fields have one schema: their names, codes and that schema as JSON.
+struct TypeGroup {
+  std::vector<std::string> names;
+  std::vector<std::string> codes;  // none for a group with the byte of no known type
+  bool unknown = false;
+  std::string fields;
+};
+
+std::vector<TypeGroup> GroupsOf(const std::vector<TypeLeaf>& leaves) {
+  std::vector<TypeGroup> groups;
+  for (const TypeLeaf& leaf : leaves) {
+    JsonWriter fields;
+    FieldsObject(fields, leaf.fields);
+    auto same = std::find_if(groups.begin(), groups.end(),
+                             [&](const TypeGroup& g) { return g.fields == fields.text(); });
+    if (same == groups.end()) {
+      groups.push_back({{}, {}, false, std::string(fields.text())});
+      same = groups.end() - 1;
+    }
+    same->names.push_back(leaf.name);
+    if (leaf.code.empty()) {
+      same->unknown = true;
+    } else {
+      same->codes.push_back(leaf.code);
+    }
+  }
+  return groups;
+}
+
+void Enum(JsonWriter& json, const std::vector<std::string>& values) {
   json.BeginObject();
-  json.Key("properties");
-  json.BeginObject();
-  ConstMember(json, "name", leaf.name);
-  if (!leaf.code.empty()) ConstMember(json, "type", leaf.code);
-  json.Key("fields");
-  FieldsObject(json, leaf.fields);
-  json.EndObject();
+  json.Key("enum");
+  json.BeginArray();
+  for (const std::string& value : values) json.String(value);
+  json.EndArray();
   json.EndObject();
 }
 
-// The schema of the types leaves[first, last): a reference to one type's, or a test of whether
+// The schema of the groups [first, last): one group's codes and fields, or a test of whether
 // the name is among the first half's.
-void NameTree(JsonWriter& json, const std::vector<TypeLeaf>& leaves, std::size_t first,
+void NameTree(JsonWriter& json, const std::vector<TypeGroup>& groups, std::size_t first,
               std::size_t last) {
-  if (last - first == 1) {
-    Ref(json, "type-" + leaves[first].name);
-    return;
-  }
   json.BeginObject();
-  {
+  if (last - first == 1) {
+    const TypeGroup& group = groups[first];
+    json.Key("properties");
+    json.BeginObject();
+    if (!group.unknown) {
+      json.Key("type");
+      Enum(json, group.codes);
+    }
+    json.Key("fields");
+    json.Raw(group.fields);
+    json.EndObject();
+  } else {
     std::size_t middle = first + (last - first) / 2;
+    std::vector<std::string> names;
+    for (std::size_t i = first; i < middle; ++i) {
+      names.insert(names.end(), groups[i].names.begin(), groups[i].names.end());
+    }
     json.Key("if");
     json.BeginObject();
     json.Key("properties");
     json.BeginObject();
     json.Key("name");
-    json.BeginObject();
-    json.Key("enum");
-    json.BeginArray();
-    for (std::size_t i = first; i < middle; ++i) json.String(leaves[i].name);
-    json.EndArray();
-    json.EndObject();
+    Enum(json, names);
     json.EndObject();
     json.EndObject();
     json.Key("then");
-    NameTree(json, leaves, first, middle);
+    NameTree(json, groups, first, middle);
     json.Key("else");
-    NameTree(json, leaves, middle, last);
+    NameTree(json, groups, middle, last);
   }
   json.EndObject();
 }
@@ -298,7 +328,7 @@ std::string RecordsSchema() {
               "One object per line: the file, then its records, SC1 header items and unlisted "
               "header bytes in file order, then the end of the run. Schema version " +
                   std::to_string(kRecordsSchemaVersion) + ".");
-  // Each object by its kind (an "if" per kind checks only the one that applies).
+  // Each object by its kind.
   constexpr std::string_view kKinds[] = {"file", "record", "header", "gap", "end"};
   json.Member("type", "object");
   Required(json, {"kind"});
@@ -312,9 +342,22 @@ std::string RecordsSchema() {
   json.EndArray();
   json.EndObject();
   json.EndObject();
+  // A record, the object of most lines, is tested for first.
+  json.Key("if");
+  json.BeginObject();
+  json.Key("properties");
+  json.BeginObject();
+  ConstKind(json, "record");
+  json.EndObject();
+  json.EndObject();
+  json.Key("then");
+  Ref(json, "record");
+  json.Key("else");
+  json.BeginObject();
   json.Key("allOf");
   json.BeginArray();
   for (std::string_view kind : kKinds) {
+    if (kind == "record") continue;
     json.BeginObject();
     json.Key("if");
     json.BeginObject();
@@ -328,6 +371,7 @@ std::string RecordsSchema() {
     json.EndObject();
   }
   json.EndArray();
+  json.EndObject();
 
   json.Key("$defs");
   json.BeginObject();
@@ -341,7 +385,6 @@ std::string RecordsSchema() {
   json.Member("type", "string");
   json.Member("pattern", "^[0-9A-F]{2}$");
   json.EndObject();
-  for (const TypeLeaf& leaf : leaves) TypeSchema(json, leaf);
 
   json.Key("file");
   json.BeginObject();
@@ -397,7 +440,9 @@ std::string RecordsSchema() {
   json.Key("type");
   Ref(json, "code");
   json.Key("name");
-  TypeIs(json, "string");
+  std::vector<std::string> names;
+  for (const TypeLeaf& leaf : leaves) names.push_back(leaf.name);
+  Enum(json, names);
   json.Key("text");
   TypeIs(json, "string");
   json.Key("fields");
@@ -409,9 +454,10 @@ std::string RecordsSchema() {
   json.Bool(false);
   // The name and fields of each type, found by a tree of tests of the name: a few tests per
   // line, where a test per type would try them all.
+  std::vector<TypeGroup> groups = GroupsOf(leaves);
   json.Key("allOf");
   json.BeginArray();
-  NameTree(json, leaves, 0, leaves.size());
+  NameTree(json, groups, 0, groups.size());
   json.EndArray();
   json.EndObject();
 

@@ -127,6 +127,29 @@ def check_only(tool, validator, file, objects):
         fail(file, "--only's text lists other records than the chosen types' that wrote a line")
 
 
+def check_schema_refuses(validator, records):
+    """A record is held to its own type's fields: each of these edits must fail validation."""
+    import copy
+    by_type = {r["type"]: r for r in records}
+    vor, point = by_type.get("1D"), by_type.get("24")
+    if not vor or not point:
+        return
+    edits = []
+    edited = copy.deepcopy(vor); edited["fields"]["frequency"] = True
+    edits.append(("a frequency that is no number", edited))
+    edited = copy.deepcopy(vor); edited["fields"]["power"] = 1
+    edits.append(("a field the type does not declare", edited))
+    edited = copy.deepcopy(vor); edited["name"], edited["type"] = point["name"], point["type"]
+    edits.append(("a point's name and code with a station's fields", edited))
+    edited = copy.deepcopy(vor); edited["type"] = point["type"]
+    edits.append(("a station's name with a point's code", edited))
+    edited = copy.deepcopy(point); edited["fields"]["north"] = 1.5
+    edits.append(("a coordinate word with a fraction", edited))
+    for what, record in edits:
+        if validator.is_valid(record):
+            fail("schema", f"{what} validates")
+
+
 def main():
     tool, schema_path, files = sys.argv[1], sys.argv[2], sys.argv[3:]
     with open(schema_path, encoding="utf-8") as schema_file:
@@ -156,6 +179,7 @@ def main():
             if (first["type"], first["length"], first["listed"]) != ("49", 32, False) or (
                     second["type"], second["length"], second["listed"]) != ("92", 6, False):
                 fail(file, f"records 49 and 92 are {first} and {second}")
+    check_schema_refuses(validator, all_records)
     total = summary_rows(run(tool, "--summary", "--no-listing", *files))["total"]
     # Over a batch the first and last positions are the lowest and highest of its files.
     expected = counts(all_records)
