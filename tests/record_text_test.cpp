@@ -44,5 +44,27 @@ TEST(DescriptionText, LeavesOutTheCutStretchesAndJoinsTheLines) {
   }
 }
 
+TEST(RecordText, LeavesOutEveryCutHoweverManyTheRecordMakes) {
+  // A record that writes its bytes a dozen times, each run of them cut from its description.
+  std::string listed;
+  std::string description;
+  RecordText text;
+  text.Start();
+  for (int k = 0; k < 12; ++k) {
+    std::size_t from = listed.size();
+    listed += "0E 41 ";
+    text.Cut(from, listed.size());
+    listed += std::string(1, static_cast<char>('a' + k));
+    description += static_cast<char>('a' + k);
+  }
+  text.Keep(listed);
+  EXPECT_EQ(text.Description(), description);
+
+  // The next record starts without the cuts of the one before.
+  text.Start();
+  text.Keep("0E 41 x");
+  EXPECT_EQ(text.Description(), "0E 41 x");
+}
+
 }  // namespace
 }  // namespace terravex

@@ -1,6 +1,7 @@
 #include "records/record_framing.h"
 
 #include "platform/run_failure.h"
+#include "text/invariant.h"
 
 namespace terravex {
 
@@ -11,6 +12,9 @@ void ReadRecordByteSlow(DecodeContext& ctx, double position, int k) {
 }
 
 void ReadRecordTail(DecodeContext& ctx, int n) {
+  // The length rules give at most a count byte's 255 bytes (record_walk.cpp, the registry and
+  // the SC1 header's items are checked against the room when built).
+  TERRAVEX_INVARIANT(n <= DecodeContext::kRecordBytes);
   // From a whole position the bytes lie at consecutive whole positions.
   std::int64_t first = RoundHalfEven(ctx.position);
   if (static_cast<double>(first) == ctx.position && first >= 1 &&

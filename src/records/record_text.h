@@ -2,11 +2,11 @@
 // position prefixes, as the map's titles and the field sink's `text` show it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace terravex {
 
@@ -26,17 +26,13 @@ std::string_view DescriptionText(std::string_view listed_text, std::span<const T
 // is asked for: valid until the next record starts.
 class RecordText {
  public:
-  // A record line writes its bytes at most a few times, and a position prefix at most twice.
-  static constexpr std::size_t kMaxCuts = 8;
-
   // A record's line starts: no cuts yet.
   void Start() {
-    cut_count_ = 0;
+    cuts_.clear();
     described_ = false;
   }
-  void Cut(std::size_t from, std::size_t to) {
-    if (cut_count_ < kMaxCuts) cuts_[cut_count_++] = {from, to};
-  }
+  // As many as the record makes; the room of the most a record made stays for the next ones.
+  void Cut(std::size_t from, std::size_t to) { cuts_.push_back({from, to}); }
   // The record has ended: what it wrote, from before its line start.
   void Keep(std::string_view listed) { listed_.assign(listed); }
 
@@ -44,7 +40,7 @@ class RecordText {
   // Its description, made at most once, for both the map and the field sink.
   std::string_view Description() const {
     if (!described_) {
-      DescriptionText(listed_, {cuts_.data(), cut_count_}, description_);
+      DescriptionText(listed_, cuts_, description_);
       described_ = true;
     }
     return description_;
@@ -52,9 +48,7 @@ class RecordText {
 
  private:
   std::string listed_;
-  // Only the first cut_count_ cuts are set: they are not cleared for every record.
-  std::array<TextCut, kMaxCuts> cuts_;
-  std::size_t cut_count_ = 0;
+  std::vector<TextCut> cuts_;
   mutable std::string description_;
   mutable bool described_ = false;
 };

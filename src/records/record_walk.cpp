@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <span>
 #include <stdexcept>
 
@@ -19,6 +20,10 @@ constexpr std::size_t kMaxObservers = 4;
 constexpr int kTerminatorClear = 300;
 constexpr int kTerminatorReach = 60;
 constexpr std::uint8_t kTerminator = 0x19;
+// What the rules read fits the record bytes: a count byte's length and the terminator scan.
+static_assert(std::numeric_limits<std::uint8_t>::max() <= DecodeContext::kRecordBytes);
+static_assert(kTerminatorReach <= kTerminatorClear &&
+              kTerminatorClear <= DecodeContext::kRecordBytes);
 
 // The bytes before the first 0x19 among the 60 from the type byte on, or 0 when there is none;
 // the scanned bytes stay in the record bytes (a byte beyond the file's end reads as 0).

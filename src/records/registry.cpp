@@ -121,6 +121,17 @@ constexpr bool CodesAscend() {
 }
 static_assert(CodesAscend(), "the registry's rows must be in strictly ascending code order");
 
+// A fixed length fits the record bytes, and a record shows at most the bytes it spans.
+constexpr bool FixedLengthsFit() {
+  for (const RecordType& type : kRecordTypes) {
+    const LengthRule& rule = type.length;
+    if (rule.kind != LengthKind::Fixed) continue;
+    if (rule.length > DecodeContext::kRecordBytes || rule.shown > rule.length) return false;
+  }
+  return true;
+}
+static_assert(FixedLengthsFit(), "a fixed length must fit DecodeContext::kRecordBytes");
+
 constexpr std::array<const RecordType*, 256> IndexTypesByCode() {
   std::array<const RecordType*, 256> index{};
   for (const RecordType& type : kRecordTypes) index[type.code] = &type;

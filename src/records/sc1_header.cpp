@@ -78,6 +78,14 @@ constexpr HeaderItem kHeaderItems[] = {
     {kDescriptionLength, HeaderValue::Characters, "Description - ", 0, true, {kDescription}},
 };
 
+constexpr bool ItemsFitTheRecordBytes() {
+  for (const HeaderItem& item : kHeaderItems) {
+    if (item.length > DecodeContext::kRecordBytes) return false;
+  }
+  return true;
+}
+static_assert(ItemsFitTheRecordBytes(), "an item is read into the record bytes");
+
 // The word of the item, its one declared field.
 Number ItemWord(const DecodeContext& ctx, const HeaderItem& item) {
   return ReadNumber(item.fields.fields.front(),
