@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# More options for ctest in `make test`, such as -E REGEX to leave some tests out.
+CTEST_FLAGS ?=
 # Installs the Debian packages of the named groups that are missing (tools/packages.txt);
 # TERRAVEX_NO_INSTALL=1 only checks them and prints the command that installs them.
 INSTALL_PACKAGES = tools/install-packages
@@ -28,7 +30,7 @@ run: tool
 	@cd samples && $(abspath $(BUILD))/terravex; status=$$?; [ $$status -le 1 ]
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_FLAGS)
 
 # The tests of the batch decoded at once, built with ThreadSanitizer: only the programs that
 # start threads (in the test, or in the tool they run), so the stage stays short. A race is
