@@ -131,7 +131,11 @@ void SubTypedRange(Record& r, Rng& rng, std::uint8_t, int) {
 
 void Runway(Record& r, Rng& rng, std::uint8_t, int) {
   constexpr int kDirectionUnitsPerNumber = 7;
-  r += static_cast<char>(rng.Between(1, 36) * kDirectionUnitsPerNumber - rng.Between(0, 6));
+  // Drawn one after the other: the operands of one expression may be drawn in either order,
+  // and the generated file would then depend on the compiler.
+  int number = rng.Between(1, 36);
+  int back = rng.Between(0, 6);
+  r += static_cast<char>(number * kDirectionUnitsPerNumber - back);
   r += static_cast<char>(rng.Byte());
   r += static_cast<char>(rng.Between(2, 12));   // thousands of feet
   r += static_cast<char>(rng.Between(22, 60));  // width: 75 to 200 feet in units of 3/10 ft
@@ -521,7 +525,11 @@ class GroupWriter {
       return Fixed(*Pick(rng_, Types().single));
     }
     roll -= kBlock;
-    if (roll < kCounted) return Counted(*Pick(rng_, Types().counted), rng_.Between(kMinCount, 40));
+    if (roll < kCounted) {
+      // The count is drawn before the type, one after the other, as in every build.
+      int count = rng_.Between(kMinCount, 40);
+      return Counted(*Pick(rng_, Types().counted), count);
+    }
     roll -= kCounted;
     if (roll < kTerminated) return Terminated();
     Fixed(*Types().end_of_data);
