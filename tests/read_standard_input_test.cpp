@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 #include "platform/run_failure.h"
 
 namespace terravex {

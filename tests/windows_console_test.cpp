@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 
 namespace {
 

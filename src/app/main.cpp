@@ -14,7 +14,7 @@
 
 // The platform of the system built for, and the program's arguments after its name in UTF-8.
 #ifdef _WIN32
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 using SystemConsole = terravex::WindowsConsole;
 using SystemFileSystem = terravex::WindowsFileSystem;
 using SystemClock = terravex::WindowsClock;
@@ -22,7 +22,7 @@ std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
   return terravex::WindowsArguments();
 }
 #else
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 using SystemConsole = terravex::PosixConsole;
 using SystemFileSystem = terravex::PosixFileSystem;
 using SystemClock = terravex::PosixClock;

@@ -7,7 +7,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 #else
 #include <cerrno>
 #include <cstring>

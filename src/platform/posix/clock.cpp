@@ -1,5 +1,5 @@
 // The clock on POSIX: the local time with hundredths of a second.
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The console on POSIX: standard input and output, with the line editor at a terminal.
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The file system on POSIX: scenery files read with pread, output files, the current folder.
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 
 #include <dirent.h>
 #include <fcntl.h>

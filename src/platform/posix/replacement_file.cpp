@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 #include "platform/posix/descriptors.h"
 #include "platform/run_failure.h"
 

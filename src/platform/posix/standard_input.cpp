@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix.h"
+#include "platform/posix/system.h"
 #include "platform/posix/descriptors.h"
 #include "platform/run_failure.h"
 

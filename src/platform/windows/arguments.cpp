@@ -1,5 +1,5 @@
 // The program's arguments on Windows: the wide command line split, wildcards expanded.
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 
 #include <windows.h>
 // <shellapi.h> needs the types of <windows.h> before it.

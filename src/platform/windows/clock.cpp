@@ -1,5 +1,5 @@
 // The clock on Windows: the local time with hundredths of a second.
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 
 #include <windows.h>
 

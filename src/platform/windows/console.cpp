@@ -1,6 +1,6 @@
 // The console on Windows: typed answers with ReadConsoleW, text shown with WriteConsoleW, the
 // bytes as they are for a pipe or a file.
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 
 #include <windows.h>
 

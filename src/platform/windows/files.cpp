@@ -1,5 +1,5 @@
 // The file system on Windows: scenery and output files, devices and the current folder.
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 
 #include <windows.h>
 

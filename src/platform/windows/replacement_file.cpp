@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/run_failure.h"
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 #include "platform/windows/win32.h"
 
 namespace terravex {

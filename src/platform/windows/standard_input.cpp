@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/run_failure.h"
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 #include "platform/windows/win32.h"
 
 namespace terravex {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/windows.h"
+#include "platform/windows/system.h"
 
 namespace terravex {
 
