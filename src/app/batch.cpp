@@ -80,9 +80,9 @@ std::string RecordsText(std::int64_t records) {
 }
 
 // Where one FILE's decode shows its progress and its lines on standard error.
-class FileShowing {
+class FileReport {
  public:
-  virtual ~FileShowing() = default;
+  virtual ~FileReport() = default;
   // The file is open and about to be decoded from `start`.
   virtual RecordObserver* Started(const std::string& file, std::int64_t length, double start) = 0;
   // The decode has ended, well or not, before its lines are reported.
@@ -150,20 +150,20 @@ class BatchRun {
   // before any FILE is decoded.
   void ClaimTheFiles();
   // Decodes the FILEs one after another, each shown as it ends.
-  bool DecodeInTurn();
+  bool DecodeOneByOne();
   // Decodes the FILEs `jobs` at a time, each on a thread of its own, shown in their order.
-  bool DecodeAtOnce(int jobs);
+  bool DecodeInParallel(int jobs);
   // After the batch: the summaries' total over its files, when several were summed up.
   void ShowTotal();
 
  private:
-  class InTurn;
-  class AtOnce;
+  class ReportAsItComes;
+  class ReportInItsTurn;
 
   // Decodes the `owner`th file; false when it failed (its message reported). Several run at once
   // only without --stdout: then only standard input's listing changes what the run knows of
   // standard output, and the claims hold their own lock.
-  bool DecodeFile(const std::string& file, OutputClaims::Owner owner, FileShowing& showing);
+  bool DecodeFile(const std::string& file, OutputClaims::Owner owner, FileReport& showing);
   void CreateKeptFolders(const std::string& base_name);
   // A listing that has reached standard output is one the next there must follow.
   void NoteListing(const DecodeJob& job, bool to_stdout) {
@@ -267,7 +267,7 @@ void BatchRun::CreateKeptFolders(const std::string& base_name) {
 }
 
 bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
-                          FileShowing& showing) {
+                          FileReport& showing) {
   const bool from_input = file == kStandardInputFile;
   const std::string& name = from_input ? options_.input_name : file;  // as the lines name it
   auto fail = [&](std::string_view message) {
@@ -327,9 +327,9 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
 }
 
 // One file at a time: its own progress bar, its lines shown at once.
-class BatchRun::InTurn : public FileShowing {
+class BatchRun::ReportAsItComes : public FileReport {
  public:
-  explicit InTurn(BatchRun& run) : run_(run) {}
+  explicit ReportAsItComes(BatchRun& run) : run_(run) {}
   RecordObserver* Started(const std::string& file, std::int64_t length, double start) override {
     if (!run_.show_bar_) return nullptr;
     return &bar_.emplace(run_.console_, run_.clock_, TextForDisplay(file, run_.name_bytes_), length, start);
@@ -342,10 +342,10 @@ class BatchRun::InTurn : public FileShowing {
   std::optional<ProgressBar> bar_;
 };
 
-bool BatchRun::DecodeInTurn() {
+bool BatchRun::DecodeOneByOne() {
   bool all_decoded = true;
   for (std::size_t i = 0; i < options_.files.size(); ++i) {
-    InTurn showing(*this);
+    ReportAsItComes showing(*this);
     if (!DecodeFile(options_.files[i], static_cast<OutputClaims::Owner>(i), showing)) {
       all_decoded = false;
     }
@@ -356,7 +356,7 @@ bool BatchRun::DecodeInTurn() {
 
 // One file of several decoded at once: its progress where the batch's bar reads it, its lines
 // kept for their turn.
-class BatchRun::AtOnce : public FileShowing, public RecordObserver {
+class BatchRun::ReportInItsTurn : public FileReport, public RecordObserver {
  public:
   RecordObserver* Started(const std::string&, std::int64_t length, double start) override {
     length_ = length;
@@ -401,9 +401,9 @@ class BatchRun::AtOnce : public FileShowing, public RecordObserver {
   std::vector<std::string> lines_;
 };
 
-bool BatchRun::DecodeAtOnce(int jobs) {
+bool BatchRun::DecodeInParallel(int jobs) {
   const std::vector<std::string>& files = options_.files;
-  std::vector<AtOnce> decodes(files.size());
+  std::vector<ReportInItsTurn> decodes(files.size());
   std::optional<BatchProgressBar> bar;
   if (show_bar_) bar.emplace(console_, clock_, BatchSize(file_system_, files));
   std::size_t shown = 0;
@@ -422,7 +422,7 @@ bool BatchRun::DecodeAtOnce(int jobs) {
   batch.idle = [&] {
     if (!bar) return;
     BatchProgress progress{shown, files.size(), 0, 0};
-    for (const AtOnce& decode : decodes) {
+    for (const ReportInItsTurn& decode : decodes) {
       progress.bytes_done += decode.done();
       progress.bytes_decoded += decode.decoded();
     }
@@ -498,7 +498,7 @@ int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_sys
   BatchRun run(options, console, file_system, clock, observer);
   run.ClaimTheFiles();
   int jobs = BatchJobs(options);
-  bool all_decoded = jobs > 1 ? run.DecodeAtOnce(jobs) : run.DecodeInTurn();
+  bool all_decoded = jobs > 1 ? run.DecodeInParallel(jobs) : run.DecodeOneByOne();
   run.ShowTotal();
   return all_decoded ? kStatusDone : kStatusRunFailure;
 }

@@ -89,7 +89,7 @@ struct DecodeJob::SvgOutput {
 
 // What the walk writes beside the text listing or in its place: the text of a listing that is
 // not kept and that of the records not listed (both to nowhere), the JSON Lines, the summary.
-struct DecodeJob::Records {
+struct DecodeJob::WalkSinks {
   DiscardSink discard;
   TextChannel unkept{discard, kListingWidth, TextChannel::kFileLineEnd};
   TextChannel muted{discard, kListingWidth, TextChannel::kFileLineEnd};
@@ -164,7 +164,7 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
   outputs_ = std::make_unique<OutputSet>(file_system_, claims, owner, scenery_.identity);
   OutputSet& outputs = *outputs_;
   if (json || request.no_listing || request.summary || request.only) {
-    records_out_ = std::make_unique<Records>();
+    walk_sinks_ = std::make_unique<WalkSinks>();
   }
   if (request.no_listing) {
     // Nothing but the summary.
@@ -179,11 +179,11 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
   if (listing_) outputs.WhenCommitted(listing_->file, [this] { listing_->channel.Flush(); });
   if (map_) outputs.WhenCommitted(map_->file, [this] { map_->channel.Flush(); });
   if (json) {
-    records_out_->json.emplace(
-        listing_ ? static_cast<ByteSink&>(listing_->counter) : records_out_->discard, length_);
+    walk_sinks_->json.emplace(
+        listing_ ? static_cast<ByteSink&>(listing_->counter) : walk_sinks_->discard, length_);
   }
-  if (records_out_ && !json && (request.summary || request.no_listing)) {
-    records_out_->summary.emplace(length_);
+  if (walk_sinks_ && !json && (request.summary || request.no_listing)) {
+    walk_sinks_->summary.emplace(length_);
   }
   if (!request.svg_map_name.empty()) {
     svg_map_ = std::make_unique<SvgOutput>(
@@ -214,8 +214,8 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver* progress) {
   if (viewer_) viewer_->page.Begin();
   if (!(request.start > 0)) return;  // an early end: the listing and map stay empty
 
-  Records* records = records_out_.get();
-  JsonLines* json = records && records->json ? &*records->json : nullptr;
+  WalkSinks* sinks = walk_sinks_.get();
+  JsonLines* json = sinks && sinks->json ? &*sinks->json : nullptr;
   // Not counted: the listing's own bytes are those of the summary.
   if (request.after_another_listing && listing_ && !json) {
     listing_->file.Write(TextChannel::kFileLineEnd.data(), TextChannel::kFileLineEnd.size());
@@ -223,19 +223,19 @@ void DecodeJob::Decode(const DecodeRequest& request, RecordObserver* progress) {
   WriteHeaders(request);
   SceneryReader reader(*scenery_.file, length_, read_block_size_);
   // The text of JSON Lines and of a summary alone is made as the listing's, and not kept.
-  TextChannel& listing = json || !listing_ ? records->unkept : listing_->channel;
+  TextChannel& listing = json || !listing_ ? sinks->unkept : listing_->channel;
   DecodeContext ctx(reader, listing, request.kind);
   ctx.position = request.start;
   ctx.stop_position = request.stop;
-  if (records) {
-    ctx.fields = records->sink();
+  if (sinks) {
+    ctx.fields = sinks->sink();
     ctx.only = request.only;
-    ctx.muted = &records->muted;
+    ctx.muted = &sinks->muted;
   }
   WriteRecordsOpening(ctx, listing, console_);
   if (svg_map_) ctx.map = &svg_map_->drawing;
   if (viewer_) ctx.map = viewer_->sink.get();
-  WalkedRecords counted(ctx, records_);
+  WalkedRecords counted(ctx, records_walked_);
   WalkRecords(ctx, {progress, observer_});
   cut_by_the_end_ = reader.read_past_end();
   // The listing stops at the file's new end, but it is not the listing of the file as opened.
@@ -253,12 +253,12 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
     WriteListingHead(channel, {date, time, title, request.header_name, length_});
   };
 
-  Records* records = records_out_.get();
-  if (records && records->json) {
+  WalkSinks* sinks = walk_sinks_.get();
+  if (sinks && sinks->json) {
     std::string name = request.scenery_name;
-    records->json->WriteFileObject({name, request.kind, length_, ScenerySha256(), request.start,
+    sinks->json->WriteFileObject({name, request.kind, length_, ScenerySha256(), request.start,
                                     request.stop, request.tool, date, time});
-    records->json_begun = true;
+    sinks->json_begun = true;
   } else if (listing_) {
     TextChannel& listing = listing_->channel;
     write_head(listing, kDecodeFor);
@@ -280,22 +280,22 @@ std::int64_t DecodeJob::listing_bytes() const {
 std::string DecodeJob::ScenerySha256() { return FileSha256(*scenery_.file, length_); }
 
 const RecordSummary* DecodeJob::summary() const {
-  if (!records_out_) return nullptr;
-  if (records_out_->json) return &records_out_->json->summary();
-  return records_out_->summary ? &*records_out_->summary : nullptr;
+  if (!walk_sinks_) return nullptr;
+  if (walk_sinks_->json) return &walk_sinks_->json->summary();
+  return walk_sinks_->summary ? &*walk_sinks_->summary : nullptr;
 }
 
 void DecodeJob::Finish() {
-  if (records_out_ && records_out_->json_begun) {
-    records_out_->json->WriteEndObject(true, {}, records_);
+  if (walk_sinks_ && walk_sinks_->json_begun) {
+    walk_sinks_->json->WriteEndObject(true, {}, records_walked_);
   }
   outputs_->Commit();
 }
 
 void DecodeJob::KeepOutputsAfterFailure(std::string_view message) {
   if (!outputs_) return;  // nothing was opened
-  if (outputs_->emptied() && records_out_ && records_out_->json_begun) {
-    AfterFailure([&] { records_out_->json->WriteEndObject(false, message, records_); });
+  if (outputs_->emptied() && walk_sinks_ && walk_sinks_->json_begun) {
+    AfterFailure([&] { walk_sinks_->json->WriteEndObject(false, message, records_walked_); });
   }
   outputs_->Withdraw();
 }

@@ -103,7 +103,7 @@ class DecodeJob {
 
   // The records decoded, and the listing's bytes that have reached its file (all of them once
   // Finish has been called).
-  std::int64_t records() const { return records_; }
+  std::int64_t records() const { return records_walked_; }
   std::int64_t listing_bytes() const;
   // The file ended within the last record: a byte beyond its end was read (as 0).
   bool cut_by_the_end() const { return cut_by_the_end_; }
@@ -114,7 +114,7 @@ class DecodeJob {
   struct Output;
   struct SvgOutput;
   struct ViewerOutput;
-  struct Records;
+  struct WalkSinks;
   void WriteHeaders(const DecodeRequest& request);
   std::string ScenerySha256();
 
@@ -125,14 +125,14 @@ class DecodeJob {
   std::size_t read_block_size_;
   SceneryOpening scenery_;
   std::int64_t length_ = 0;
-  std::int64_t records_ = 0;
+  std::int64_t records_walked_ = 0;
   bool cut_by_the_end_ = false;
   std::unique_ptr<OutputSet> outputs_;  // every file the decode writes, in one list
   std::unique_ptr<Output> listing_;
   std::unique_ptr<Output> map_;
   std::unique_ptr<SvgOutput> svg_map_;
   std::unique_ptr<ViewerOutput> viewer_;
-  std::unique_ptr<Records> records_out_;
+  std::unique_ptr<WalkSinks> walk_sinks_;
 };
 
 }  // namespace terravex

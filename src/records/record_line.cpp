@@ -35,7 +35,7 @@ void RecordLine::ReportRecordEnd() {
 }
 
 void RecordLine::FinishItem() {
-  if (Describes()) {
+  if (KeepsText()) {
     ctx_.record_text_.Keep(out_.StopCopy());
     if (fields_ && declared_ && read_) ReportDeclaredFields(*declared_);
     if (fields_) ReportEnd(read_ ? SpanKind::HeaderItem : SpanKind::Gap);

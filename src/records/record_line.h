@@ -30,7 +30,7 @@ class RecordLine {
     ctx_.record_selected = selected_;
     // A map takes each record's title, and a field sink its text, from the listing text the
     // record writes.
-    if (Describes()) {
+    if (KeepsText()) {
       out_.StartCopy();
       ctx_.record_text_.Start();
     }
@@ -131,13 +131,11 @@ class RecordLine {
   }
 
   RecordOutcome outcome() const { return {length_, listed_}; }
-  // How many of the record's bytes its line shows.
-  int shown() const { return shown_; }
 
   // Ends the record: moves the position past it and ends a listed record's line with the next
   // prefix. Inline, as the walk ends every record here; a map's or sink's work is out of line.
   void Finish() {
-    if (Describes()) ReportRecordEnd();
+    if (KeepsText()) ReportRecordEnd();
     ctx_.position += length_ > 0 ? length_ : 1;
     if (ctx_.only) {
       // Each listed record's line is its own; the next one opens with its own prefix.
@@ -194,12 +192,12 @@ class RecordLine {
     }
     CutTo(from);
   }
-  // The description a field sink or a map receives leaves out the bytes and prefixes: where
-  // one starts in the record's text, and its end.
-  bool Describes() const { return fields_ || ctx_.map; }
-  std::size_t CutFrom() const { return Describes() ? out_.copy_length() : 0; }
+  // The record's text is kept for a field sink or a map, whose description of it leaves out the
+  // bytes and prefixes: where one starts in the record's text, and its end.
+  bool KeepsText() const { return fields_ || ctx_.map; }
+  std::size_t CutFrom() const { return KeepsText() ? out_.copy_length() : 0; }
   void CutTo(std::size_t from) {
-    if (Describes()) ctx_.record_text_.Cut(from, out_.copy_length());
+    if (KeepsText()) ctx_.record_text_.Cut(from, out_.copy_length());
   }
   // Reports the end of the record or item to the field sink.
   void ReportEnd(SpanKind kind);
