@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <zlib.h>
 
 namespace terravex {
 
@@ -22,7 +21,8 @@ class TextPacker {
   std::size_t Pack(std::string_view text, std::string& out);
 
  private:
-  z_stream stream_{};
+  struct Stream;  // zlib's, which only the packer's source needs to know
+  std::unique_ptr<Stream> stream_;
   std::vector<std::uint8_t> compressed_;
 };
 
