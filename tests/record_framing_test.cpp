@@ -19,20 +19,20 @@ using testkit::StringSink;
 
 using testkit::kPrefix1;
 
-TEST(RecordLine, UnrecognisedBytesFollowThePrefixBare) {
+TEST(RecordWriter, UnrecognisedBytesFollowThePrefixBare) {
   DecodeFixture fixture(HexBytes("04 07 08"));
   EXPECT_EQ(fixture.Walk(), kPrefix1 + "04 07 08 ");
   EXPECT_FALSE(fixture.ctx.previous_record_listed);
   EXPECT_EQ(fixture.ctx.position, 4);
 }
 
-TEST(RecordLine, UnrecognisedBytesBreakOnlyAtTheLineWidth) {
+TEST(RecordWriter, UnrecognisedBytesBreakOnlyAtTheLineWidth) {
   // After the prefix, 60 bytes end at column 199; the 61st no longer fits.
   DecodeFixture fixture(std::string(70, '\x04'));
   EXPECT_EQ(fixture.Walk(), kPrefix1 + Repeat("04 ", 60) + "\n" + Repeat("04 ", 10));
 }
 
-TEST(RecordLine, EndOfDataInTheMiddleOfAFileIsListedAndPassedOver) {
+TEST(RecordWriter, EndOfDataInTheMiddleOfAFileIsListedAndPassedOver) {
   DecodeFixture fixture(HexBytes("0F 01 02 03 04 05 FF 32 01"));
   std::string expected =
       PadTo(kPrefix1 + "0F 01 02 03 04 05 ", 62) + "|  ?0F?\n" +
@@ -41,14 +41,14 @@ TEST(RecordLine, EndOfDataInTheMiddleOfAFileIsListedAndPassedOver) {
   EXPECT_EQ(fixture.Walk(), expected);
 }
 
-TEST(RecordLine, EndOfDataAfterUnrecognisedBytesStartsANewLine) {
+TEST(RecordWriter, EndOfDataAfterUnrecognisedBytesStartsANewLine) {
   DecodeFixture fixture(HexBytes("04 FF"));
   std::string expected = kPrefix1 + "04 \n" + PadTo("FF ", 62) +
                          " ?FF?  ************ End of Data ***********\n" + "      3  $3      | ";
   EXPECT_EQ(fixture.Walk(), expected);
 }
 
-TEST(RecordLine, SeparatorMovesToTheNextLineOnceTheBytesReachIt) {
+TEST(RecordWriter, SeparatorMovesToTheNextLineOnceTheBytesReachIt) {
   struct Case {
     const char* what;
     std::string file;
@@ -85,7 +85,7 @@ TEST(RecordLine, SeparatorMovesToTheNextLineOnceTheBytesReachIt) {
   }
 }
 
-TEST(RecordLine, LastLineStaysOpenAndLinesEndWithCarriageReturnAndLineFeed) {
+TEST(RecordWriter, LastLineStaysOpenAndLinesEndWithCarriageReturnAndLineFeed) {
   DecodeFixture fixture(HexBytes("32 01 33 02"));
   fixture.Walk();
   fixture.listing.Flush();

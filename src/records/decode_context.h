@@ -1,5 +1,5 @@
 // The state of one decode: the file, the position, the record's bytes and what earlier records
-// set. Decoders see it through RecordContext and write only through RecordLine (record_line.h).
+// set. Decoders see it through RecordContext and write only through RecordWriter (record_writer.h).
 #pragma once
 
 #include <array>
@@ -26,7 +26,7 @@ struct Point {
   float east = 0;
 };
 
-class RecordLine;
+class RecordWriter;
 
 // A set of record types, by type byte.
 using TypeSelection = std::bitset<256>;
@@ -83,7 +83,7 @@ struct DecodeContext {
   const RecordText& last_record_text() const { return record_text_; }
 
  private:
-  friend class RecordLine;
+  friend class RecordWriter;
   TextChannel& listing_;
   RecordText record_text_;
   // The prefix of the listing's record lines, each from the one before it.

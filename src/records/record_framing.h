@@ -1,5 +1,5 @@
 // Record framing: reading a record's bytes at its position; the positions' texts and the prefix
-// of every record line are in position_prefix.h. The record-line writer (record_line.h) builds
+// of every record line are in position_prefix.h. The record-line writer (record_writer.h) builds
 // on both.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "records/field_declaration.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex {
 

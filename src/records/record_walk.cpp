@@ -38,7 +38,7 @@ int ScanForTerminator(DecodeContext& ctx) {
 }
 
 // Applies the type's length rule and reads the record's bytes for its decoder.
-void ReadRecord(DecodeContext& ctx, RecordLine& line, const LengthRule& rule) {
+void ReadRecord(DecodeContext& ctx, RecordWriter& line, const LengthRule& rule) {
   switch (rule.kind) {
     case LengthKind::Fixed:
       line.Read(rule.length, rule.shown);
@@ -58,8 +58,8 @@ void ReadRecord(DecodeContext& ctx, RecordLine& line, const LengthRule& rule) {
 RecordOutcome DispatchRecord(DecodeContext& ctx) {
   ReadRecordByte(ctx, ctx.position, 1);
   const RecordType* type = FindRecordType(ctx.byte(1));
-  if (type == nullptr && RecordLine::PlainListing(ctx)) return RecordLine::PlainUnknownByte(ctx);
-  RecordLine line(ctx);
+  if (type == nullptr && RecordWriter::PlainListing(ctx)) return RecordWriter::PlainUnknownByte(ctx);
+  RecordWriter line(ctx);
   if (type != nullptr) {
     ReadRecord(ctx, line, type->length);
     RecordContext record(ctx);
@@ -83,7 +83,7 @@ std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserve
     present[count++] = observer;
   }
   const std::span<RecordObserver* const> seen(present.data(), count);
-  RecordLine::OpenFirstLine(ctx);
+  RecordWriter::OpenFirstLine(ctx);
   const std::int64_t before = ctx.records_walked;
   for (;;) {
     StopIfAsked();

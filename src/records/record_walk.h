@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "records/decode_context.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 #include "records/record_observer.h"
 
 namespace terravex {

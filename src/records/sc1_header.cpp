@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "records/field_declaration.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex {
 namespace {
@@ -92,7 +92,7 @@ Number ItemWord(const DecodeContext& ctx, const HeaderItem& item) {
                     {ctx.record_bytes.data(), item.length, ctx.kind, 0, 0});
 }
 
-void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item) {
+void WriteItemValue(DecodeContext& ctx, RecordWriter& line, const HeaderItem& item) {
   if (!item.label.empty()) line.WriteText(item.label);
   switch (item.value) {
     case HeaderValue::Word:
@@ -119,7 +119,7 @@ void WriteItemValue(DecodeContext& ctx, RecordLine& line, const HeaderItem& item
 }
 
 void WriteItem(DecodeContext& ctx, TextChannel& console, const HeaderItem& item) {
-  RecordLine line(ctx, SpanKind::HeaderItem);
+  RecordWriter line(ctx, SpanKind::HeaderItem);
   if (item.value == HeaderValue::Unread) {
     line.SkipUnread(item.length);
   } else {

@@ -19,7 +19,7 @@ constexpr RowIndex<CountedRecord> kRowByCode = IndexRowsByCode(kCountedRecords);
 
 // After the byte line: the record's position, then three lines of a frame whose "| " stands at
 // the description column; the last one stays open.
-void WriteFrame(RecordContext& ctx, RecordLine& line) {
+void WriteFrame(RecordContext& ctx, RecordWriter& line) {
   line.WriteNumber(PositionNumber(ctx.position));
   line.NextZone();
   line.WriteText("$");
@@ -31,7 +31,7 @@ void WriteFrame(RecordContext& ctx, RecordLine& line) {
   }
 }
 
-void Decode(RecordContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordWriter& line) {
   const CountedRecord& row = *kRowByCode[ctx.byte(1)];
   WriteInLayout(line, row.layout, [&] { line.WriteText(row.label); });
   if (row.after_line) row.after_line(ctx, line);

@@ -7,18 +7,18 @@
 
 #include "records/decoders/line_layouts.h"
 #include "records/decoders/row_index.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex::counted {
 
 // The frame of "@" that record 79 draws after its line (counted.cpp).
-void WriteFrame(RecordContext& ctx, RecordLine& line);
+void WriteFrame(RecordContext& ctx, RecordWriter& line);
 
 struct CountedRecord {
   std::uint8_t code;
   LineLayout layout;
   std::string_view label;
-  void (*after_line)(RecordContext&, RecordLine&) = nullptr;
+  void (*after_line)(RecordContext&, RecordWriter&) = nullptr;
 };
 
 inline constexpr CountedRecord kCountedRecords[] = {
@@ -37,6 +37,6 @@ inline constexpr CountedRecord kCountedRecords[] = {
     {0x8E, LineLayout::Standard, "  ?8E? Variable length line"},
 };
 
-void Decode(RecordContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex::counted

@@ -9,7 +9,7 @@ constexpr std::string_view kLabel = " ?FF?  ************ End of Data ***********
 
 }  // namespace
 
-void Decode(RecordContext&, RecordLine& line) {
+void Decode(RecordContext&, RecordWriter& line) {
   line.Bytes(1, 1);
   line.TabToDescription();
   line.WriteText(kLabel);

@@ -30,7 +30,7 @@ constexpr PlainField kDotSpacing{"dot_spacing", FieldType::Number};
 
 }  // namespace
 
-void DecodePoint(RecordContext& ctx, RecordLine& line) {
+void DecodePoint(RecordContext& ctx, RecordWriter& line) {
   Number east = ctx.Read(d::kPointEast);
   Number north = ctx.Read(d::kPointNorth);
   ctx.current_point = {static_cast<float>(north.value), static_cast<float>(east.value)};
@@ -57,7 +57,7 @@ LineEnd ReadLineEnd(const RecordContext& ctx, const FieldDecl& east_offset, cons
           ctx.Read(z)};
 }
 
-void WriteLineEnd(RecordLine& line, const PrintTemplate& tpl, const LineEnd& end) {
+void WriteLineEnd(RecordWriter& line, const PrintTemplate& tpl, const LineEnd& end) {
   line.TabToDescription();
   line.WriteTemplate(tpl, {end.north, end.east, end.north_offset, end.east_offset, end.z}, true);
 }
@@ -66,7 +66,7 @@ void WriteLineEnd(RecordLine& line, const PrintTemplate& tpl, const LineEnd& end
 
 // A line over four lines: the record's bytes, its dot spacing and its two ends, each on a line of
 // its own at the description column.
-void DecodeLine(RecordContext& ctx, RecordLine& line) {
+void DecodeLine(RecordContext& ctx, RecordWriter& line) {
   // Without a current point the line has no place: the listing writes all its values as 0.
   LineEnd first, second;
   if (d::HasCurrentPoint(ctx.fields())) {
@@ -86,7 +86,7 @@ void DecodeLine(RecordContext& ctx, RecordLine& line) {
   WriteLineEnd(line, kLineTo, second);
 }
 
-void DecodeOffsetPoint(RecordContext& ctx, RecordLine& line) {
+void DecodeOffsetPoint(RecordContext& ctx, RecordWriter& line) {
   // The listing writes the byte before "o" as a single-precision number.
   Number value = Number::single(static_cast<float>(ctx.Read(d::kOffsetPointByte).value));
   Number east_offset = ctx.Read(d::kOffsetPointEastOffset);
@@ -101,7 +101,7 @@ void DecodeOffsetPoint(RecordContext& ctx, RecordLine& line) {
 }
 
 // Records 40 and 41 write no "| ": their description begins where the separator would stand.
-void DecodeShortPoint(RecordContext& ctx, RecordLine& line) {
+void DecodeShortPoint(RecordContext& ctx, RecordWriter& line) {
   Number east_offset = ctx.Read(d::kShortPointEastOffset);
   Number north_offset = ctx.Read(d::kShortPointNorthOffset);
   Number east = ctx.Read(d::kShortPointEast);

@@ -2,13 +2,13 @@
 // as offsets from it (2A), and offset points (31, 40, 41).
 #pragma once
 
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex::geometry {
 
-void DecodePoint(RecordContext& ctx, RecordLine& line);
-void DecodeLine(RecordContext& ctx, RecordLine& line);
-void DecodeOffsetPoint(RecordContext& ctx, RecordLine& line);
-void DecodeShortPoint(RecordContext& ctx, RecordLine& line);
+void DecodePoint(RecordContext& ctx, RecordWriter& line);
+void DecodeLine(RecordContext& ctx, RecordWriter& line);
+void DecodeOffsetPoint(RecordContext& ctx, RecordWriter& line);
+void DecodeShortPoint(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex::geometry

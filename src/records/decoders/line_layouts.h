@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex {
 
@@ -15,7 +15,7 @@ enum class LineLayout : std::uint8_t {
 
 // Writes the record's line in the layout; describe() writes the description.
 template <typename Describe>
-void WriteInLayout(RecordLine& line, LineLayout layout, Describe&& describe) {
+void WriteInLayout(RecordWriter& line, LineLayout layout, Describe&& describe) {
   switch (layout) {
     case LineLayout::Standard:
       line.BytesAndSeparator();

@@ -49,7 +49,7 @@ using declared::kIls;
 using declared::kVor;
 
 // The frequency and position of a station (1D) or an ILS (4F): bytes 2 to 11.
-void WriteStation(RecordContext& ctx, RecordLine& line, std::string_view type,
+void WriteStation(RecordContext& ctx, RecordWriter& line, std::string_view type,
                   std::optional<double> course = std::nullopt) {
   std::string frequency = StationFrequency(ctx.byte(3), ctx.byte(2));
   Number north = ctx.Read(declared::kStationNorth);
@@ -65,7 +65,7 @@ void WriteStation(RecordContext& ctx, RecordLine& line, std::string_view type,
 
 }  // namespace
 
-void DecodeBeacon(RecordContext& ctx, RecordLine& line) {
+void DecodeBeacon(RecordContext& ctx, RecordWriter& line) {
   // A frequency that is not four decimal digits is not a beacon: it is passed over unwritten.
   if (!IsDecimalDigits(ctx.byte(2)) || !IsDecimalDigits(ctx.byte(3))) {
     line.PassOver();
@@ -89,7 +89,7 @@ void DecodeBeacon(RecordContext& ctx, RecordLine& line) {
   line.WriteText("E ");
 }
 
-void DecodeStation(RecordContext& ctx, RecordLine& line) {
+void DecodeStation(RecordContext& ctx, RecordWriter& line) {
   std::string room;
   TemplateValue station = ReadField(declared::kStationKind, ctx.fields(), room);
   line.BytesAndSeparator();
@@ -131,7 +131,7 @@ const ApproachItem& FindApproachItem(std::uint8_t sub_type) {
 
 }  // namespace
 
-void DecodeApproachItem(RecordContext& ctx, RecordLine& line) {
+void DecodeApproachItem(RecordContext& ctx, RecordWriter& line) {
   const ApproachItem& item = FindApproachItem(ctx.byte(2));
   if (item.marker) {
     const Point& at = ctx.current_point;
@@ -164,7 +164,7 @@ void DecodeApproachItem(RecordContext& ctx, RecordLine& line) {
   }
 }
 
-void DecodeLocation(RecordContext& ctx, RecordLine& line) {
+void DecodeLocation(RecordContext& ctx, RecordWriter& line) {
   Number north = ctx.Read(declared::kLocationNorth);
   Number east = ctx.Read(declared::kLocationEast);
   Number range = ctx.Read(declared::kLocationRange);
@@ -182,7 +182,7 @@ void DecodeLocation(RecordContext& ctx, RecordLine& line) {
 
 // An ILS over three lines: the station with this record's position, then the approach course
 // and the glide slope each on a line of its own at the description column.
-void DecodeIls(RecordContext& ctx, RecordLine& line) {
+void DecodeIls(RecordContext& ctx, RecordWriter& line) {
   Number course = ctx.Read(declared::kIlsCourse);
   Number glide_slope = ctx.Read(declared::kIlsGlideSlope);
   line.BytesAndSeparator();

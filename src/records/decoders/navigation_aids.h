@@ -2,14 +2,14 @@
 // (25), locations with their range (3E, which sets the current point) and ILS approaches (4F).
 #pragma once
 
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex::navigation_aids {
 
-void DecodeBeacon(RecordContext& ctx, RecordLine& line);
-void DecodeStation(RecordContext& ctx, RecordLine& line);
-void DecodeApproachItem(RecordContext& ctx, RecordLine& line);
-void DecodeLocation(RecordContext& ctx, RecordLine& line);
-void DecodeIls(RecordContext& ctx, RecordLine& line);
+void DecodeBeacon(RecordContext& ctx, RecordWriter& line);
+void DecodeStation(RecordContext& ctx, RecordWriter& line);
+void DecodeApproachItem(RecordContext& ctx, RecordWriter& line);
+void DecodeLocation(RecordContext& ctx, RecordWriter& line);
+void DecodeIls(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex::navigation_aids

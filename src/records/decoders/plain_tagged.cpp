@@ -14,7 +14,7 @@ constexpr RowIndex<PlainRecord> kRowByCode = IndexRowsByCode(kPlainRecords);
 
 }  // namespace
 
-void Decode(RecordContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordWriter& line) {
   const PlainRecord& row = *kRowByCode[ctx.byte(1)];
   if (row.effect == Effect::ClosesBlock) {
     ctx.description_column =

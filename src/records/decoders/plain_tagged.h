@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "records/decoders/row_index.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex::plain_tagged {
 
@@ -64,6 +64,6 @@ inline constexpr PlainRecord kPlainRecords[] = {
     {0xF4, " ?F4?"},
 };
 
-void Decode(RecordContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex::plain_tagged

@@ -19,7 +19,7 @@ Mark RangeBand(MarkKind band, double from, double to) {
   return {.kind = band, .at = {.north = from}, .to = {.north = to}};
 }
 
-void WriteDescription(RecordContext& ctx, RecordLine& line, const RangeRecord& row) {
+void WriteDescription(RecordContext& ctx, RecordWriter& line, const RangeRecord& row) {
   Number from = ctx.Read(declared::kRangeFrom);
   Number to = ctx.Read(declared::kRangeTo);
   switch (row.content) {
@@ -46,7 +46,7 @@ void WriteDescription(RecordContext& ctx, RecordLine& line, const RangeRecord& r
 
 }  // namespace
 
-void Decode(RecordContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordWriter& line) {
   const RangeRecord& row = *kRowByCode[ctx.byte(1)];
   if (row.checks_sub_type && ctx.byte(2) != kRangeSubType) {
     // Another sub-type is passed over silently and counts as not listed.

@@ -9,7 +9,7 @@
 #include "records/decoders/line_layouts.h"
 #include "records/decoders/row_index.h"
 #include "records/geometry_sink.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 #include "text/print_template.h"
 
 namespace terravex::range_area {
@@ -60,6 +60,6 @@ inline constexpr RangeRecord kRangeRecords[] = {
     {0xA0, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},
 };
 
-void Decode(RecordContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex::range_area

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex {
 

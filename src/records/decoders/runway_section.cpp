@@ -34,7 +34,7 @@ const TimeOfDay kTimeOfDay23 = {declared::kTimeOfDayByte23,
                                 "  N I G H T ---------------------------------------------",
                                 "  D U S K -----------------------------------------------"};
 
-void WriteTimeOfDay(RecordContext& ctx, RecordLine& line, const TimeOfDay& time) {
+void WriteTimeOfDay(RecordContext& ctx, RecordWriter& line, const TimeOfDay& time) {
   std::string room;
   TemplateValue value = ReadField(time.field, ctx.fields(), room);
   bool night = value.is_text() && value.text() == kNight;
@@ -47,14 +47,14 @@ void WriteTimeOfDay(RecordContext& ctx, RecordLine& line, const TimeOfDay& time)
 }  // namespace
 
 // The position as the section markers write it: plain, " ", "$", its hex digits (two at least).
-void WriteMarkerPosition(RecordContext& ctx, RecordLine& line) {
+void WriteMarkerPosition(RecordContext& ctx, RecordWriter& line) {
   line.WriteNumber(PositionNumber(ctx.position));
   line.WriteText(" ");
   line.WriteText("$");
   line.WriteText(PositionHex(ctx.position, 2).text());
 }
 
-void DescribeRunway(RecordContext& ctx, RecordLine& line) {
+void DescribeRunway(RecordContext& ctx, RecordWriter& line) {
   line.WriteField(kNumber, ctx.Read(declared::kRunwayNumber));
   line.WriteText("/");
   // The opposite end is always 18 higher; numbers above 36 are written as they come.
@@ -65,12 +65,12 @@ void DescribeRunway(RecordContext& ctx, RecordLine& line) {
   line.WriteText("ft");
 }
 
-void DescribeLineColour(RecordContext& ctx, RecordLine& line) {
+void DescribeLineColour(RecordContext& ctx, RecordWriter& line) {
   ReportLineColour(ctx, ColourName(ctx.byte(2)));
   line.WriteField(kColour, ColourName(ctx.byte(2)));
 }
 
-void DescribeColour(RecordContext& ctx, RecordLine& line) {
+void DescribeColour(RecordContext& ctx, RecordWriter& line) {
   if (ctx.byte(2) == declared::kColourSubType) {
     line.WriteText("Color = ");
     line.WriteField(kColour, ColourName(ctx.byte(5)));
@@ -79,15 +79,15 @@ void DescribeColour(RecordContext& ctx, RecordLine& line) {
   }
 }
 
-void DescribeTimeOfDay0B(RecordContext& ctx, RecordLine& line) {
+void DescribeTimeOfDay0B(RecordContext& ctx, RecordWriter& line) {
   WriteTimeOfDay(ctx, line, kTimeOfDay0B);
 }
-void DescribeTimeOfDay23(RecordContext& ctx, RecordLine& line) {
+void DescribeTimeOfDay23(RecordContext& ctx, RecordWriter& line) {
   WriteTimeOfDay(ctx, line, kTimeOfDay23);
 }
 
 // Record 22 opens with a separator line holding its position, then a fresh prefix for its line.
-void WriteSeparatorLine(RecordContext& ctx, RecordLine& line) {
+void WriteSeparatorLine(RecordContext& ctx, RecordWriter& line) {
   line.WriteText(
       " -------------------------------------------------------------------------");
   WriteMarkerPosition(ctx, line);
@@ -101,7 +101,7 @@ constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
 
 }  // namespace
 
-void Decode(RecordContext& ctx, RecordLine& line) {
+void Decode(RecordContext& ctx, RecordWriter& line) {
   const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
   if (row.section_marker) {
     ctx.description_column = RecordContext::kDefaultDescriptionColumn;

@@ -6,25 +6,25 @@
 #include <string_view>
 
 #include "records/decoders/row_index.h"
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 namespace terravex::runway_section {
 
 // The parts of the rows' lines that their own functions write (runway_section.cpp).
-void DescribeRunway(RecordContext& ctx, RecordLine& line);
-void DescribeLineColour(RecordContext& ctx, RecordLine& line);
-void DescribeColour(RecordContext& ctx, RecordLine& line);
-void DescribeTimeOfDay0B(RecordContext& ctx, RecordLine& line);
-void DescribeTimeOfDay23(RecordContext& ctx, RecordLine& line);
-void WriteMarkerPosition(RecordContext& ctx, RecordLine& line);
-void WriteSeparatorLine(RecordContext& ctx, RecordLine& line);
+void DescribeRunway(RecordContext& ctx, RecordWriter& line);
+void DescribeLineColour(RecordContext& ctx, RecordWriter& line);
+void DescribeColour(RecordContext& ctx, RecordWriter& line);
+void DescribeTimeOfDay0B(RecordContext& ctx, RecordWriter& line);
+void DescribeTimeOfDay23(RecordContext& ctx, RecordWriter& line);
+void WriteMarkerPosition(RecordContext& ctx, RecordWriter& line);
+void WriteSeparatorLine(RecordContext& ctx, RecordWriter& line);
 
 struct RunwaySectionRecord {
   std::uint8_t code;
   bool section_marker;  // puts the description column back to the default
-  void (*before_bytes)(RecordContext&, RecordLine&);
+  void (*before_bytes)(RecordContext&, RecordWriter&);
   std::string_view label;  // written after "| "
-  void (*after_label)(RecordContext&, RecordLine&);
+  void (*after_label)(RecordContext&, RecordWriter&);
 };
 
 inline constexpr RunwaySectionRecord kRecords[] = {
@@ -41,6 +41,6 @@ inline constexpr RunwaySectionRecord kRecords[] = {
      DescribeTimeOfDay23},
 };
 
-void Decode(RecordContext& ctx, RecordLine& line);
+void Decode(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex::runway_section

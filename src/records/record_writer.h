@@ -1,6 +1,7 @@
-// The record-line writer, all a decoder writes through (the decoder contract: CONTRIBUTING.md):
-// it starts the line on the first write (ending an unlisted record's open line), ends it with the
-// next prefix, passes fields to the field sink and gives the record's outcome back to the walk.
+// The record writer, all a decoder writes through (the decoder contract: CONTRIBUTING.md): it
+// writes the record's lines, starting the first on the first write (ending an unlisted record's
+// open line) and ending the last with the next prefix, passes fields to the field sink and gives
+// the record's outcome back to the walk.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,10 @@ namespace terravex {
 
 // With ctx.only every record is still decoded; one of another type writes to the muted channel
 // and reports nothing, and each listed record has a line of its own with its own prefix.
-class RecordLine {
+class RecordWriter {
  public:
   // The line of the record at ctx.position (its type byte read), or of an SC1 header item.
-  explicit RecordLine(DecodeContext& ctx, SpanKind kind = SpanKind::Record)
+  explicit RecordWriter(DecodeContext& ctx, SpanKind kind = SpanKind::Record)
       : ctx_(ctx),
         selected_(ctx.only == nullptr ||
                   (kind == SpanKind::Record && ctx.only->test(ctx.byte(1)))),
@@ -35,8 +36,8 @@ class RecordLine {
       ctx_.record_text_.Start();
     }
   }
-  RecordLine(const RecordLine&) = delete;
-  RecordLine& operator=(const RecordLine&) = delete;
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
 
   // For the walks (records, SC1 header items), never a decoder: reads the n bytes at the position
   // into record bytes 1..n; the record spans n (0 for n below 1), of which its line shows `shown`.
@@ -219,6 +220,6 @@ class RecordLine {
 
 // Decodes the record at ctx.position, whose bytes the walk has read: looks at them through the
 // context and writes its line through the writer.
-using RecordDecoder = void (*)(RecordContext& ctx, RecordLine& line);
+using RecordDecoder = void (*)(RecordContext& ctx, RecordWriter& line);
 
 }  // namespace terravex

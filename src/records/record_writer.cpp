@@ -1,4 +1,4 @@
-#include "records/record_line.h"
+#include "records/record_writer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 namespace terravex {
 
-void RecordLine::ReportDeclaredFields(const TypeFields& fields) {
+void RecordWriter::ReportDeclaredFields(const TypeFields& fields) {
   const FieldInput in{ctx_.record_bytes.data(), length_, ctx_.kind, ctx_.current_point.north,
                       ctx_.current_point.east};
   std::string room;
@@ -19,12 +19,12 @@ void RecordLine::ReportDeclaredFields(const TypeFields& fields) {
   });
 }
 
-void RecordLine::ReportEnd(SpanKind kind) {
+void RecordWriter::ReportEnd(SpanKind kind) {
   fields_->EndSpan({kind, ctx_.position, length_, ctx_.record_bytes.data(), shown_, listed_,
                     ctx_.record_text_.Description()});
 }
 
-void RecordLine::ReportRecordEnd() {
+void RecordWriter::ReportRecordEnd() {
   // The map, an observer of the walk, reads it once the record has ended.
   ctx_.record_text_.Keep(out_.StopCopy());
   if (!fields_) return;
@@ -34,7 +34,7 @@ void RecordLine::ReportRecordEnd() {
   ReportEnd(SpanKind::Record);
 }
 
-void RecordLine::FinishItem() {
+void RecordWriter::FinishItem() {
   if (KeepsText()) {
     ctx_.record_text_.Keep(out_.StopCopy());
     if (fields_ && declared_ && read_) ReportDeclaredFields(*declared_);
