@@ -69,6 +69,9 @@ OptionError DiffError(const BatchOptions& options, const std::set<std::string_vi
              ": it compares two files, it does not list them";
     }
   }
+  if (options.svg_map.place == ExtraOutput::Place::BesideListing) {
+    return std::string("--diff draws its map into the file named: give --map=FILE.svg");
+  }
   if (options.diff_stat && options.form == ListingForm::JsonLines) {
     return std::string("--stat cannot be used with --format=jsonl: its last object holds the counts");
   }

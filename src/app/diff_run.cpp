@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "app/run_outcome.h"
+#include "map/map_drawing.h"
+#include "map/svg_map.h"
 #include "output/compared_walk.h"
+#include "output/diff_map.h"
 #include "output/diff_json.h"
 #include "output/diff_report.h"
 #include "output/output_set.h"
@@ -54,8 +57,9 @@ std::int64_t LengthOf(const Side& side) {
   return length;
 }
 
-// Walks the whole file as a decode does, each record's end told to `sink`.
-void Walk(Side& side, SceneryKind kind, FieldSink& sink) {
+// Walks the whole file as a decode does, each record's end told to `fields` and its marks to
+// `map` (either may be null).
+void Walk(Side& side, SceneryKind kind, FieldSink* fields, GeometrySink* map) {
   const std::int64_t length = LengthOf(side);
   if (length == 0) return;
   SceneryReader reader(*side.opening.file, length);
@@ -65,7 +69,8 @@ void Walk(Side& side, SceneryKind kind, FieldSink& sink) {
   DecodeContext ctx(reader, listing, kind);
   ctx.position = 1;
   ctx.stop_position = static_cast<double>(length);
-  ctx.fields = &sink;
+  ctx.fields = fields;
+  ctx.map = map;
   WriteRecordsOpening(ctx, listing, console);
   WalkRecords(ctx);
   if (std::optional<std::int64_t> shrunk = reader.shrunk_to()) {
@@ -95,8 +100,15 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
                       "the scenery file " + side->name);
   }
   OutputSet outputs(file_system, claims, kReportOwner, old_side.opening.identity);
+  MapDrawing drawing;
   try {
     OutputFile& report = outputs.OpenStandardOutput();
+    if (options.svg_map.wanted()) {
+      OutputFile& map = outputs.Open(options.svg_map.name, "the SVG map");
+      outputs.WhenCommitted(map, [&] {
+        WriteSvgChangeMap(drawing, old_side.name, new_side.name, map);
+      });
+    }
     outputs.Hold();
     for (Side* side : {&old_side, &new_side}) {
       LengthOf(*side);
@@ -113,6 +125,15 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
                                         new_side.records->size(), context);
       DescribeRecords(*old_side.records, KindOf(options, old_side.name), shown.old_side);
       DescribeRecords(*new_side.records, KindOf(options, new_side.name), shown.new_side);
+    }
+    if (options.svg_map.wanted()) {
+      // Every mark of the new file, then the old file's that are not drawn from the new one.
+      MapChanges changes =
+          MapChangesOf(entries, old_side.records->size(), new_side.records->size());
+      drawing.DrawChanges(ChangeAtPosition(*new_side.records, changes.new_side));
+      Walk(new_side, KindOf(options, new_side.name), nullptr, &drawing);
+      drawing.DrawChanges(ChangeAtPosition(*old_side.records, changes.old_side));
+      Walk(old_side, KindOf(options, old_side.name), nullptr, &drawing);
     }
     DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
     outputs.Empty();
@@ -144,7 +165,7 @@ void WriteLines(const BatchOptions& options, FileSystem& file_system) {
     outputs.Hold();
     outputs.Empty();
     RecordLines lines(out, LengthOf(side));
-    Walk(side, KindOf(options, side.name), lines);
+    Walk(side, KindOf(options, side.name), &lines, nullptr);
     lines.Flush();
     outputs.Commit();
   } catch (...) {

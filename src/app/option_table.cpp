@@ -257,9 +257,10 @@ constexpr OptionRow kOptionRows[] = {
      "keep each FILE's folder under DIR, as in DIR/areas/lake.cod"},
     {'c', "stdout", "", Decode, Action::Decode, SetStdout,
      "write the listing to standard output, and no map"},
-    {kNoShortName, "map", "FILE.svg", Decode, Action::Decode, SetSvgMap,
+    {kNoShortName, "map", "FILE.svg", Decode | Diff, Action::Decode, SetSvgMap,
      "\nalso draw the decoded records as an SVG map: NAME.svg beside each\n"
-     "listing, or FILE.svg for the one FILE",
+     "listing, or FILE.svg for the one FILE; with --diff, FILE.svg shows both\n"
+     "files' marks with the added, removed, changed and moved ones set apart",
      SetSvgMapBesideListing},
     {kNoShortName, "html", "FILE.html", Decode, Action::Decode, SetViewerPage,
      "\nalso write a viewer page, the map beside the listing: NAME.html beside\n"

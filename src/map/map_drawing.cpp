@@ -56,7 +56,7 @@ void MapDrawing::AddMark(const Mark& mark) {
   // While thinning, the mark's cell is looked up only at the record's end; asked for now, the
   // table's slot has come into the cache by then.
   if (grid_) {
-    record_cells_.push_back(CellOf(mark));
+    record_cells_.push_back(CellOf(mark, MarkChange::None));
     cells_.Prefetch(record_cells_.back());
   }
   DrawnMark& drawn =
@@ -90,7 +90,7 @@ std::size_t CellIndex::SlotOf(std::uint64_t key) const {
   return slot;
 }
 
-std::uint64_t MapDrawing::CellOf(const Mark& mark) const {
+std::uint64_t MapDrawing::CellOf(const Mark& mark, MarkChange change) const {
   // 28 bits of each cell number and the type: cells that far apart share a key, which only
   // thins them together.
   constexpr std::uint64_t kCellBits = 28, kCellMask = (std::uint64_t{1} << kCellBits) - 1;
@@ -99,7 +99,9 @@ std::uint64_t MapDrawing::CellOf(const Mark& mark) const {
     double number = std::clamp(std::floor(units * per_unit), -kFarthest, kFarthest);
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(number)) & kCellMask;
   };
-  return (static_cast<std::uint64_t>(mark.kind) << (2 * kCellBits)) |
+  // A change thins only with marks of its own change: the kind takes four bits, the change three.
+  return (static_cast<std::uint64_t>(change) << (2 * kCellBits + 4)) |
+         (static_cast<std::uint64_t>(mark.kind) << (2 * kCellBits)) |
          (cell(mark.at.east, grid_->east_per_unit) << kCellBits) |
          cell(mark.at.north, grid_->north_per_unit);
 }
@@ -110,13 +112,13 @@ void MapDrawing::Coarsen() {
     // How many marks each kept one stands for, under the cells as they are.
     std::vector<std::uint32_t> counts(marks_.size(), 1);
     if (grid_) {
-      for (std::size_t i = 0; i < marks_.size(); ++i) counts[i] = *cells_.Find(CellOf(marks_[i].mark));
+      for (std::size_t i = 0; i < marks_.size(); ++i) counts[i] = *cells_.Find(CellOf(marks_[i].mark, marks_[i].change));
     }
     GrowCells();
     cells_.Clear();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
-      std::uint64_t key = CellOf(marks_[i].mark);
+      std::uint64_t key = CellOf(marks_[i].mark, marks_[i].change);
       if (std::uint32_t* cell = cells_.Find(key)) {
         *cell += counts[i];
         continue;
@@ -153,18 +155,19 @@ void MapDrawing::GrowCells() {
 
 std::int64_t MapDrawing::stands_for(std::size_t i) const {
   if (!grid_) return 1;
-  return *cells_.Find(CellOf(marks_[i].mark));
+  return *cells_.Find(CellOf(marks_[i].mark, marks_[i].change));
 }
 
-void MapDrawing::Tally(MarkKind kind, SectionTime section, std::uint8_t colour) {
+void MapDrawing::Tally(const DrawnMark& drawn) {
   ++tally_.all;
-  ++tally_.per_kind[static_cast<std::size_t>(kind)];
-  ++tally_.per_section[static_cast<std::size_t>(section)];
-  if (TakesLineColour(kind)) ++tally_.per_colour[colour];
+  ++tally_.per_kind[static_cast<std::size_t>(drawn.mark.kind)];
+  ++tally_.per_section[static_cast<std::size_t>(drawn.section)];
+  if (TakesLineColour(drawn.mark.kind)) ++tally_.per_colour[drawn.colour];
+  ++tally_.per_change[static_cast<std::size_t>(drawn.change)];
 }
 
-std::uint32_t* MapDrawing::KeptCellOf(const Mark& mark) {
-  return grid_ ? KeptCell(CellOf(mark)) : nullptr;
+std::uint32_t* MapDrawing::KeptCellOf(const DrawnMark& drawn) {
+  return grid_ ? KeptCell(CellOf(drawn.mark, drawn.change)) : nullptr;
 }
 
 std::uint32_t* MapDrawing::KeptCell(std::uint64_t key) {
@@ -178,16 +181,16 @@ std::uint32_t* MapDrawing::KeptCell(std::uint64_t key) {
 }
 
 bool MapDrawing::CountInItsCell(const DrawnMark& drawn) {
-  std::uint32_t* cell = KeptCellOf(drawn.mark);
+  std::uint32_t* cell = KeptCellOf(drawn);
   if (cell == nullptr) return false;
-  Tally(drawn.mark.kind, drawn.section, drawn.colour);
+  Tally(drawn);
   ++*cell;
   return true;
 }
 
 void MapDrawing::Keep(DrawnMark&& drawn) {
   if (CountInItsCell(drawn)) return;
-  Tally(drawn.mark.kind, drawn.section, drawn.colour);
+  Tally(drawn);
   if (!grid_) {
     if (marks_.size() < kMarkLimit) {
       marks_.push_back(std::move(drawn));
@@ -196,7 +199,7 @@ void MapDrawing::Keep(DrawnMark&& drawn) {
     Coarsen();
   }
   for (;;) {
-    std::uint64_t key = CellOf(drawn.mark);
+    std::uint64_t key = CellOf(drawn.mark, drawn.change);
     if (std::uint32_t* cell = cells_.Find(key)) {
       ++*cell;
       return;
@@ -214,12 +217,30 @@ void MapDrawing::SetLineColour(std::string_view colour_name) {
   colour_ = PaletteIndex(colour_name);
 }
 
+void MapDrawing::DrawChanges(ChangeOfRecord change_of) {
+  change_of_ = std::move(change_of);
+  section_ = SectionTime::Day;
+  colour_ = kNoLineColour;
+}
+
 void MapDrawing::SetSectionTime(SectionTime time) {
   section_ = time;
 }
 
 void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) {
   const double position = from;
+  if (change_of_ && !record_marks_.empty()) {
+    std::optional<MarkChange> change = change_of_(position);
+    if (!change) {
+      record_marks_.clear();
+      record_cells_.clear();
+      return;
+    }
+    for (std::size_t i = 0; i < record_marks_.size(); ++i) {
+      record_marks_[i].change = *change;
+      if (grid_) record_cells_[i] = CellOf(record_marks_[i].mark, *change);
+    }
+  }
   if (!first_position_) first_position_ = position;
   last_position_ = position + (outcome.length > 0 ? outcome.length : 1) - 1;
   // While thinning, marks in a cell already drawn are only counted (a record of only such needs no
@@ -228,7 +249,7 @@ void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome
   for (std::size_t i = 0; i < record_marks_.size(); ++i) {
     DrawnMark& drawn = record_marks_[i];
     if (std::uint32_t* cell = grid_ ? KeptCell(record_cells_[i]) : nullptr) {
-      Tally(drawn.mark.kind, drawn.section, drawn.colour);
+      Tally(drawn);
       ++*cell;
       continue;
     }

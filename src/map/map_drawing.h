@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,6 +30,14 @@ std::uint8_t PaletteIndex(std::string_view colour_name);
 constexpr std::uint8_t kOtherColour = 15;
 constexpr std::uint8_t kNoLineColour = 16;
 
+// What a comparison of two files says of a mark's record; None on the map of one file. A record
+// changed in place is drawn twice: as it was (ChangedFrom, from the old file) and as it is.
+enum class MarkChange : std::uint8_t { None, Same, Added, Removed, ChangedFrom, ChangedTo, Moved };
+constexpr std::size_t kMarkChanges = 7;
+
+// The change of the record at a position of the file being walked; nullopt leaves its marks out.
+using ChangeOfRecord = std::function<std::optional<MarkChange>(double position)>;
+
 struct DrawnMark {
   Mark mark;            // its label is empty: the text is kept in label below
   std::string label;    // the mark's label: a frequency or a marker's name
@@ -37,6 +46,7 @@ struct DrawnMark {
   // "Position <position> $<hexadecimal position>", a line end and the record's description.
   std::string title;
   double position = 0;  // of the record
+  MarkChange change = MarkChange::None;
 };
 
 // Points and lines are drawn in the line colour in force; the other marks in their own.
@@ -55,6 +65,7 @@ struct MarkTally {
   std::array<std::int64_t, kMarkKinds> per_kind{};
   std::array<std::int64_t, kSectionTimes> per_section{};
   std::array<std::int64_t, kPaletteColours> per_colour{};  // of marks that take the line colour
+  std::array<std::int64_t, kMarkChanges> per_change{};
 };
 
 // Each cell's kept mark and count, by key: an open-addressing table small enough to stay in cache,
@@ -105,6 +116,11 @@ class MapDrawing : public GeometrySink {
   void SetSectionTime(SectionTime time) override;
   // Keeps the record's marks, titled with its position and description.
   void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) override;
+  // From now on, each record's marks carry the change `change_of` gives for its position (the
+  // walk of one of two compared files starts here, in the day, before any line colour).
+  void DrawChanges(ChangeOfRecord change_of);
+  // Whether the marks carry changes: the map of a comparison.
+  bool compares() const { return static_cast<bool>(change_of_); }
 
   // The marks to draw: all of them, or the thinned ones.
   const std::vector<DrawnMark>& marks() const { return marks_; }
@@ -117,9 +133,9 @@ class MapDrawing : public GeometrySink {
   double last_position() const { return last_position_; }
 
  private:
-  void Tally(MarkKind kind, SectionTime section, std::uint8_t colour);
+  void Tally(const DrawnMark& drawn);
   // While thinning, the slot of the mark's cell when a mark is kept for it.
-  std::uint32_t* KeptCellOf(const Mark& mark);
+  std::uint32_t* KeptCellOf(const DrawnMark& drawn);
   std::uint32_t* KeptCell(std::uint64_t key);
   // Counts the mark in the drawn mark of its cell, if there is one yet.
   bool CountInItsCell(const DrawnMark& drawn);
@@ -129,7 +145,7 @@ class MapDrawing : public GeometrySink {
   void Coarsen();
   // Doubles one side of the cells, in turn, or sets the first cells.
   void GrowCells();
-  std::uint64_t CellOf(const Mark& mark) const;
+  std::uint64_t CellOf(const Mark& mark, MarkChange change) const;
 
   std::vector<DrawnMark> marks_;
   std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
@@ -151,6 +167,7 @@ class MapDrawing : public GeometrySink {
   std::uint8_t colour_ = kNoLineColour;
   std::optional<double> first_position_;
   double last_position_ = 0;
+  ChangeOfRecord change_of_;
 };
 
 }  // namespace terravex

@@ -61,6 +61,22 @@ std::string Symbols() {
          "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n";
 }
 
+// The rules of a comparison's map: the marks that stayed the same are pale under the changes.
+std::string ChangeRules() {
+  return ".same { opacity: 0.35; }\n";
+}
+
+// The sign of each change, in pixels around its centre, drawn in the change's colour.
+std::string ChangeSigns() {
+  std::string out;
+  for (const ChangeStyle& change : kChanges) {
+    if (change.sign.empty()) continue;
+    out += "<g id=\"sign-" + std::string(change.css_class) + "\" fill=\"none\" stroke=\"" +
+           std::string(change.colour) + "\">" + std::string(change.sign) + "</g>\n";
+  }
+  return out;
+}
+
 // What an outline filter draws: the thin line alone (under the marks, in the plot) or the line
 // round the shape it filters (the key's samples).
 enum class OutlineDraws : std::uint8_t { LineAlone, LineAndShape };
@@ -220,9 +236,10 @@ std::vector<std::int8_t> PlaceLabels(const std::vector<DrawnMark>& marks, const 
 
 class SvgMapWriter {
  public:
-  SvgMapWriter(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink)
+  // `title` heads the document: "Map of NAME".
+  SvgMapWriter(const MapDrawing& drawing, std::string title, ByteSink& sink)
       : drawing_(drawing),
-        scenery_name_(scenery_name),
+        title_(std::move(title)),
         sink_(sink),
         frame_(FitFrame(drawing.marks())) {
     if (frame_) label_spots_ = PlaceLabels(drawing.marks(), *frame_);
@@ -245,6 +262,7 @@ class SvgMapWriter {
   void RangeCircle(const DrawnMark& drawn);
   void CourseRay(const DrawnMark& drawn);
   void Label(const DrawnMark& drawn, std::int8_t spot);
+  void ChangeSign(const DrawnMark& drawn, double x, double y);
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
   // A length of `pixels` on the page in the plot's units.
@@ -260,7 +278,7 @@ class SvgMapWriter {
   }
 
   const MapDrawing& drawing_;
-  std::string_view scenery_name_;
+  std::string title_;
   ByteSink& sink_;
   std::optional<Frame> frame_;
   std::vector<std::int8_t> label_spots_;  // for each mark
@@ -276,10 +294,11 @@ void SvgMapWriter::Write() {
       .Attribute("viewBox", "0 0 " + SvgNumber(kPageWidth) + " " + SvgNumber(kPageHeight))
       .Open();
   out_ += '\n';
-  AppendTextElement(out_, "title", "", "Map of " + std::string(scenery_name_));
-  out_ += "<style>" + StyleSheet() + "</style>\n";
+  AppendTextElement(out_, "title", "", title_);
+  out_ += "<style>" + StyleSheet() + (drawing_.compares() ? ChangeRules() : "") + "</style>\n";
   out_ += "<defs>\n";
   out_ += Symbols();
+  if (drawing_.compares()) out_ += ChangeSigns();
   for (const SectionStyle& section : kSections) {
     if (section.outline.empty()) continue;
     // The key's samples are drawn in pixels; the plot has its own outlines in its units.
@@ -327,9 +346,17 @@ void SvgMapWriter::Write() {
 
 void SvgMapWriter::Heading() {
   AppendTextElement(out_, "text", "class=\"heading\" x=\"" + SvgNumber(kPlotLeft) + "\" y=\"34\"",
-                    "Map of " + std::string(scenery_name_));
+                    title_);
   std::string stretch = "No record decoded";
-  if (drawing_.first_position()) {
+  if (drawing_.compares()) {
+    // The positions are of two files: the heading gives the count alone.
+    std::int64_t all = drawing_.tally().all;
+    stretch = Count(all) + (all == 1 ? " mark" : " marks") + " of the records of both files";
+    if (drawing_.thinned()) {
+      stretch += ", " + Count(static_cast<std::int64_t>(drawing_.marks().size())) +
+                 " drawn: one per cell where they crowd";
+    }
+  } else if (drawing_.first_position()) {
     stretch = "Positions " + SvgNumber(*drawing_.first_position()) + " to " +
               SvgNumber(drawing_.last_position());
     std::int64_t all = drawing_.tally().all;
@@ -415,6 +442,12 @@ void SvgMapWriter::PlotDefinitions() {
             SvgNumber(Units(1)) + ")\"><use xlink:href=\"#sym-" + std::string(kind.symbol) +
             "\"/></g>\n";
   }
+  for (const ChangeStyle& change : kChanges) {
+    if (!drawing_.compares() || change.sign.empty()) continue;
+    out_ += "<g id=\"plot-sign-" + std::string(change.css_class) + "\" transform=\"scale(" +
+            SvgNumber(Units(1)) + ")\"><use xlink:href=\"#sign-" + std::string(change.css_class) +
+            "\"/></g>\n";
+  }
   for (const SectionStyle& section : kSections) {
     if (section.outline.empty()) continue;
     AppendOutline(out_, "plot-" + std::string(section.id) + "-outline", section.outline, Units(1),
@@ -432,6 +465,12 @@ void SvgMapWriter::RangesLayer() {
     if (IsRange(marks[i])) {
       OpenMark(i);
       Band(marks[i]);
+      // A band's sign stands at its middle, on the plot's middle line across it.
+      const Mark& mark = marks[i].mark;
+      const Frame& frame = *frame_;
+      bool east = mark.kind == MarkKind::EastRange;
+      ChangeSign(marks[i], east ? (mark.at.east + mark.to.east) / 2 : frame.west + frame.span / 2,
+                 east ? frame.span / 2 - frame.north : -(mark.at.north + mark.to.north) / 2);
       out_ += "</g>\n";
     } else {
       RangeCircle(marks[i]);
@@ -469,6 +508,7 @@ void SvgMapWriter::MarksLayer() {
     OpenMark(i);
     CourseRay(marks[i]);
     Shape(marks[i], "");
+    ChangeSign(marks[i], X(marks[i].mark.at), Y(marks[i].mark.at));
     out_ += "</g>\n";
     FlushPiece();
   }
@@ -492,18 +532,32 @@ std::string_view SvgMapWriter::ColourOf(const DrawnMark& drawn) const {
   return fixed.empty() ? MapPalette()[drawn.colour].svg : fixed;
 }
 
-// A mark's group with its title; the record's position is how a viewer finds its line.
+// A mark's group with its title; the record's position is how a viewer finds its line. On a
+// comparison's map the group's classes and its title's first line also name the change.
 void SvgMapWriter::OpenMark(std::size_t index) {
   const DrawnMark& drawn = drawing_.marks()[index];
-  out_ += "<g class=\"" + std::string(StyleOf(drawn.mark.kind).css_class) + "\" data-at=\"" +
-          SvgNumber(drawn.position) + "\">";
+  const ChangeStyle& change = StyleOf(drawn.change);
+  out_ += "<g class=\"" + std::string(StyleOf(drawn.mark.kind).css_class);
+  if (!change.css_class.empty()) out_ += " " + std::string(change.css_class);
+  out_ += "\" data-at=\"" + SvgNumber(drawn.position) + "\">";
+  std::string title = change.title.empty() ? drawn.title
+                                           : std::string(change.title) + "\n" + drawn.title;
   if (std::int64_t stands_for = drawing_.stands_for(index); stands_for > 1) {
-    AppendTextElement(out_, "title", "",
-                      drawn.title + "\nDrawn for " + Count(stands_for) +
-                          " marks of its type in its cell");
-  } else {
-    AppendTextElement(out_, "title", "", drawn.title);
+    title += "\nDrawn for " + Count(stands_for) + " marks of its type in its cell";
   }
+  AppendTextElement(out_, "title", "", title);
+}
+
+// The sign of the mark's change at (x, y) in the plot's units; none for a mark that stayed.
+void SvgMapWriter::ChangeSign(const DrawnMark& drawn, double x, double y) {
+  const ChangeStyle& change = StyleOf(drawn.change);
+  if (change.sign.empty()) return;
+  SvgElement(out_, "use")
+      .Attribute("class", "sign")
+      .Attribute("xlink:href", "#plot-sign-" + std::string(change.css_class))
+      .Attribute("x", x)
+      .Attribute("y", y)
+      .End();
 }
 
 // The mark's dot, segment or symbol; `kind_class` is added to its class where the shape stands
@@ -676,7 +730,15 @@ std::string SvgMapStyleSheet() {
 }
 
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink) {
-  svg_map::SvgMapWriter(drawing, scenery_name, sink).Write();
+  svg_map::SvgMapWriter(drawing, "Map of " + std::string(scenery_name), sink).Write();
+}
+
+void WriteSvgChangeMap(const MapDrawing& drawing, std::string_view old_name,
+                       std::string_view new_name, ByteSink& sink) {
+  svg_map::SvgMapWriter(drawing,
+                        "Changes from " + std::string(old_name) + " to " + std::string(new_name),
+                        sink)
+      .Write();
 }
 
 }  // namespace terravex

@@ -17,4 +17,9 @@ std::string SvgMapStyleSheet();
 // Writes the drawing's document for the scenery file `scenery_name` to the sink, in pieces.
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink);
 
+// Writes the map of a comparison (a drawing whose marks carry their change, DrawChanges): both
+// files' marks, each change with its sign, and a key of the changes.
+void WriteSvgChangeMap(const MapDrawing& drawing, std::string_view old_name,
+                       std::string_view new_name, ByteSink& sink);
+
 }  // namespace terravex

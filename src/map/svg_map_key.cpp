@@ -159,6 +159,34 @@ void KeyColours(std::string& out, const MarkTally& tally, double y) {
   }
 }
 
+// On a comparison's map, every change that occurs, with its sign and count; gives the next y.
+double KeyChanges(std::string& out, const MarkTally& tally, double y) {
+  KeyTitle(out, kKeyLeft, y, "Changes");
+  y += kKeyRow;
+  for (const ChangeStyle& change : kChanges) {
+    std::int64_t count = tally.per_change[static_cast<std::size_t>(change.change)];
+    if (count == 0 || change.change == MarkChange::None) continue;
+    if (change.sign.empty()) {
+      SvgElement(out, "circle")
+          .Attribute("class", "dot same")
+          .Attribute("cx", kKeyLeft + 10)
+          .Attribute("cy", y)
+          .Attribute("r", kPointRadius + 1)
+          .Attribute("fill", MapPalette()[kNoLineColour].svg)
+          .End();
+    } else {
+      SvgElement(out, "use")
+          .Attribute("class", "sign")
+          .Attribute("xlink:href", "#sign-" + std::string(change.css_class))
+          .Attribute("x", kKeyLeft + 10)
+          .Attribute("y", y)
+          .End();
+    }
+    y = KeyRow(out, y, change.key_text, count);
+  }
+  return y + kKeyRow / 2;
+}
+
 }  // namespace
 
 void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<Frame>& frame) {
@@ -167,6 +195,7 @@ void AppendKey(std::string& out, const MapDrawing& drawing, const std::optional<
   double y = KeyNorthArrow(out, kPlotTop + 6);
   if (frame) y = KeyScaleBar(out, *frame, y);
   if (tally.all > 0) {
+    if (drawing.compares()) y = KeyChanges(out, tally, y);
     y = KeyKinds(out, tally, y);
     y = KeySections(out, tally, y);
     KeyColours(out, tally, y);

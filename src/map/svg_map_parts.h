@@ -67,6 +67,11 @@ inline constexpr std::string_view kEastRange = "#45a9b5";
 inline constexpr std::string_view kMarker = "#f5a623";
 inline constexpr std::string_view kDusk = "#f7c548";
 inline constexpr std::string_view kNight = "#2b2170";
+// The signs of a comparison's changes, of four greys apart from each other and from the marks.
+inline constexpr std::string_view kAdded = "#1a9641";
+inline constexpr std::string_view kRemoved = "#b2182b";
+inline constexpr std::string_view kChanged = "#e66101";
+inline constexpr std::string_view kMoved = "#2c7bb6";
 }  // namespace colour
 
 inline constexpr double kDegrees = 180;
@@ -136,6 +141,45 @@ inline constexpr std::array<SectionStyle, 3> kSections = {{
 
 static_assert(RowsInOrder(kSections, &SectionStyle::time),
               "kSections is in the order of SectionTime");
+
+// The sign of a change on a comparison's map: each change has its own shape (a ring, a cross, a
+// diamond, a square) as well as its colour, so that a printout in grey still tells them apart.
+struct ChangeStyle {
+  MarkChange change;
+  std::string_view css_class;  // beside the kind's class on the mark's group
+  std::string_view key_text;
+  std::string_view title;      // the first line of the mark's title
+  std::string_view sign;       // the sign's shape, in pixels around the mark; none for Same
+  std::string_view colour;     // the sign's stroke
+};
+
+// In the order of MarkChange.
+inline constexpr std::array<ChangeStyle, kMarkChanges> kChanges = {{
+    {MarkChange::None, "", "", "", "", ""},
+    {MarkChange::Same, "same", "The same in both files (pale)", "The same in both files", "", ""},
+    {MarkChange::Added, "added", "Added: only in the new file (ring)", "Added in the new file",
+     "<circle r=\"10\" stroke-width=\"2.5\"/>", colour::kAdded},
+    {MarkChange::Removed, "removed", "Removed: only in the old file (cross)",
+     "Removed from the old file",
+     "<path d=\"M-8,-8 L8,8 M-8,8 L8,-8\" stroke-width=\"3\"/>", colour::kRemoved},
+    {MarkChange::ChangedFrom, "changed-from", "Changed: as it was (dashed diamond)",
+     "Changed: as it was in the old file",
+     "<path d=\"M0,-11 L11,0 L0,11 L-11,0 Z\" "
+     "stroke-width=\"2\" stroke-dasharray=\"3 2\"/>", colour::kChanged},
+    {MarkChange::ChangedTo, "changed", "Changed: as it is (diamond)",
+     "Changed: as it is in the new file",
+     "<path d=\"M0,-11 L11,0 L0,11 L-11,0 Z\" "
+     "stroke-width=\"2.5\"/>", colour::kChanged},
+    {MarkChange::Moved, "moved", "Moved within the file (square)",
+     "Moved: elsewhere in the new file",
+     "<rect x=\"-9\" y=\"-9\" width=\"18\" height=\"18\" "
+     "stroke-width=\"2.5\"/>", colour::kMoved},
+}};
+static_assert(RowsInOrder(kChanges, &ChangeStyle::change), "kChanges is in the order of MarkChange");
+
+inline const ChangeStyle& StyleOf(MarkChange change) {
+  return kChanges[static_cast<std::size_t>(change)];
+}
 
 // Where scenery units stand on the page: the plot shows east from `west` and north down from
 // `north`, `span` units each way; in the plot x is east and y north negated (SVG's y grows down).

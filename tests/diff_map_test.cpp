@@ -1,0 +1,130 @@
+// The map of a comparison, `terravex --diff OLD NEW --map=FILE.svg`: small hand-made pairs whose
+// marks carry exactly the changes of their records, each change's sign and key row, and the
+// option's rules with --diff.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "testkit/memory_platform.h"
+
+namespace terravex {
+namespace {
+
+using testkit::FixedClock;
+using testkit::MemoryConsole;
+using testkit::MemoryFileSystem;
+
+std::string Bytes(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size();) {
+    if (hex[i] == ' ') {
+      ++i;
+      continue;
+    }
+    out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    i += 2;
+  }
+  return out;
+}
+
+// Records without marks, and three VORs at three places.
+const std::string kRunway = Bytes("03 BE 80 03 31 D2");
+const std::string kTag = Bytes("0F C0 A5 B9 2E BA");
+const std::string kTen = Bytes("10 B8 3F 26 97");
+const std::string kVorA = Bytes("1D 50 17 00 98 AF FC 00 6F 99 03");
+const std::string kVorB = Bytes("1D 50 17 00 98 AF FC 00 6F 99 04");
+const std::string kVorC = Bytes("1D 50 17 00 98 AF FC 00 6F 99 05");
+
+struct MapRun {
+  int status;
+  std::string svg;
+  std::string report;
+};
+
+MapRun DiffMap(const std::string& old_bytes, const std::string& new_bytes) {
+  MemoryConsole console({});
+  MemoryFileSystem fs;
+  FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
+  fs.AddFile("old.scn", old_bytes);
+  fs.AddFile("new.scn", new_bytes);
+  std::vector<std::string_view> arguments = {"--diff", "--map=d.svg", "old.scn", "new.scn"};
+  int status = RunCommandLine(arguments, console, fs, clock);
+  EXPECT_EQ(console.errors(), "");
+  return {status, fs.Contents("d.svg"), fs.standard_output()};
+}
+
+// Each mark's group in the plot as "classes@position", in the order drawn.
+std::vector<std::string> MarkGroups(const std::string& svg) {
+  static const std::regex group(R"re(<g class="([a-z -]+)" data-at="(\d+)"><title>([^\n]*))re");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator();
+       ++it) {
+    found.push_back((*it)[1].str() + "@" + (*it)[2].str() + ": " + (*it)[3].str());
+  }
+  return found;
+}
+
+TEST(DiffMapTest, EachMarkCarriesItsRecordsChange) {
+  struct Case {
+    std::string what;
+    std::string old_bytes;
+    std::string new_bytes;
+    int status;
+    std::vector<std::string> groups;
+  };
+  const Case cases[] = {
+      {"the same file", kRunway + kVorA, kRunway + kVorA, 0,
+       {"vor same@7: The same in both files"}},
+      {"a VOR inserted", kRunway + kVorA + kTen, kRunway + kVorA + kVorC + kTen, 1,
+       {"vor same@7: The same in both files", "vor added@18: Added in the new file"}},
+      {"a VOR removed", kRunway + kVorA + kVorC + kTen, kRunway + kVorC + kTen, 1,
+       {"vor same@7: The same in both files", "vor removed@7: Removed from the old file"}},
+      {"a VOR changed in place", kTag + kVorA + kTen, kTag + kVorB + kTen, 1,
+       {"vor changed@7: Changed: as it is in the new file",
+        "vor changed-from@7: Changed: as it was in the old file"}},
+      {"two VORs moved after a record", kRunway + kVorA + kVorB + kTag + kTen,
+       kRunway + kTag + kTen + kVorA + kVorB, 1,
+       {"vor moved@18: Moved: elsewhere in the new file",
+        "vor moved@29: Moved: elsewhere in the new file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapRun run = DiffMap(c.old_bytes, c.new_bytes);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(MarkGroups(run.svg), c.groups);
+  }
+}
+
+TEST(DiffMapTest, ChangesHaveSignsAndKeyRowsOfTheirOwn) {
+  MapRun run = DiffMap(kRunway + kVorA + kTen, kRunway + kVorB + kTen + kVorC);
+  // Each change that occurs has its sign at its mark, and a key row with its count and sign.
+  for (std::string_view change : {"changed", "changed-from", "added"}) {
+    SCOPED_TRACE(std::string(change));
+    std::string sign = "xlink:href=\"#plot-sign-" + std::string(change) + "\"";
+    EXPECT_NE(run.svg.find(sign), std::string::npos);
+    EXPECT_NE(run.svg.find("<use class=\"sign\" xlink:href=\"#sign-" + std::string(change) + "\""),
+              std::string::npos);
+  }
+  EXPECT_NE(run.svg.find(">Changed: as it is (diamond)</text>"), std::string::npos);
+  // No sign stands for a change that does not occur; the pale marks have none.
+  EXPECT_EQ(run.svg.find("<use class=\"sign\" xlink:href=\"#plot-sign-moved\""), std::string::npos);
+  EXPECT_EQ(run.svg.find("<use class=\"sign\" xlink:href=\"#plot-sign-removed\""),
+            std::string::npos);
+  EXPECT_NE(run.svg.find("<title>Changes from old.scn to new.scn</title>"), std::string::npos);
+  // The report on standard output is the one written without the map.
+  EXPECT_EQ(run.report.rfind("--- old.scn\n+++ new.scn\n@@ ", 0), 0u);
+}
+
+TEST(DiffMapTest, TheMapOfAComparisonIsNamed) {
+  Command command = ParseCommandLine({"--diff", "--map", "a.scn", "b.scn"});
+  EXPECT_EQ(command.action, Command::Action::UsageError);
+  EXPECT_EQ(command.error, "--diff draws its map into the file named: give --map=FILE.svg");
+  EXPECT_EQ(ParseCommandLine({"--diff", "--map=d.svg", "a.scn", "b.scn"}).action,
+            Command::Action::Decode);
+}
+
+}  // namespace
+}  // namespace terravex
