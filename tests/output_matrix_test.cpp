@@ -352,7 +352,10 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
       }
     }
     // Every other file is as it was, and nothing new is there.
-    for (const auto& [name, shot] : after) {
+    // The names are plain references: clang 14 does not let a lambda take a structured binding.
+    for (const auto& entry : after) {
+      const auto& name = entry.first;
+      const auto& shot = entry.second;
       bool named = std::any_of(cell.changed.begin(), cell.changed.end(),
                                [&](const Expect& expect) { return expect.name == name; });
       if (named) continue;
@@ -362,7 +365,8 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
         EXPECT_TRUE(old->second == shot) << "changed: " << name;
       }
     }
-    for (const auto& [name, shot] : before) {
+    for (const auto& entry : before) {
+      const auto& name = entry.first;
       bool named = std::any_of(cell.changed.begin(), cell.changed.end(),
                                [&](const Expect& expect) { return expect.name == name; });
       EXPECT_TRUE(named || after.contains(name)) << "gone: " << name;
