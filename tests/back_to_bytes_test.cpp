@@ -246,6 +246,12 @@ TEST_F(BackToBytesTest, AListingAsEditorsSaveItPatchesTheEditedByte) {
        "sed -i -e 's/[ ]*\\r$/\\r/' -e 's/[ ]*$//' -e '" + edit + "' edited.cod"},
       {"trailing blanks added", "sed", "sed -i -e 's/\\r$/  \\r/' -e '" + edit + "' edited.cod"},
       {"a final line end added", "sed", "sed -i '" + edit + "' edited.cod && printf '\\r\\n' >> edited.cod"},
+      {"converted to LF and back, the last line ending in a bare CR", "sed",
+       "sed -i -e 's/\\r$//' -e '" + edit + "' edited.cod && sed -i 's/$/\\r/' edited.cod"},
+      {"a last line of blanks only added", "sed",
+       "sed -i '" + edit + "' edited.cod && printf '\\r\\n   ' >> edited.cod"},
+      {"a last line of a CR only added", "sed",
+       "sed -i '" + edit + "' edited.cod && printf '\\r\\n\\r' >> edited.cod"},
   };
   for (const Save& save : saves) {
     SCOPED_TRACE(save.name);
@@ -400,6 +406,17 @@ TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
       {"a line deleted", "lake.scn", WithLine(lake, 12, 0),
        "edited.cod:12: column 6: this line is not the line of the record at position 14 that "
        "the listing of the file to patch has here: was a line deleted or added?"},
+      {"the first record's line deleted", "lake.scn", WithLine(lake, 10, 0),
+       "edited.cod:10: column 7: this line is not the line of the record at position 1 that "
+       "the listing of the file to patch has here: was a line deleted or added?"},
+      {"a record's second line deleted", "lake.scn", WithLine(lake, 17, 0),
+       "edited.cod:17: column 6: this line is not the line of the record at position 26 that "
+       "the listing of the file to patch has here: was a line deleted or added?"},
+      {"a line of the opening deleted", "lake.scn", WithLine(lake, 5, 0),
+       "edited.cod:7: column 1: this line is not the line of the listing's opening that the "
+       "listing of the file to patch has here: was a line deleted or added?"},
+      {"two blank lines after the end", "lake.scn", lake + "\r\n\r\n\r\n",
+       "edited.cod:547: the listing goes on past the end of the listing of the file to patch"},
       {"a line added", "lake.scn", WithLine(lake, 12, 2),
        "edited.cod:13: column 6: this line is not the line of the record at position 20 that "
        "the listing of the file to patch has here: was a line deleted or added?"},

@@ -25,13 +25,17 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 constexpr int kEnd = -1;
+// The line ends an edited listing may hold after the original's has ended: the final line end
+// an editor adds, and one last line of blanks only.
+constexpr int kMostLineEndsLeft = 2;
 
 bool IsBlank(int c) {
   return c == ' ' || c == '\t';
 }
 
-// The edited listing, byte by byte, as an editor may have saved it: each CR LF read as LF, and
-// the blanks that end a line left out. It knows the line and column of the byte it gave last.
+// The edited listing, byte by byte, as an editor may have saved it: each CR LF read as LF, a CR
+// that ends the file as well, and the blanks that end a line left out. It knows the line and
+// column of the byte it gave last.
 class EditedListing {
  public:
   EditedListing(RandomAccessFile& file, const std::string& name)
@@ -45,6 +49,17 @@ class EditedListing {
     return placed.c;
   }
   int Peek() { return Front().c; }
+  // Whether nothing is left but blanks and at most kMostLineEndsLeft line ends.
+  bool OnlyLineEndsLeft() {
+    int line_ends = 0;
+    for (std::size_t i = 0;; ++i) {
+      if (i == ahead_.size()) ahead_.push_back(Read());
+      const int c = ahead_[i].c;
+      if (c == kEnd) return true;
+      if (IsBlank(c)) continue;
+      if (c != '\n' || ++line_ends > kMostLineEndsLeft) return false;
+    }
+  }
   // The rest of the line, without its end; false when the listing has ended first.
   bool Line(std::string& line) {
     line.clear();
@@ -93,6 +108,8 @@ class EditedListing {
   Placed Read() {
     int c = Raw();
     if (c == '\r' && PeekRaw() == '\n') c = Raw();
+    // A line end converted to CR LF and back may leave the last line ending in a bare CR.
+    if (c == '\r' && PeekRaw() == kEnd) c = '\n';
     if (c == kEnd) return {kEnd, read_line_, read_column_};
     if (read_at_line_end_) {
       ++read_line_;
@@ -193,9 +210,12 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     cells_.push_back({digits, WholePosition(position)});
     CompareHeld();
   }
-  void RecordStarts(const DecodeContext& ctx) override { decoding_ = WholePosition(ctx.position); }
+  void RecordStarts(const DecodeContext& ctx) override {
+    decoding_ = WholePosition(ctx.position);
+    turn_start_ = {LineStart(), Written()};
+  }
   void RecordEnds(const DecodeContext&, double from, RecordOutcome) override {
-    turn_ends_.push_back({Written(), WholePosition(from)});
+    turn_ends_.push_back({turn_start_, Written(), LineStart(), WholePosition(from)});
     CompareHeld();
   }
 
@@ -211,12 +231,10 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     CompareHeld();
     blanks_.clear();  // the end of the listing ends its last line
     if (held_cr_) Compare('\r', offset_ - 1);
-    if (edited_ended_) return;
+    if (edited_ended_ || edited_.OnlyLineEndsLeft()) return;
     int c = edited_.Get();
-    if (c == '\n' && edited_.Peek() == kEnd) c = edited_.Get();  // a final line end added
-    if (c != kEnd) {
-      edited_.Fail("the listing goes on past the end of the listing of the file to patch");
-    }
+    while (c == '\n') c = edited_.Get();  // the fault is told at the line that goes on
+    edited_.Fail("the listing goes on past the end of the listing of the file to patch");
   }
 
  private:
@@ -224,14 +242,23 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     std::int64_t offset;  // of its first digit in the original's listing
     std::int64_t position;
   };
+  // Where a turn of the walk starts in the original's listing, and where the line that its
+  // record's position prefix opens starts.
+  struct TurnStart {
+    std::int64_t line = 0;
+    std::int64_t offset = 0;
+  };
   struct TurnEnd {
-    std::int64_t offset;  // in the original's listing
-    std::int64_t from;    // the position of the record decoded in the turn
+    TurnStart start;
+    std::int64_t offset;     // in the original's listing
+    std::int64_t next_line;  // the start of the line that the next record's prefix opens
+    std::int64_t from;       // the position of the record decoded in the turn
   };
 
   std::int64_t Written() const {
     return offset_ + static_cast<std::int64_t>(held_.size() + channel_->pending());
   }
+  std::int64_t LineStart() const { return Written() - channel_->column(); }
 
   void CompareHeld() {
     if (held_.empty()) return;
@@ -286,9 +313,15 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
       return;
     }
     bool first_digit = !cells_.empty() && cells_.front().offset == offset;
+    // Line ends and blanks an editor left where the original's listing goes on: the edited one
+    // has ended.
+    const int next = edited_.Peek();
+    if (!in_cell_ && next == '\n' && edited_.OnlyLineEndsLeft()) {
+      edited_ended_ = true;
+      AfterTheEditedEnd(r, at_turn_end);
+      return;
+    }
     int e = edited_.Get();
-    // An editor's final line end where the original's listing goes on: the edited one has ended.
-    if (e == '\n' && r != '\n' && !in_cell_ && edited_.Peek() == kEnd) e = edited_.Get();
     if (e == kEnd) {
       edited_ended_ = true;
       AfterTheEditedEnd(r, at_turn_end);
@@ -314,7 +347,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
       if (r == '\n') after_bar_ = line_has_bytes_ = false;
       return;
     }
-    Differs(r, static_cast<char>(e));
+    Differs(r, static_cast<char>(e), offset);
   }
 
   // The edited listing has ended: where a turn of the walk ends, it is the listing of a shorter
@@ -330,8 +363,22 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     return turn_ends_.empty() ? decoding_ : turn_ends_.front().from;
   }
 
+  // The record whose lines hold the byte at `offset` of the original's listing; none for the
+  // listing's opening. A record's position prefix opens its first line before its turn starts:
+  // at the end of the turn before, or for the first record before the walk.
+  std::optional<std::int64_t> RecordOfLine(std::int64_t offset) const {
+    if (turn_ends_.empty()) {
+      if (decoding_ == 0 || offset < turn_start_.line) return std::nullopt;
+      return decoding_;
+    }
+    const TurnEnd& turn = turn_ends_.front();  // the first that ends at `offset` or after
+    if (offset < turn.start.line) return std::nullopt;
+    if (offset < turn.next_line) return turn.from;
+    return turn_ends_.size() >= 2 ? turn_ends_[1].from : decoding_;
+  }
+
   // A byte other than a listed byte's digits differs: the fault, with its cause where it shows.
-  [[noreturn]] void Differs(char r, char e) {
+  [[noreturn]] void Differs(char r, char e, std::int64_t offset) {
     constexpr unsigned char kFirstHigh = 0x80;
     constexpr unsigned char kFirstUtf8Lead = 0xC0;
     const std::string record = "the record at position " + std::to_string(RecordAtHand());
@@ -352,11 +399,12 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
                            "file");
     }
     if (!line_has_bytes_ || r == '\n' || e == '\n') {
-      // A record's position prefix is written at the end of the turn before its own.
-      std::int64_t next = turn_ends_.size() >= 2 ? turn_ends_[1].from : decoding_;
-      edited_.FailAtColumn("this line is not the line of the record at position " +
-                           std::to_string(next) + " that the listing of the file to patch has "
-                           "here: was a line deleted or added?");
+      std::optional<std::int64_t> owner = RecordOfLine(offset);
+      edited_.FailAtColumn("this line is not the line of " +
+                           (owner ? "the record at position " + std::to_string(*owner)
+                                  : std::string("the listing's opening")) +
+                           " that the listing of the file to patch has here: was a line deleted "
+                           "or added?");
     }
     edited_.FailAtColumn(
         "the line differs from the listing of the file to patch; only the two hexadecimal "
@@ -394,6 +442,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   bool after_bar_ = false;  // the bytes compared are a description's
   bool line_has_bytes_ = false;  // a listed byte stood on the line so far
   std::int64_t decoding_ = 0;  // the position of the record being decoded
+  TurnStart turn_start_;  // of the record being decoded
   CellPlace cell_{};
   std::pair<char, char> first_{};  // the first digits of the current cell: original, edited
   bool in_cell_ = false;
