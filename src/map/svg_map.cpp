@@ -265,6 +265,9 @@ class SvgMapWriter {
   void ChangeSign(const DrawnMark& drawn, double x, double y);
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
+  double PageHeight() const {
+    return kPageHeight + (drawing_.compares() ? kChangesKeyHeight : 0);
+  }
   // A length of `pixels` on the page in the plot's units.
   double Units(double pixels) const { return pixels * frame_->UnitsPerPixel(); }
   double X(const MapPoint& at) const { return at.east; }
@@ -291,7 +294,7 @@ void SvgMapWriter::Write() {
       .Attribute("xmlns", "http://www.w3.org/2000/svg")
       .Attribute("xmlns:xlink", "http://www.w3.org/1999/xlink")
       .Attribute("width", "100%")
-      .Attribute("viewBox", "0 0 " + SvgNumber(kPageWidth) + " " + SvgNumber(kPageHeight))
+      .Attribute("viewBox", "0 0 " + SvgNumber(kPageWidth) + " " + SvgNumber(PageHeight()))
       .Open();
   out_ += '\n';
   AppendTextElement(out_, "title", "", title_);
@@ -308,7 +311,7 @@ void SvgMapWriter::Write() {
   out_ += "</defs>\n";
   SvgElement(out_, "rect")
       .Attribute("width", kPageWidth)
-      .Attribute("height", kPageHeight)
+      .Attribute("height", PageHeight())
       .Attribute("fill", colour::kPaper)
       .End();
   SvgElement(out_, "rect")

@@ -22,6 +22,9 @@ inline constexpr double kPageWidth = kKeyLeft + 300;
 inline constexpr double kPageHeight = kPlotTop + kPlotSize + 48;
 inline constexpr double kKeyRow = 20;
 inline constexpr double kKeyWidth = 270;
+// A comparison's key has a title and a row for each change above the rest: the page grows by
+// as much, so that the key of a map with every kind, section and colour still fits.
+inline constexpr double kChangesKeyHeight = (kMarkChanges + 0.5) * kKeyRow;
 
 // The frame holds what is drawn with this share of its side free on each side, and is at
 // least kMinimumSpan units wide (a single point).
