@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/sha256.h"
 #include "platform/run_failure.h"
 #include "records/listing_opening.h"
 #include "records/record_framing.h"
@@ -49,15 +50,15 @@ class EditedListing {
     return placed.c;
   }
   int Peek() { return Front().c; }
-  // Whether nothing is left but blanks and at most kMostLineEndsLeft line ends.
-  bool OnlyLineEndsLeft() {
+  // Whether nothing is left but blanks and at most `most` line ends.
+  bool OnlyLineEndsLeft(int most) {
     int line_ends = 0;
     for (std::size_t i = 0;; ++i) {
       if (i == ahead_.size()) ahead_.push_back(Read());
       const int c = ahead_[i].c;
       if (c == kEnd) return true;
       if (IsBlank(c)) continue;
-      if (c != '\n' || ++line_ends > kMostLineEndsLeft) return false;
+      if (c != '\n' || ++line_ends > most) return false;
     }
   }
   // The rest of the line, without its end; false when the listing has ended first.
@@ -148,7 +149,8 @@ class EditedListing {
   std::int64_t column_ = 0;
 };
 
-// The copy of the original, written in order with the changed bytes in their places.
+// The copy of the original, written in order a block at a time with the changed bytes in their
+// places. The digest of every byte it read tells whether they are those the patch began with.
 class PatchedCopy {
  public:
   PatchedCopy(RandomAccessFile& original, std::int64_t length, ByteSink& out)
@@ -156,36 +158,58 @@ class PatchedCopy {
 
   void Change(std::int64_t position, char byte) {
     // The listing shows each byte once, in the order of the file.
-    if (position <= copied_) throw std::logic_error("a listed byte out of the file's order");
-    CopyTo(position - 1);
-    out_.Write(&byte, 1);
-    copied_ = position;
+    if (position <= changed_last_) throw std::logic_error("a listed byte out of the file's order");
+    while (block_end_ < position) NextBlock();
+    block_[static_cast<std::size_t>(position - 1 - block_start_)] = byte;
+    changed_last_ = position;
     ++changed_;
   }
   PatchOutcome Finish() {
-    CopyTo(length_);
-    return {copied_, changed_};
+    while (block_end_ < length_) NextBlock();
+    WriteBlock();
+    return {block_end_, changed_};
   }
+  // The digest of the original's bytes as they were read; once, after Finish.
+  std::string ReadSha256() { return read_digest_.HexDigest(); }
 
  private:
-  void CopyTo(std::int64_t last) {
-    while (copied_ < last) {
-      auto n = static_cast<std::size_t>(
-          std::min<std::int64_t>(last - copied_, static_cast<std::int64_t>(block_.size())));
-      std::size_t got = original_.ReadAt(copied_, block_.data(), n);
-      if (got != n) throw RunFailure("the file to patch was cut short while it was read");
-      out_.Write(block_.data(), n);
-      copied_ += static_cast<std::int64_t>(n);
+  void WriteBlock() {
+    if (block_end_ > block_start_) {
+      out_.Write(block_.data(), static_cast<std::size_t>(block_end_ - block_start_));
     }
+    block_start_ = block_end_;
+  }
+  void NextBlock() {
+    WriteBlock();
+    auto n = static_cast<std::size_t>(
+        std::min<std::int64_t>(length_ - block_start_, static_cast<std::int64_t>(block_.size())));
+    std::size_t got = original_.ReadAt(block_start_, block_.data(), n);
+    if (got != n) throw RunFailure("the file to patch was cut short while it was read");
+    read_digest_.Add(block_.data(), n);
+    block_end_ = block_start_ + static_cast<std::int64_t>(n);
   }
 
   RandomAccessFile& original_;
   std::int64_t length_;
   ByteSink& out_;
   std::vector<char> block_;
-  std::int64_t copied_ = 0;
+  std::int64_t block_start_ = 0;  // the original's offset of the block held
+  std::int64_t block_end_ = 0;    // and of its end
+  std::int64_t changed_last_ = 0;
   std::int64_t changed_ = 0;
+  Sha256 read_digest_;
 };
+
+// The fault of an original that changed while it was patched: cut, grown or written over.
+RunFailure ChangedWhilePatched(const std::string& original_name, std::int64_t length,
+                               std::int64_t now) {
+  if (now != length) {
+    return RunFailure(original_name + " changed while it was patched: it had " +
+                      std::to_string(length) + " bytes, now " + std::to_string(now));
+  }
+  return RunFailure(original_name + " changed while it was patched: its " +
+                    std::to_string(length) + " bytes are not those it had when the patch began");
+}
 
 // The listing of the original as the decode writes it, compared byte for byte with the edited
 // one as it reaches its sink. Each listed byte's place in it is known from the byte cells; the
@@ -231,7 +255,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     CompareHeld();
     blanks_.clear();  // the end of the listing ends its last line
     if (held_cr_) Compare('\r', offset_ - 1);
-    if (edited_ended_ || edited_.OnlyLineEndsLeft()) return;
+    if (edited_ended_ || edited_.OnlyLineEndsLeft(kMostLineEndsLeft)) return;
     int c = edited_.Get();
     while (c == '\n') c = edited_.Get();  // the fault is told at the line that goes on
     edited_.Fail("the listing goes on past the end of the listing of the file to patch");
@@ -313,15 +337,12 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
       return;
     }
     bool first_digit = !cells_.empty() && cells_.front().offset == offset;
+    int e = edited_.Get();
     // Line ends and blanks an editor left where the original's listing goes on: the edited one
     // has ended.
-    const int next = edited_.Peek();
-    if (!in_cell_ && next == '\n' && edited_.OnlyLineEndsLeft()) {
-      edited_ended_ = true;
-      AfterTheEditedEnd(r, at_turn_end);
-      return;
+    if (e == '\n' && r != '\n' && !in_cell_ && edited_.OnlyLineEndsLeft(kMostLineEndsLeft - 1)) {
+      e = kEnd;
     }
-    int e = edited_.Get();
     if (e == kEnd) {
       edited_ended_ = true;
       AfterTheEditedEnd(r, at_turn_end);
@@ -573,6 +594,9 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& ori
                               SceneryKind kind, RandomAccessFile& listing,
                               const std::string& listing_name, ByteSink& out) {
   const std::int64_t length = original.Size();
+  // The original's bytes as the patch begins: a change to them while it runs is no fault of the
+  // listing, and no copy is made of bytes that the listing was not checked against.
+  const std::string began = FileSha256(original, length);
   EditedListing edited(listing, listing_name);
   // The first line holds the date, the time and the name of the run, which differ; only the
   // length must be that of the original.
@@ -595,6 +619,7 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& ori
   ctx.position = start;
   ctx.stop_position = static_cast<double>(length);
   ctx.byte_cells = &comparison;
+  PatchOutcome outcome;
   try {
     try {
       // The listing's opening after its first line, as the decode writes it.
@@ -606,19 +631,23 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& ori
     } catch (const Comparison::Ended&) {
       // The edited listing is of a shorter stretch, and it has ended where a run's listing ends.
     }
-    return copy.Finish();
+    outcome = copy.Finish();
   } catch (const RunFailure& failure) {
-    // A listing that differs from an original cut short meanwhile is no fault of the listing.
+    // A listing that differs from an original changed meanwhile is no fault of the listing.
     std::int64_t now = original.Size();
-    if (now != length || reader.shrunk_to()) {
-      throw RunFailure(original_name + " changed while it was patched: it had " +
-                       std::to_string(length) + " bytes, now " + std::to_string(now));
+    if (now != length || reader.shrunk_to() || FileSha256(original, length) != began) {
+      throw ChangedWhilePatched(original_name, length, now);
     }
     // A fault of the decode itself, such as a position beyond the last: named where it stopped.
     std::string message = failure.what();
     if (!message.starts_with(listing_name + ":")) edited.Fail(message);
     throw;
   }
+  const std::int64_t now = original.Size();
+  if (now != length || copy.ReadSha256() != began) {
+    throw ChangedWhilePatched(original_name, length, now);
+  }
+  return outcome;
 }
 
 }  // namespace terravex
