@@ -62,6 +62,7 @@ struct Step {
     kMade,          // `what`: "listing", "json" or "part_json"
     kOld,           // the user's own bytes
     kOldPrivate,    // the same, mode 0600
+    kOldReadOnly,   // the same, read-only (no write bits; Windows's read-only attribute)
     kHardLink,      // `what`: its target
     kSymbolicLink,  // `what`: its target
     kFolder,
@@ -84,6 +85,7 @@ struct Expect {
                  // file of the same name (dates masked)
     kAloneCut,   // the same, cut after `size` bytes
     kPrivate,    // `what`: a sample's bytes, mode 0600
+    kReadOnly,   // `what`: a sample's bytes, still read-only
     kLinkTo,     // `what`: still a link to this target
   } kind;
   std::string name;
@@ -211,6 +213,13 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
 
   void TearDown() override {
     ReleaseHeld();
+    // Windows removes no read-only file: each is made writable first.
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(work_, ignored)) {
+      if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+      }
+    }
     ScriptedRunTest::TearDown();
   }
 
@@ -231,6 +240,10 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
         case Step::kOldPrivate:
           WriteWholeFile(path, kOldBytes);
           fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+          break;
+        case Step::kOldReadOnly:
+          WriteWholeFile(path, kOldBytes);
+          fs::permissions(path, fs::perms::owner_read);
           break;
         case Step::kHardLink:
           fs::create_hard_link(work_ / step.what, path);
@@ -261,9 +274,20 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           break;
         }
 #else
+        case Step::kHeld: {
+          // Held as a run holds its files: locked, and open, so no unshared opening succeeds.
+          HANDLE held = ::CreateFileW(path.wstring().c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+          ASSERT_NE(held, INVALID_HANDLE_VALUE) << step.name;
+          held_.push_back(held);
+          OVERLAPPED from_the_start{};
+          ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                                   MAXDWORD, MAXDWORD, &from_the_start));
+          break;
+        }
         case Step::kFifo:
         case Step::kDevice:
-        case Step::kHeld:
           FAIL() << "not on Windows";
 #endif
       }
@@ -273,6 +297,8 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
   void ReleaseHeld() {
 #ifndef _WIN32
     for (int fd : held_) ::close(fd);
+#else
+    for (HANDLE held : held_) ::CloseHandle(held);
 #endif
     held_.clear();
   }
@@ -343,6 +369,11 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           EXPECT_TRUE(shot.content == ReadWholeFile(kSamples + expect.what));
           EXPECT_EQ(shot.mode, 0600);
           break;
+        case Expect::kReadOnly:
+          EXPECT_TRUE(shot.content == ReadWholeFile(kSamples + expect.what));
+          EXPECT_EQ(shot.mode & 0222, 0) << std::oct << shot.mode;
+          EXPECT_NE(shot.mode & 0400, 0) << std::oct << shot.mode;
+          break;
         case Expect::kLinkTo:
           EXPECT_EQ(shot.kind, "link");
           EXPECT_EQ(shot.content, expect.what);
@@ -374,7 +405,11 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
   }
 
   static Made* made_;
+#ifndef _WIN32
   std::vector<int> held_;
+#else
+  std::vector<HANDLE> held_;
+#endif
 };
 
 Made* OutputMatrixTest::made_ = nullptr;
@@ -555,6 +590,17 @@ const Cell kCells[] = {
      {{E::kPrivate, "out.scn", "lake.scn"}}, "", "", false, "", kPosixOnly},
     {"--rebuild", "OUT replaces a file", {kJson, {S::kOld, "out.scn"}},
      {"-q", "--rebuild", "lake.jsonl", "out.scn"}, 0, "", {kRebuilt}},
+    {"--patch", "OUT is read-only", {kLake, kListing, {S::kOldReadOnly, "out.scn"}},
+     {"-q", "--patch", "lake.scn", "lake.cod", "out.scn"}, 0, "",
+     {{E::kReadOnly, "out.scn", "lake.scn"}}},
+    // Temporaries of OUT's pattern left by killed runs go; one a run holds and other names stay.
+    {"--rebuild", "stale temporaries of OUT",
+     {kJson, {S::kOld, "out.scn"}, {S::kOld, ".out.scn.terravex-Ab12Cd"},
+      {S::kOld, ".out.scn.terravex-zz0099"}, {S::kOld, ".out.scn.terravex-Held01"},
+      {S::kHeld, ".out.scn.terravex-Held01"}, {S::kOld, ".out.scn.terravex-TooLong1"},
+      {S::kOld, ".other.scn.terravex-Ab12Cd"}, {S::kOld, ".out.scn.XXab12"}},
+     {"-q", "--rebuild", "lake.jsonl", "out.scn"}, 0, "",
+     {kRebuilt, {E::kAbsent, ".out.scn.terravex-Ab12Cd"}, {E::kAbsent, ".out.scn.terravex-zz0099"}}},
 
     // The scenery file the records came from.
     {"--rebuild", "OUT is the records' own scenery file", {kLake, {S::kMade, "lake.jsonl", "part_json"}},

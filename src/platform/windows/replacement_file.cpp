@@ -1,8 +1,11 @@
 // A file that takes the place of its name only when complete, on Windows: written under a
-// temporary name in the same folder and moved over the name when it is closed.
+// temporary name in the same folder and moved over the name when it is closed. The rules are
+// those of POSIX: a link is followed and the file it ends at replaced; the replaced file's
+// attributes (read-only, hidden ...) are kept; a temporary left by a killed run is removed.
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/run_failure.h"
 #include "platform/windows/system.h"
@@ -11,21 +14,55 @@
 namespace terravex {
 namespace {
 
-constexpr wchar_t kTemporaryPrefix[] = L"tvx";
+// ".NAME" + this + six random characters: the temporary's name, told apart from the user's.
+constexpr std::wstring_view kTemporaryMark = L".terravex-";
+constexpr std::size_t kTemporaryRandom = 6;
+constexpr std::wstring_view kRandomLetters =
+    L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Names tried before the folder is judged unwritable (each taken name is another run's).
+constexpr int kMostTries = 100;
+// The attributes a replaced file keeps, as POSIX keeps the permission bits.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The file `name` leads to, opened to be held until it is replaced; none when there is none.
-// Refused when it is no disk file, a folder or a file with other hard links, or another run
-// holds it.
-UniqueHandle HoldReplaced(const std::string& name) {
+// What is known of the file a name leads to before it is replaced.
+struct Replaced {
+  UniqueHandle file;     // held until the move; none when there is no file yet
+  std::wstring target;   // the name the new file takes: the file a link ends at
+  DWORD attributes = 0;  // the kept attributes of the file replaced
+};
+
+// The full name of the file an open handle is, links followed; empty when the system cannot
+// tell it.
+std::wstring FinalName(HANDLE file) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(length + 1);
+  }
+}
+
+// The file `name` leads to, opened to be held until it is replaced. Refused when it is no disk
+// file, a folder or a file with other hard links, or another run holds it.
+Replaced HoldReplaced(const std::string& name) {
+  Replaced replaced;
+  replaced.target = WideFromUtf8(name);
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE opened = ::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ, kShareAll, nullptr,
+  HANDLE opened = ::CreateFileW(replaced.target.c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
     DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return UniqueHandle();
+    if (error == ERROR_FILE_NOT_FOUND) return replaced;
     throw RunFailure(FileFailure("Cannot create", name, WindowsErrorText(error)));
   }
-  UniqueHandle file(opened);
+  replaced.file.reset(opened);
   BY_HANDLE_FILE_INFORMATION info;
   if (::GetFileType(opened) != FILE_TYPE_DISK || !::GetFileInformationByHandle(opened, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -38,12 +75,87 @@ UniqueHandle HoldReplaced(const std::string& name) {
       ::GetLastError() == ERROR_LOCK_VIOLATION) {
     throw RunFailure(OutputIsLockedFailure(name));
   }
-  return file;
+  replaced.attributes = info.dwFileAttributes & kKeptAttributes;
+  // Opened through any links, so its own name is the file they end at.
+  if (std::wstring final_name = FinalName(opened); !final_name.empty()) {
+    replaced.target = std::move(final_name);
+  }
+  return replaced;
+}
+
+// The folder part of a name, with its separator ("" when it has none).
+std::wstring FolderPart(const std::wstring& name) {
+  std::size_t separator = name.find_last_of(L"/\\");
+  return separator == std::wstring::npos ? std::wstring() : name.substr(0, separator + 1);
+}
+
+// The first part of the temporary names of `target`: ".NAME.terravex-" in its folder.
+std::wstring TemporaryStem(const std::wstring& target) {
+  std::wstring folder = FolderPart(target);
+  return folder + L"." + target.substr(folder.size()) + std::wstring(kTemporaryMark);
+}
+
+// Removes the temporaries of this naming pattern for `target` that no run has open: their run
+// was killed before it could remove them (a run keeps its own open, unshared, until it ends).
+void RemoveStaleTemporaries(const std::wstring& target) {
+  const std::wstring stem = TemporaryStem(target);
+  const std::wstring folder = FolderPart(target);
+  const std::wstring first_part = stem.substr(folder.size());
+  WIN32_FIND_DATAW found;
+  HANDLE first = ::FindFirstFileExW((stem + L"*").c_str(), FindExInfoBasic, &found,
+                                    FindExSearchNameMatch, nullptr, 0);
+  if (first == INVALID_HANDLE_VALUE) return;
+  FindHandle search(first);
+  do {
+    std::wstring_view name = found.cFileName;
+    if (!name.starts_with(first_part) || name.size() != first_part.size() + kTemporaryRandom ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    // Shared with no one: opened only when no run has it open, and gone when closed.
+    HANDLE stale = ::CreateFileW((folder + std::wstring(name)).c_str(), DELETE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (stale != INVALID_HANDLE_VALUE) ::CloseHandle(stale);
+  } while (::FindNextFileW(search.get(), &found));
+}
+
+// Six characters that differ between runs and between tries of one run.
+std::wstring RandomPart(ULONGLONG& state) {
+  state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+  std::wstring part;
+  ULONGLONG bits = state >> 16;
+  for (std::size_t k = 0; k < kTemporaryRandom; ++k) {
+    part += kRandomLetters[bits % kRandomLetters.size()];
+    bits /= kRandomLetters.size();
+  }
+  return part;
+}
+
+// Creates the temporary beside `target`, open for writing and shared only for its own move:
+// no other run can open it, so none takes it for stale while it is written.
+UniqueHandle CreateTemporary(const std::wstring& target, const std::string& name,
+                             std::wstring& temporary) {
+  LARGE_INTEGER counter;
+  ::QueryPerformanceCounter(&counter);
+  ULONGLONG state = static_cast<ULONGLONG>(counter.QuadPart) ^
+                    (static_cast<ULONGLONG>(::GetCurrentProcessId()) << 32);
+  const std::wstring stem = TemporaryStem(target);
+  for (int tries = 0; tries < kMostTries; ++tries) {
+    temporary = stem + RandomPart(state);
+    HANDLE opened = ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) return UniqueHandle(opened);
+    DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      throw RunFailure(FileFailure("Cannot create", name, WindowsErrorText(error)));
+    }
+  }
+  throw RunFailure(FileFailure("Cannot create", name, WindowsErrorText(ERROR_FILE_EXISTS)));
 }
 
 class WindowsReplacementFile : public ReplacementFile {
  public:
-  WindowsReplacementFile(UniqueHandle file, UniqueHandle replaced, std::wstring temporary,
+  WindowsReplacementFile(UniqueHandle file, Replaced replaced, std::wstring temporary,
                          std::string name)
       : file_(std::move(file)),
         replaced_(std::move(replaced)),
@@ -64,20 +176,32 @@ class WindowsReplacementFile : public ReplacementFile {
   }
 
   void Commit() override {
-    if (!::CloseHandle(file_.release())) {
+    if (!::FlushFileBuffers(file_.get())) {
       throw RunFailure(FileFailure("Cannot write", name_, LastErrorText()));
     }
-    replaced_.reset();  // a file held open is not replaced
-    if (!::MoveFileExW(temporary_.c_str(), WideFromUtf8(name_).c_str(),
+    const bool read_only = (replaced_.attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    const wchar_t* target = replaced_.target.c_str();
+    replaced_.file.reset();  // a file held open is not replaced
+    // A read-only file refuses to be replaced; it is made writable for the move, as POSIX
+    // replaces a file of any mode in a folder it may write.
+    if (read_only) ::SetFileAttributesW(target, replaced_.attributes & ~FILE_ATTRIBUTE_READONLY);
+    // Moved while still open, so that no other run sees it closed and takes it for stale.
+    if (!::MoveFileExW(temporary_.c_str(), target,
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw RunFailure(FileFailure("Cannot create", name_, LastErrorText()));
+      std::string reason = LastErrorText();
+      if (read_only) ::SetFileAttributesW(target, replaced_.attributes);
+      throw RunFailure(FileFailure("Cannot create", name_, reason));
     }
     committed_ = true;
+    bool closed = ::CloseHandle(file_.release());
+    std::string reason = closed ? std::string() : LastErrorText();
+    if (replaced_.attributes != 0) ::SetFileAttributesW(target, replaced_.attributes);
+    if (!closed) throw RunFailure(FileFailure("Cannot write", name_, reason));
   }
 
  private:
   UniqueHandle file_;
-  UniqueHandle replaced_;  // the file replaced, held until the move
+  Replaced replaced_;
   std::wstring temporary_;
   std::string name_;
   bool committed_ = false;
@@ -89,24 +213,12 @@ std::unique_ptr<ReplacementFile> WindowsFileSystem::CreateReplacement(const std:
   if (name.find('\0') != std::string::npos) {
     throw RunFailure(FileFailure("Cannot create", name, WindowsErrorText(ERROR_INVALID_NAME)));
   }
-  UniqueHandle replaced = HoldReplaced(name);
-  // Beside the name, so that the move stays on one volume.
-  std::size_t separator = name.find_last_of("/\\");
-  std::string folder = separator == std::string::npos ? "." : name.substr(0, separator + 1);
-  std::wstring temporary(MAX_PATH, L'\0');
-  if (::GetTempFileNameW(WideFromUtf8(folder).c_str(), kTemporaryPrefix, 0, temporary.data()) ==
-      0) {
-    throw RunFailure(FileFailure("Cannot create", name, LastErrorText()));
-  }
-  temporary.resize(temporary.find(L'\0'));
-  HANDLE opened = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) {
-    std::string reason = LastErrorText();
-    ::DeleteFileW(temporary.c_str());
-    throw RunFailure(FileFailure("Cannot create", name, reason));
-  }
-  return std::make_unique<WindowsReplacementFile>(UniqueHandle(opened), std::move(replaced),
+  Replaced replaced = HoldReplaced(name);
+  // Beside the file replaced, so that the move stays on one volume.
+  RemoveStaleTemporaries(replaced.target);
+  std::wstring temporary;
+  UniqueHandle file = CreateTemporary(replaced.target, name, temporary);
+  return std::make_unique<WindowsReplacementFile>(std::move(file), std::move(replaced),
                                                   std::move(temporary), name);
 }
 
