@@ -3,7 +3,6 @@
 // option's rules with --diff.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,13 +55,24 @@ MapRun DiffMap(const std::string& old_bytes, const std::string& new_bytes) {
   return {status, fs.Contents("d.svg"), fs.standard_output()};
 }
 
-// Each mark's group in the plot as "classes@position", in the order drawn.
+// Each mark's group in the plot as "classes@position: title", in the order drawn.
 std::vector<std::string> MarkGroups(const std::string& svg) {
-  static const std::regex group(R"re(<g class="([a-z -]+)" data-at="(\d+)"><title>([^\n]*))re");
+  const std::string open = "<g class=\"", at = "\" data-at=\"", title = "\"><title>";
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator();
-       ++it) {
-    found.push_back((*it)[1].str() + "@" + (*it)[2].str() + ": " + (*it)[3].str());
+  for (size_t start = svg.find(open); start != std::string::npos;
+       start = svg.find(open, start + 1)) {
+    const size_t classes = start + open.size();
+    const size_t at_pos = svg.find(at, classes);
+    const size_t line_end = svg.find('\n', classes);
+    if (at_pos == std::string::npos || at_pos > line_end) continue;
+    const size_t digits = at_pos + at.size();
+    const size_t title_pos = svg.find(title, digits);
+    if (title_pos == std::string::npos || title_pos > line_end) continue;
+    const std::string position = svg.substr(digits, title_pos - digits);
+    if (position.empty() || position.find_first_not_of("0123456789") != std::string::npos) continue;
+    const size_t text = title_pos + title.size();
+    found.push_back(svg.substr(classes, at_pos - classes) + "@" + position + ": " +
+                    svg.substr(text, line_end - text));
   }
   return found;
 }
