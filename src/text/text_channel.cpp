@@ -80,24 +80,8 @@ void TextChannel::CountColumns(std::string_view bytes) {
   }
 }
 
-namespace {
-
-// The two digits and the blank of every byte, four bytes apart so each goes out in one move.
-constexpr std::size_t kByteItemStride = 4;
-constexpr std::array<char, 256 * kByteItemStride> kByteItems = [] {
-  std::array<char, 256 * kByteItemStride> items{};
-  for (std::size_t b = 0; b < 256; ++b) {
-    HexByteDigits(static_cast<std::uint8_t>(b), &items[kByteItemStride * b]);
-    items[kByteItemStride * b + 2] = ' ';
-    items[kByteItemStride * b + 3] = ' ';
-  }
-  return items;
-}();
-
-}  // namespace
-
 void TextChannel::WriteByteItemsSlow(const std::uint8_t* bytes, std::size_t count) {
-  constexpr std::int64_t kItemsLength = 3;  // two digits, then the blank
+  constexpr auto kItemsLength = static_cast<std::int64_t>(kByteItemsLength);
   while (count > 0) {
     // The bytes whose two items both fit in the rest of the line pass every fit test: they go
     // out at once. The byte after them is written item by item, under the fit rule.

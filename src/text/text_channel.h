@@ -61,14 +61,18 @@ class TextChannel {
   // Bytes as two hexadecimal digits and a blank each, every digit pair and every blank a plain
   // item of its own (so a long run of bytes breaks by the fit rule, even before a blank).
   void WriteByteItems(const std::uint8_t* bytes, std::size_t count) {
-    // The common single byte of an unknown type, when both its items fit.
-    constexpr int kItemsLength = 3;
-    if (count == 1 && std::int64_t{column_} + kItemsLength <= width_) {
-      char* out = SpaceAtEnd(kItemsLength);
-      HexByteDigits(bytes[0], out);
-      out[2] = ' ';
-      column_ += kItemsLength;
-      Appended(kItemsLength);
+    // The usual run of a record's bytes, whose items all fit in the rest of the line: each
+    // byte's digits and blank go out in one move of four, the fourth covered by the next.
+    if (count <= kInlineByteItems &&
+        std::int64_t{column_} + static_cast<std::int64_t>(kByteItemsLength * count) <= width_) {
+      const std::size_t length = kByteItemsLength * count;
+      char* out = SpaceAtEnd(length + kByteItemStride - kByteItemsLength);
+      for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(out + kByteItemsLength * i, &kByteItems[kByteItemStride * bytes[i]],
+                    kByteItemStride);
+      }
+      column_ += static_cast<int>(length);
+      Appended(length);
       return;
     }
     WriteByteItemsSlow(bytes, count);
@@ -135,6 +139,21 @@ class TextChannel {
   }
 
  private:
+  // A byte item: two hexadecimal digits, then the blank.
+  static constexpr std::size_t kByteItemsLength = 3;
+  // Runs of at most this many bytes take the inline path of WriteByteItems.
+  static constexpr std::size_t kInlineByteItems = 24;
+  // The two digits and the blank of every byte, four bytes apart so each goes out in one move.
+  static constexpr std::size_t kByteItemStride = 4;
+  static constexpr std::array<char, 256 * kByteItemStride> kByteItems = [] {
+    std::array<char, 256 * kByteItemStride> items{};
+    for (std::size_t b = 0; b < 256; ++b) {
+      HexByteDigits(static_cast<std::uint8_t>(b), &items[kByteItemStride * b]);
+      items[kByteItemStride * b + 2] = ' ';
+      items[kByteItemStride * b + 3] = ' ';
+    }
+    return items;
+  }();
   // Texts shorter than this take the inline path of WriteText, copied by moves of at most 8.
   static constexpr std::size_t kShortItem = 16;
   // The longest run of blanks a tab lays down in one move.
