@@ -51,8 +51,8 @@ void CheckSlices() {
       // other value it hands over to the general rules themselves.
       std::uint64_t scaled = 0;
       int fraction_digits = 0;
-      if (!std::isfinite(f) || !terravex::ExactDecimal(std::fabs(static_cast<double>(f)), scaled,
-                                                       fraction_digits)) {
+      if (!std::isfinite(f) ||
+          !terravex::ExactDecimal(std::fabs(static_cast<double>(f)), scaled, fraction_digits)) {
         continue;
       }
       ++checked;
@@ -62,8 +62,8 @@ void CheckSlices() {
         const int decimals = point ? shape.decimals : 0;
         char* fast_end =
             terravex::FillDigitField(value, shape.positions, point, decimals, false, fast);
-        char* general_end =
-            terravex::FillDigitFieldGeneral(value, shape.positions, point, decimals, false, general);
+        char* general_end = terravex::FillDigitFieldGeneral(value, shape.positions, point, decimals,
+                                                            false, general);
         if (fast_end - fast != general_end - general ||
             std::memcmp(fast, general, static_cast<std::size_t>(fast_end - fast)) != 0) {
           if (mismatches.fetch_add(1) < 20) {

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "testkit/scenery_generator.h"
 #include "records/decode_context.h"
-#include "text/number_text.h"
-#include "text/print_template.h"
 #include "records/record_framing.h"
 #include "records/record_walk.h"
 #include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
+#include "text/number_text.h"
+#include "text/print_template.h"
 #include "text/text_channel.h"
 
 namespace {

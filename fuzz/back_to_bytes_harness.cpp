@@ -117,22 +117,24 @@ std::vector<std::string> PatchFaults(const BackCase& back_case) {
   }
   // What an editor's save leaves unchanged gives the file back unchanged.
   std::string own = ListingOf(back_case, false);
-  if (!own.empty() && Saved(own.substr(own.find('\n') + 1)) ==
-                          Saved(back_case.text.substr(back_case.text.find('\n') + 1)) &&
+  if (!own.empty() &&
+      Saved(own.substr(own.find('\n') + 1)) ==
+          Saved(back_case.text.substr(back_case.text.find('\n') + 1)) &&
       out.bytes != back_case.scenery) {
     faults.push_back("an unedited listing changed the file");
   }
   // Each changed byte is one whose two digits differ: never more bytes than changed digits.
   std::size_t changed = 0;
-  for (std::size_t i = 0; i < out.bytes.size(); ++i) changed += out.bytes[i] != back_case.scenery[i];
+  for (std::size_t i = 0; i < out.bytes.size(); ++i)
+    changed += out.bytes[i] != back_case.scenery[i];
   std::string saved_own = Saved(own);
   std::string saved_text = Saved(back_case.text);
   std::size_t digits = 0;
   for (std::size_t i = 0; i < std::min(saved_own.size(), saved_text.size()); ++i) {
     digits += saved_own[i] != saved_text[i];
   }
-  digits += std::max(saved_own.size(), saved_text.size()) -
-            std::min(saved_own.size(), saved_text.size());
+  digits +=
+      std::max(saved_own.size(), saved_text.size()) - std::min(saved_own.size(), saved_text.size());
   if (changed > digits) faults.push_back("more bytes changed than digits were edited");
   return faults;
 }

@@ -9,12 +9,12 @@
 
 #include "app/batch.h"
 #include "app/number_answer.h"
-#include "platform/path_parts.h"
 #include "map/map_drawing.h"
-#include "text/ascii.h"
+#include "platform/path_parts.h"
 #include "testkit/field_round_trip.h"
-#include "text/fast_path_check.h"
 #include "testkit/memory_run.h"
+#include "text/ascii.h"
+#include "text/fast_path_check.h"
 
 namespace terravex::fuzz {
 namespace {
@@ -182,8 +182,8 @@ HarnessOutcome RunOnce(const HarnessCase& decode_case, std::optional<Cut> cut) {
   if (outcome.status == 1 && LastLine(outcome.transcript).empty()) {
     fault("status 1 without a message");
   } else if (LastLine(outcome.transcript).starts_with(shrank) &&
-             (!cut || LastLine(outcome.transcript) != shrank + std::to_string(cut->length) +
-                                                         " bytes during the decode")) {
+             (!cut || LastLine(outcome.transcript) !=
+                          shrank + std::to_string(cut->length) + " bytes during the decode")) {
     fault("a shrink that did not happen: " + std::string(LastLine(outcome.transcript)));
   } else if (outcome.status != 0 && outcome.status != 1 && outcome.faults.empty()) {
     fault("exit status " + std::to_string(outcome.status));
@@ -275,7 +275,8 @@ void RunWithMap(const HarnessCase& decode_case, HarnessOutcome& outcome) {
           std::to_string(outcome.status));
   }
   if (json_status == 0) {
-    for (const std::string& json_fault : JsonLinesFaults(fs.Contents(json_name), decode_case.scenery)) {
+    for (const std::string& json_fault :
+         JsonLinesFaults(fs.Contents(json_name), decode_case.scenery)) {
       fault("the JSON Lines: " + json_fault);
     }
   }

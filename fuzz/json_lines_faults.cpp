@@ -53,7 +53,8 @@ std::vector<std::string> JsonLinesFaults(std::string_view json_lines, std::strin
     std::string_view line = lines[i];
     std::string_view pos_text = MemberValue(line, "pos");
     double pos = 0;
-    auto [pos_end, error] = std::from_chars(pos_text.data(), pos_text.data() + pos_text.size(), pos);
+    auto [pos_end, error] =
+        std::from_chars(pos_text.data(), pos_text.data() + pos_text.size(), pos);
     std::string_view bytes = MemberValue(line, "bytes");
     if (error != std::errc() || !bytes.starts_with('"')) {
       faults.push_back("line " + std::to_string(i + 1) + " has no position or bytes");

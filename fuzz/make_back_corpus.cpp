@@ -38,9 +38,13 @@ int main(int argc, char** argv) {
     files.push_back({"sample-" + name, {sc1, bytes, ""}});
   }
   using terravex::testkit::SceneryFileKind;
-  files.push_back({"valid", {false, terravex::testkit::GenerateScenery(SceneryFileKind::Valid, 1500, 11), ""}});
-  files.push_back({"random", {false, terravex::testkit::GenerateScenery(SceneryFileKind::Random, 600, 12), ""}});
-  files.push_back({"sc1", {true, terravex::testkit::GenerateScenery(SceneryFileKind::Sc1, 1200, 13), ""}});
+  files.push_back(
+      {"valid", {false, terravex::testkit::GenerateScenery(SceneryFileKind::Valid, 1500, 11), ""}});
+  files.push_back(
+      {"random",
+       {false, terravex::testkit::GenerateScenery(SceneryFileKind::Random, 600, 12), ""}});
+  files.push_back(
+      {"sc1", {true, terravex::testkit::GenerateScenery(SceneryFileKind::Sc1, 1200, 13), ""}});
   const std::filesystem::path folders[] = {argv[1], argv[2]};
   for (const auto& folder : folders) std::filesystem::create_directories(folder);
   for (auto& [name, back_case] : files) {
@@ -50,8 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_back_corpus: no listing of %s\n", name.c_str());
         return 1;
       }
-      if (!Write(folders[json_lines ? 1 : 0] / name,
-                 terravex::fuzz::WriteBackCase(back_case))) {
+      if (!Write(folders[json_lines ? 1 : 0] / name, terravex::fuzz::WriteBackCase(back_case))) {
         return 1;
       }
     }

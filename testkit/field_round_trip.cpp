@@ -54,7 +54,9 @@ std::string Hex(const std::vector<std::uint8_t>& bytes, int length) {
   return out;
 }
 
-int WordAt(const std::vector<std::uint8_t>& bytes, int k) { return bytes[k] + 256 * bytes[k + 1]; }
+int WordAt(const std::vector<std::uint8_t>& bytes, int k) {
+  return bytes[k] + 256 * bytes[k + 1];
+}
 
 // Whether the field's bytes are one of several patterns that read as the same value, so that
 // its encoding may give another of them: coordinate words 0000 and C000 (both 0), fraction
@@ -75,7 +77,8 @@ bool ReadsLikeAnotherPattern(const FieldDecl& field, const std::vector<std::uint
       return WordAt(bytes, k) == 0 || WordAt(bytes, k) == kOnesComplementZero;
     case Encoding::Colour:
       for (int other = 0; other < 256; ++other) {
-        if (other != bytes[k] && ColourName(static_cast<std::uint8_t>(other)) == ColourName(bytes[k])) {
+        if (other != bytes[k] &&
+            ColourName(static_cast<std::uint8_t>(other)) == ColourName(bytes[k])) {
           return true;
         }
       }
@@ -109,8 +112,8 @@ std::vector<std::string> FieldRoundTripFaults(std::string_view scenery, SceneryK
     for (const auto& [field, value] : record.stored) {
       if (std::optional<std::string> fault =
               EncodeField(*field, value, bytes.data(), record.length, kind)) {
-        faults.push_back(where + ": " + std::string(field->name) + " refused its own value: " +
-                         *fault);
+        faults.push_back(where + ": " + std::string(field->name) +
+                         " refused its own value: " + *fault);
       }
     }
     for (const auto& [field, value] : record.stored) {

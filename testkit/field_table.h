@@ -16,7 +16,8 @@ std::string ByteSpan(const FieldDecl& field);
 std::string FieldTable();
 
 // The marks that open and close the field tables in doc/records.md.
-inline constexpr const char* kFieldTableStart = "<!-- field tables: made by records_schema_test --write-schema -->\n";
+inline constexpr const char* kFieldTableStart =
+    "<!-- field tables: made by records_schema_test --write-schema -->\n";
 inline constexpr const char* kFieldTableEnd = "<!-- end of field tables -->\n";
 
 }  // namespace terravex::testkit

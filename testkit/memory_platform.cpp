@@ -54,7 +54,8 @@ class MemoryFileSystem::OutputInMemory : public OutputFile {
   }
   // As on disk: a new file another run holds is theirs now, and stays.
   void CloseAndRemoveIfCreated() override {
-    bool ours = holding_ || (file_system_ != nullptr && !file_system_->held_.contains(identity_.inode));
+    bool ours =
+        holding_ || (file_system_ != nullptr && !file_system_->held_.contains(identity_.inode));
     Close();
     if (created_ && ours && file_system_ != nullptr) file_system_->Remove(name_);
   }
@@ -189,7 +190,9 @@ std::optional<FileIdentity> MemoryFileSystem::StandardOutputIdentity() {
 }
 
 // Standard input in memory is bytes, no file of the file system.
-std::optional<FileIdentity> MemoryFileSystem::StandardInputIdentity() { return std::nullopt; }
+std::optional<FileIdentity> MemoryFileSystem::StandardInputIdentity() {
+  return std::nullopt;
+}
 
 std::optional<FileIdentity> MemoryFileSystem::Identify(const std::string& name) {
   const Entry* entry = Resolve(name);

@@ -448,8 +448,8 @@ std::string RecordsSchema() {
   json.Key("fields");
   TypeIs(json, "object");
   json.EndObject();
-  Required(json, {"kind", "pos", "hex", "type", "name", "length", "bytes", "listed", "text",
-                  "fields"});
+  Required(json,
+           {"kind", "pos", "hex", "type", "name", "length", "bytes", "listed", "text", "fields"});
   json.Key("additionalProperties");
   json.Bool(false);
   // The name and fields of each type, found by a tree of tests of the name: a few tests per

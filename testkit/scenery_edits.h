@@ -13,8 +13,8 @@
 namespace terravex::testkit {
 
 struct SceneryEdits {
-  std::vector<std::size_t> removed;  // by their index in the plan
-  std::vector<std::size_t> changed;  // each one ChangeableRecord allows
+  std::vector<std::size_t> removed;                         // by their index in the plan
+  std::vector<std::size_t> changed;                         // each one ChangeableRecord allows
   std::vector<std::pair<std::size_t, std::size_t>> copied;  // record k copied in after record j
 };
 

@@ -34,7 +34,8 @@ inline std::string FilledText(const PrintTemplate& tpl, const TemplateValue* val
   text.resize(static_cast<std::size_t>(tpl.Fill(values, count, text.data()) - text.data()));
   return text;
 }
-inline std::string FilledText(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values) {
+inline std::string FilledText(const PrintTemplate& tpl,
+                              std::initializer_list<TemplateValue> values) {
   return FilledText(tpl, values.begin(), values.size());
 }
 

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "testkit/scenery_generator.h"
 #include "testkit/memory_run.h"
+#include "testkit/scenery_generator.h"
 
 namespace {
 

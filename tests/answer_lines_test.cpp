@@ -1,12 +1,12 @@
 // Answer lines cut from input that arrives in pieces of any size: line ends of either form, a
 // last line without its end, and the bound on an answer's length, also on endless input.
+#include "platform/answer_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "platform/answer_lines.h"
 
 namespace terravex {
 namespace {

@@ -116,13 +116,12 @@ TEST_F(BackToBytesTest, TheJsonLinesOfAFileOrARangeRebuildIt) {
 std::string LineOf(const std::string& text, const std::string& part) {
   std::size_t at = text.find(part);
   EXPECT_NE(at, std::string::npos) << part;
-  return std::to_string(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                                   '\n') + 1);
+  return std::to_string(
+      std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
 }
 
 TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothingAtOut) {
-  AddScenery("lake.scn",
-             ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
+  AddScenery("lake.scn", ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
   const std::string lake = Listing("lake.scn", {"--format=jsonl"});
   auto first_lines = [&](int count) {
     std::size_t end = 0;
@@ -134,8 +133,9 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
   const std::string vor_line = LineOf(lake, vor);
   const std::string end_line = LineOf(lake, "{\"kind\":\"end\"");
   const std::string digits(1'000'000, '9');
-  const std::string no_end = ": the JSON Lines end without the end object {\"kind\": \"end\", "
-                             "...}: are they cut short?";
+  const std::string no_end =
+      ": the JSON Lines end without the end object {\"kind\": \"end\", "
+      "...}: are they cut short?";
   const std::string field_edits = ": edit `bytes`, or see the field edits";
   const std::pair<std::string, std::string> cases[] = {
       {first_lines(100), "lake.jsonl:100" + no_end},
@@ -147,24 +147,27 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
        "lake.jsonl:" + vor_line + ": \"bytes\" holds 10 bytes, its \"length\" says 11"},
       {Replaced(lake, vor, "\"length\":11,\"bytes\":\"\""),
        "lake.jsonl:" + vor_line + ": \"bytes\" holds 0 bytes, its \"length\" says 11"},
-      {Replaced(lake, "\"status\":\"done\",\"message\":null", "\"status\":\"failed\",\"message\":\"\""),
+      {Replaced(lake, "\"status\":\"done\",\"message\":null",
+                "\"status\":\"failed\",\"message\":\"\""),
        "lake.jsonl is the JSON of an interrupted decode (its end object says \"failed\") and "
        "covers positions 1 to 3072 of the 3072 bytes of its file: give --base ORIGINAL to write "
        "it over a copy of that file"},
       {Replaced(lake, "\"frequency\":117.5", "\"frequency\":250"),
-       "lake.jsonl:" + vor_line + ": fields.frequency: the value 250 is beyond what the field's "
-       "bytes can hold"},
+       "lake.jsonl:" + vor_line +
+           ": fields.frequency: the value 250 is beyond what the field's "
+           "bytes can hold"},
       {Replaced(lake, "Freq 0117.5 at", "Freq 0118.5 at"),
-       "lake.jsonl:" + vor_line + ": text says \"VOR     Freq 0118.5 at 17304.4336 N  "
-       "15535.5938 E\", the bytes say \"VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\"" +
+       "lake.jsonl:" + vor_line +
+           ": text says \"VOR     Freq 0118.5 at 17304.4336 N  "
+           "15535.5938 E\", the bytes say \"VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\"" +
            field_edits},
       {Replaced(lake, "\"length\":3072", "\"length\":1e400"),
        "lake.jsonl:1: \"length\" is 1e400, not a whole number from 0 to 2147483647"},
       {Replaced(lake, "\"length\":3072", "\"length\":" + digits),
        "lake.jsonl:1: \"length\" is " + digits.substr(0, 40) +
            "..., not a whole number from 0 to 2147483647"},
-      {lake + lake.substr(lake.rfind("{\"kind\":\"end\"")), "lake.jsonl:" +
-           std::to_string(std::stoi(end_line) + 1) + ": a line after the end object"},
+      {lake + lake.substr(lake.rfind("{\"kind\":\"end\"")),
+       "lake.jsonl:" + std::to_string(std::stoi(end_line) + 1) + ": a line after the end object"},
   };
   WriteWholeFile(work_ / "lake.jsonl", "");
   const Names before = FolderNames();
@@ -177,17 +180,21 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
     EXPECT_EQ(FolderNames(), before);  // no OUT, and no temporary file beside it
   }
   // Bytes edited: the file with them, and the summary says how many records changed.
-  WriteWholeFile(work_ / "lake.jsonl", Replaced(lake, vor, "\"length\":11,\"bytes\":\"1D60170098AFFC006F9903\""));
+  WriteWholeFile(work_ / "lake.jsonl",
+                 Replaced(lake, vor, "\"length\":11,\"bytes\":\"1D60170098AFFC006F9903\""));
   Outcome edited = RunArguments({"--rebuild", "lake.jsonl", "out.scn"});
   EXPECT_EQ(edited.status, 0);
   EXPECT_EQ(edited.errors, "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed\n");
   EXPECT_EQ(ReadWholeFile(work_ / "out.scn")[169], '\x60');
   // A field edited: its bytes by the field's encoding, and the summary names it.
-  WriteWholeFile(work_ / "lake.jsonl", Replaced(lake, "\"frequency\":117.5", "\"frequency\":111.5"));
+  WriteWholeFile(work_ / "lake.jsonl",
+                 Replaced(lake, "\"frequency\":117.5", "\"frequency\":111.5"));
   Outcome field = RunArguments({"--rebuild", "lake.jsonl", "out.scn"});
   EXPECT_EQ(field.status, 0) << field.errors;
-  EXPECT_EQ(field.errors, "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed (fields "
-                          "set: line " + vor_line + ": frequency)\n");
+  EXPECT_EQ(field.errors,
+            "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed (fields "
+            "set: line " +
+                vor_line + ": frequency)\n");
   std::string expected = ReadWholeFile(work_ / "lake.scn");
   expected[170] = '\x11';
   EXPECT_TRUE(ReadWholeFile(work_ / "out.scn") == expected);
@@ -213,8 +220,9 @@ TEST_F(BackToBytesTest, EditedBytesPatchTheCopyInAnyLetterCaseAndWithLfLineEnds)
     Outcome patched = RunArguments({"--patch", "lake.scn", "edited.cod", "patched.scn"});
     ASSERT_EQ(patched.status, 0) << patched.errors;
     EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
-    EXPECT_EQ(patched.errors, "patched.scn: 3072 bytes from lake.scn, 2 bytes changed by "
-                              "edited.cod\n");
+    EXPECT_EQ(patched.errors,
+              "patched.scn: 3072 bytes from lake.scn, 2 bytes changed by "
+              "edited.cod\n");
   }
   // And to standard output.
   Outcome to_stdout = RunArguments({"-q", "--patch", "lake.scn", "edited.cod", "-"});
@@ -238,14 +246,16 @@ TEST_F(BackToBytesTest, AListingAsEditorsSaveItPatchesTheEditedByte) {
   const Save saves[] = {
       {"vim, which adds a final line end", "vim",
        "vim -es -u NONE -i NONE -c '" + edit + "' -c wq edited.cod"},
-      {"ed, which adds a final line end", "ed", "printf '" + edit + "\\nw\\nq\\n' | ed -s edited.cod"},
+      {"ed, which adds a final line end", "ed",
+       "printf '" + edit + "\\nw\\nq\\n' | ed -s edited.cod"},
       {"sed -i", "sed", "sed -i '" + edit + "' edited.cod"},
       {"converted to LF line ends", "sed", "sed -i -e 's/\\r$//' -e '" + edit + "' edited.cod"},
       {"LF and CR LF mixed", "sed", "sed -i -e '1,40s/\\r$//' -e '" + edit + "' edited.cod"},
       {"trailing blanks removed", "sed",
        "sed -i -e 's/[ ]*\\r$/\\r/' -e 's/[ ]*$//' -e '" + edit + "' edited.cod"},
       {"trailing blanks added", "sed", "sed -i -e 's/\\r$/  \\r/' -e '" + edit + "' edited.cod"},
-      {"a final line end added", "sed", "sed -i '" + edit + "' edited.cod && printf '\\r\\n' >> edited.cod"},
+      {"a final line end added", "sed",
+       "sed -i '" + edit + "' edited.cod && printf '\\r\\n' >> edited.cod"},
       {"converted to LF and back, the last line ending in a bare CR", "sed",
        "sed -i -e 's/\\r$//' -e '" + edit + "' edited.cod && sed -i 's/$/\\r/' edited.cod"},
       {"a last line of blanks only added", "sed",
@@ -266,8 +276,9 @@ TEST_F(BackToBytesTest, AListingAsEditorsSaveItPatchesTheEditedByte) {
     Outcome patched = RunArguments({"--patch", "lake.scn", "edited.cod", "patched.scn"});
     ASSERT_EQ(patched.status, 0) << patched.errors;
     EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
-    EXPECT_EQ(patched.errors, "patched.scn: 3072 bytes from lake.scn, 1 byte changed by "
-                              "edited.cod\n");
+    EXPECT_EQ(patched.errors,
+              "patched.scn: 3072 bytes from lake.scn, 1 byte changed by "
+              "edited.cod\n");
   }
   // A stretch's listing, its trailing blanks removed and a final line end added, is one too.
   std::string stretch = Listing("lake.scn", {"-s", "100", "-e", "200"});
@@ -300,11 +311,13 @@ TEST_F(BackToBytesTest, AStartTheHeaderShowsRoundedIsReadFromTheFirstRecordLine)
   expected[kStart] = '\x07';  // the record's second byte
   EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
   // A first record line that is not at the start the header shows is refused.
-  WriteWholeFile(work_ / "big.cod", Replaced(listing, "%12,345,679  $BC614F", "%12,345,779  $BC61B3"));
+  WriteWholeFile(work_ / "big.cod",
+                 Replaced(listing, "%12,345,679  $BC614F", "%12,345,779  $BC61B3"));
   Outcome refused = RunArguments({"--patch", "big.scn", "big.cod", "patched.scn"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.errors, "terravex: big.cod:10: the first record's position, 12345779, is "
-                            "not the start 1.234568E+07 of line 2\n");
+  EXPECT_EQ(refused.errors,
+            "terravex: big.cod:10: the first record's position, 12345779, is "
+            "not the start 1.234568E+07 of line 2\n");
 }
 
 TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
@@ -365,8 +378,7 @@ std::string WithLine(const std::string& text, int number, int times) {
 }
 
 TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
-  AddScenery("lake.scn",
-             ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
+  AddScenery("lake.scn", ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
   // A file of one byte 12, a line record of two: its second byte is read past the end as 0.
   AddScenery("short.scn", "\x12");
   const std::string lake = Listing("lake.scn");
@@ -478,8 +490,9 @@ TEST_F(BackToBytesTest, OutIsNeverAFileThatIsReadAndReplacesOnlyWhenComplete) {
   WriteWholeFile(work_ / "bad.jsonl", Replaced(records, "\"bytes\":\"1234\"", "\"bytes\":\"123\""));
   Outcome failed = RunArguments({"--rebuild", "bad.jsonl", "out.bin"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.errors, "terravex: bad.jsonl:2: \"bytes\" has an odd number of hexadecimal "
-                           "digits\n");
+  EXPECT_EQ(failed.errors,
+            "terravex: bad.jsonl:2: \"bytes\" has an odd number of hexadecimal "
+            "digits\n");
   EXPECT_EQ(ReadWholeFile(work_ / "out.bin"), "kept");
   Outcome rebuilt = RunArguments({"--rebuild", "lake.jsonl", "out.bin"});
   EXPECT_EQ(rebuilt.status, 0) << rebuilt.errors;
@@ -496,7 +509,8 @@ TEST_F(BackToBytesTest, UsageErrors) {
       {{"--rebuild", "--patch", "a", "b", "c"},
        "terravex: --rebuild cannot be used with --patch\n"},
       {{"--rebuild", "-s", "5", "a", "b"},
-       "terravex: --rebuild cannot be used with --start: it writes the bytes back, not a listing\n"},
+       "terravex: --rebuild cannot be used with --start: it writes the bytes back, not a "
+       "listing\n"},
       {{"--patch", "-c", "a", "b", "c"},
        "terravex: --patch cannot be used with --stdout: it writes the bytes back, not a listing\n"},
       {{"--patch", "--base", "a", "b", "c", "d"},

@@ -210,8 +210,9 @@ TEST(BatchTest, FilesWhoseOutputsWouldShareANameAreNamedTogether) {
       // One listing after another on standard output is what -c asks for.
       {{"-c", "x.scn", "x.scn"}, std::nullopt},
       {{"x.scn", "y.scn", "X.scn"},
-       kNamesIgnoreCase ? std::optional<std::string>("x.scn and X.scn would both be listed in X.cod")
-                        : std::nullopt},
+       kNamesIgnoreCase
+           ? std::optional<std::string>("x.scn and X.scn would both be listed in X.cod")
+           : std::nullopt},
   };
   for (const Case& c : cases) {
     std::vector<std::string_view> views(c.arguments.begin(), c.arguments.end());
@@ -251,12 +252,12 @@ TEST(BatchTest, ListingsOnStandardOutputAreSeparatedByALineEnd) {
   MemoryFileSystem fs;
   fs.AddFile("lake.scn", lake);
   fs.AddFile("valley.sc1", valley);
-  BatchOutcome out = RunArguments(console, fs, clock, {"-qc", "lake.scn", "missing.scn",
-                                                       "valley.sc1"});
+  BatchOutcome out =
+      RunArguments(console, fs, clock, {"-qc", "lake.scn", "missing.scn", "valley.sc1"});
   EXPECT_EQ(out.status, 1);
   // The listing's own line end, once between two listings; a failed FILE adds none.
-  EXPECT_TRUE(fs.standard_output() == listing_alone("lake.scn", lake) + "\r\n" +
-                                          listing_alone("valley.sc1", valley));
+  EXPECT_TRUE(fs.standard_output() ==
+              listing_alone("lake.scn", lake) + "\r\n" + listing_alone("valley.sc1", valley));
 }
 
 TEST(BatchTest, SummaryAfterAListingOnTheSameTerminalStartsALine) {
@@ -286,14 +287,22 @@ TEST(BatchTest, AnOutputLeadingToAnotherFileOfTheBatchRefusesOnlyItsFile) {
     bool a_map_kept = false;
   };
   const Case cases[] = {
-      {"a listing leading to a later FILE", {{"a.cod", "b.scn"}}, {"-q", "a.scn", "b.scn"},
-       "terravex: a.scn: Cannot create a.cod: it leads to the scenery file b.scn\n", true},
-      {"a map leading to an earlier FILE", {{"b.map", "a.scn"}}, {"-q", "a.scn", "b.scn"},
+      {"a listing leading to a later FILE",
+       {{"a.cod", "b.scn"}},
+       {"-q", "a.scn", "b.scn"},
+       "terravex: a.scn: Cannot create a.cod: it leads to the scenery file b.scn\n",
+       true},
+      {"a map leading to an earlier FILE",
+       {{"b.map", "a.scn"}},
+       {"-q", "a.scn", "b.scn"},
        "terravex: b.scn: Cannot create b.map: it leads to the scenery file a.scn\n"},
       // One file as two FILEs' outputs: both are refused, and neither empties it.
-      {"a listing leading to another FILE's map", {{"b.cod", "a.map"}}, {"-q", "a.scn", "b.scn"},
+      {"a listing leading to another FILE's map",
+       {{"b.cod", "a.map"}},
+       {"-q", "a.scn", "b.scn"},
        "terravex: a.scn: Cannot create a.map: it leads to b.cod\n"
-       "terravex: b.scn: Cannot create b.cod: it leads to a.map\n", true},
+       "terravex: b.scn: Cannot create b.cod: it leads to a.map\n",
+       true},
       {"listings of two FILEs on standard output", {}, {"-qc", "a.scn", "b.scn"}, "", true},
   };
   for (const Case& c : cases) {
@@ -339,13 +348,15 @@ TEST(BatchTest, ParentsCreatesTheFoldersBelowTheOutputFolder) {
   fs.AddFile("areas/north/AREA.SCN", "\x04");
   fs.AddFile("areas/AREA.SCN", "\x04");
   fs.AddFolder("out");
-  BatchOutcome out = RunArguments(
-      console, fs, clock, {"-q", "-o", "out/", "--parents", "areas/north/AREA.SCN", "areas/AREA.SCN"});
+  BatchOutcome out =
+      RunArguments(console, fs, clock,
+                   {"-q", "-o", "out/", "--parents", "areas/north/AREA.SCN", "areas/AREA.SCN"});
   EXPECT_EQ(out.status, 0) << out.errors;
-  EXPECT_EQ(fs.names(), (std::vector<std::string>{
-                            "areas/north/AREA.SCN", "areas/AREA.SCN", "out", "out/areas",
-                            "out/areas/north", "out/areas/north/AREA.cod",
-                            "out/areas/north/AREA.map", "out/areas/AREA.cod", "out/areas/AREA.map"}));
+  EXPECT_EQ(fs.names(),
+            (std::vector<std::string>{"areas/north/AREA.SCN", "areas/AREA.SCN", "out", "out/areas",
+                                      "out/areas/north", "out/areas/north/AREA.cod",
+                                      "out/areas/north/AREA.map", "out/areas/AREA.cod",
+                                      "out/areas/AREA.map"}));
   // The header names the FILE as given.
   EXPECT_NE(fs.Contents("out/areas/north/AREA.cod").find("Decode for areas/north/AREA "),
             std::string::npos);
@@ -506,7 +517,9 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
   fs.AddFile(title + ".scn", std::string(5, '\x04'));
   fs.AddFile(bell + ".scn", "\x04");
   fs.AddLink(bell + ".cod", bell + ".scn");
-  const std::string csi = "c\xc2\x9b" "2J";  // U+009B, the CSI control, in UTF-8
+  const std::string csi =
+      "c\xc2\x9b"
+      "2J";  // U+009B, the CSI control, in UTF-8
   const std::vector<std::string> arguments = {title + ".scn", "m\x1b[2J.scn", csi + ".scn",
                                               bell + ".scn"};
 
@@ -534,7 +547,8 @@ TEST(BatchTest, ControlBytesInNamesReachATerminalAsQuestionMarksAndAFileAsTheyAr
   EXPECT_EQ(file.errors(), title + ".cod: " + bytes +
                                " bytes, 5 records\n"
                                "terravex: m\x1b[2J.scn: not found, or not a regular file\n"
-                               "terravex: " + csi +
+                               "terravex: " +
+                               csi +
                                ".scn: not found, or not a regular file\n"
                                "terravex: " +
                                bell + ".scn: Cannot create " + bell +
@@ -605,7 +619,8 @@ TEST(BatchTest, TabSeparatedSummaryEscapesTabsLineEndsAndBackslashes) {
       {"a\tb.scn", "a\\tb.scn"},
       {"a\nb.scn", "a\\nb.scn"},
       {"a\r\nb.scn", "a\\r\\nb.scn"},
-      {"a\\tb.scn", "a\\\\tb.scn"},  // a backslash and a t, not a tab
+      {"a\\tb.scn", "a\\\\tb.scn"},  // a backslash and a t, not a
+                                     // tab
       {"\\\t\n.scn", "\\\\\\t\\n.scn"},
   };
   for (const Case& c : cases) {

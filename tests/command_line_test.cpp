@@ -80,7 +80,9 @@ TEST(CommandLineTest, EachOptionInEachForm) {
       // Alone, --map and --html take no value: the next argument is a FILE, and each FILE gets
       // its own map or page beside its listing ("--map *.scn" draws each file's map).
       {{"--map", "f"},
-       [](const BatchOptions& o) { EXPECT_EQ(o.svg_map.place, ExtraOutput::Place::BesideListing); }},
+       [](const BatchOptions& o) {
+         EXPECT_EQ(o.svg_map.place, ExtraOutput::Place::BesideListing);
+       }},
       {{"f", "--html", "--map"},
        [](const BatchOptions& o) {
          EXPECT_EQ(o.viewer_page.place, ExtraOutput::Place::BesideListing);
@@ -175,7 +177,8 @@ TEST(CommandLineTest, WordsOfOptionValuesAreTakenInAnyCase) {
     std::string argument;
     ListingForm form;
   };
-  for (const Case& c : {Case{"--format=text", ListingForm::Text}, {"--format=TEXT", ListingForm::Text},
+  for (const Case& c : {Case{"--format=text", ListingForm::Text},
+                        {"--format=TEXT", ListingForm::Text},
                         {"--format=jsonl", ListingForm::JsonLines},
                         {"--format=JSONL", ListingForm::JsonLines},
                         {"--format=JsonL", ListingForm::JsonLines}}) {
@@ -242,7 +245,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
        "--map=FILE.svg draws the map of one FILE, not of 2; --map alone draws NAME.svg beside "
        "each listing"},
       // The form that once named the map is refused rather than decoding the SVG file.
-      {{"--map", "a b.svg", "f"}, "'a b.svg' is an SVG file, not scenery: name the map as --map=a b.svg"},
+      {{"--map", "a b.svg", "f"},
+       "'a b.svg' is an SVG file, not scenery: name the map as --map=a b.svg"},
       {{"--html", "f", "v.HTML"}, "'v.HTML' is a page, not scenery: name it as --html=v.HTML"},
       {{"--map=areas/A.Sc1", "f"},
        "--map names the scenery file 'areas/A.Sc1'; give the SVG file's name, as in "

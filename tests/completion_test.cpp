@@ -55,9 +55,8 @@ class CompletionTest : public ::testing::Test {
     // The built tool first on the path, for the record families it lists.
     std::string tool_folder = fs::path(TERRAVEX_BINARY).parent_path().string();
     std::string command = "cd '" + folder_.string() + "' && PATH='" + tool_folder +
-                          "':\"$PATH\" bash driver.sh '" +
-                          kCompletionLibrary.string() + "' '" + kCompletionFile.string() +
-                          "' '" + line + "'";
+                          "':\"$PATH\" bash driver.sh '" + kCompletionLibrary.string() + "' '" +
+                          kCompletionFile.string() + "' '" + line + "'";
     std::vector<std::string> candidates;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return candidates;

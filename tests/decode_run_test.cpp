@@ -1,9 +1,5 @@
 // Whole decode runs in memory: scripted answers, files in a map, a fixed clock. The expected
 // transcripts and listings are written out from the rules of the dialogue and the listing line.
-#include "app/dialogue.h"
-#include "app/number_answer.h"
-#include "app/run_outcome.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "testkit/memory_platform.h"
-#include "testkit/memory_run.h"
+#include "app/dialogue.h"
+#include "app/number_answer.h"
+#include "app/run_outcome.h"
 #include "platform/run_failure.h"
-#include "testkit/memory_file.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
+#include "testkit/memory_file.h"
+#include "testkit/memory_platform.h"
+#include "testkit/memory_run.h"
 
 namespace terravex {
 namespace {
@@ -160,7 +159,10 @@ TEST(DecodeRunTest, DirectoryListingShowsMatchingEntriesUnsortedFourToALine) {
 TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
   // An escape sequence that would set a terminal's window title, a line feed (kept, as every
   // line end is), a DEL, and the CSI control as a UTF-8 character and as a single byte.
-  const std::string name = "a\x1b]0;owned\x07\n\x7f\xc2\x9b" "2J\x9b" "2J.scn";
+  const std::string name =
+      "a\x1b]0;owned\x07\n\x7f\xc2\x9b"
+      "2J\x9b"
+      "2J.scn";
   const std::string folder = "/home/\x1b[2J";
   struct Case {
     const char* what;
@@ -170,8 +172,7 @@ TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
     std::string shown_name;
   };
   const Case cases[] = {
-      {"UTF-8 terminal", true, CharacterSet::Utf8, "/home/?[2J",
-       "a?]0;owned?\n??2J?2J.scn      "},
+      {"UTF-8 terminal", true, CharacterSet::Utf8, "/home/?[2J", "a?]0;owned?\n??2J?2J.scn      "},
       {"single-byte terminal", true, CharacterSet::EightBit, "/home/?[2J",
        "a?]0;owned?\n?\xc2?2J?2J.scn      "},
       {"pipe", false, CharacterSet::Utf8, folder, name + "      "},
@@ -194,7 +195,9 @@ TEST(DecodeRunTest, ControlBytesInListedNamesAreHiddenOnlyAtATerminal) {
 // screen shows it.
 TEST(DecodeRunTest, RepeatedAnswersAndTheNameShowNoControlsAtATerminal) {
   const std::string type = "SC\x1b]0;PWN\x07N";  // would set the window's title
-  const std::string name = "st\xc2\x9b" "2Jrip";
+  const std::string name =
+      "st\xc2\x9b"
+      "2Jrip";
   struct Case {
     const char* what;
     bool terminal;
@@ -205,7 +208,9 @@ TEST(DecodeRunTest, RepeatedAnswersAndTheNameShowNoControlsAtATerminal) {
   const Case cases[] = {
       {"UTF-8 terminal", true, CharacterSet::Utf8, "SC?]0;PWN?N", "ST?2JRIP.COD"},
       {"single-byte terminal", true, CharacterSet::EightBit, "SC?]0;PWN?N", "ST\xc2?2JRIP.COD"},
-      {"pipe", false, CharacterSet::Utf8, type, "ST\xc2\x9b" "2JRIP.COD"},
+      {"pipe", false, CharacterSet::Utf8, type,
+       "ST\xc2\x9b"
+       "2JRIP.COD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -595,12 +600,12 @@ TEST(DecodeRunTest, FileCutShortDuringTheDecodeIsWalkedToItsNewEndAndNamed) {
     int turns = 0;
   } cut_at_turn_ten(run.fs);
   EXPECT_EQ(RunDialogue(run.console, run.fs, run.clock, &cut_at_turn_ten), 1);
-  EXPECT_TRUE(EndsWith(run.transcript(), "P =  99998    $1869E\nP =  99999    $1869F\n"
-                                         "The file shrank to 100001 bytes during the decode\n"));
+  EXPECT_TRUE(EndsWith(run.transcript(),
+                       "P =  99998    $1869E\nP =  99999    $1869F\n"
+                       "The file shrank to 100001 bytes during the decode\n"));
   // The bytes past the new end are listed as 00.
-  EXPECT_TRUE(EndsWith(run.fs.Contents("cut.cod"),
-                       Crlf("04 \n" + PadTo("0F 04 04 00 00 00 ", 62) + "|  ?0F?\n" +
-                            "100,005  $186A5  | ")));
+  EXPECT_TRUE(EndsWith(run.fs.Contents("cut.cod"), Crlf("04 \n" + PadTo("0F 04 04 00 00 00 ", 62) +
+                                                        "|  ?0F?\n" + "100,005  $186A5  | ")));
 }
 
 // A file system whose scenery file states a length of 4096 bytes and holds 23, as system files

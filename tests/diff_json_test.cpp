@@ -45,7 +45,7 @@ TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
   const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
   std::string valley = ReadWholeFile(samples + "valley.sc1");
   std::string valley_edited = valley;
-  valley_edited[2] = static_cast<char>(valley_edited[2] + 1);  // an index table item
+  valley_edited[2] = static_cast<char>(valley_edited[2] + 1);       // an index table item
   valley_edited[50] = static_cast<char>(valley_edited[50] ^ 0x01);  // the description
   std::vector<testkit::PlannedRecord> plan;
   // Small files: the validator takes about a millisecond per line.
@@ -63,9 +63,9 @@ TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
   };
   for (const auto& [name, bytes] : files) AddScenery(name, bytes);
   const std::vector<std::string> pairs = {
-      "valley.sc1", "valley-edited.sc1", "valid.scn",  "valid-edited.scn",
-      "random.scn", "random-other.scn",  "empty.scn",  "lake.scn",
-      "lake.scn",   "empty.scn",         "lake.scn",   "lake.scn",
+      "valley.sc1", "valley-edited.sc1", "valid.scn", "valid-edited.scn",
+      "random.scn", "random-other.scn",  "empty.scn", "lake.scn",
+      "lake.scn",   "empty.scn",         "lake.scn",  "lake.scn",
   };
   testkit::ProgramRun run;
   run.program = "/usr/bin/python3";

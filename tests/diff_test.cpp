@@ -84,46 +84,67 @@ struct Case {
 
 TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
   const Case cases[] = {
-      {"one record inserted", kBase,
+      {"one record inserted",
+       kBase,
        kRunway + kTag + kRange + Bytes("0F 11 22 33 44 55") + kVor + kTen + kThreeB,
        {},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +6 NEW $1 +7 @@\n"
-       "       1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 ft\n"
+       "       1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 "
+       "ft\n"
        "       7  $7      | 0F C0 A5 B9 2E BA                         | ?0F?\n"
        "      13  $D      | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to 19198\n"
        "+     19  $13     | 0F 11 22 33 44 55                         | ?0F?\n"
-       "      25  $19     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
+       "      25  $19     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at "
+       "17304.4336 N  15535.5938 E\n"
        "      36  $24     | 10 B8 3F 26 97                            | ?10?\n"
        "      41  $29     | 3B 88 E3 9E AF                            | ?3B?\n"},
-      {"one record removed", kBase, kRunway + kTag + kRange + kTen + kThreeB, {},
+      {"one record removed",
+       kBase,
+       kRunway + kTag + kRange + kTen + kThreeB,
+       {},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +6 NEW $1 +5 @@\n"
-       "       1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 ft\n"
+       "       1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 "
+       "ft\n"
        "       7  $7      | 0F C0 A5 B9 2E BA                         | ?0F?\n"
        "      13  $D      | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to 19198\n"
-       "-     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
+       "-     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at "
+       "17304.4336 N  15535.5938 E\n"
        "      19  $13     | 10 B8 3F 26 97                            | ?10?\n"
        "      24  $18     | 3B 88 E3 9E AF                            | ?3B?\n"},
-      {"one field changed", kBase, kRunway + kTag + kRange + kVorMoved + kTen + kThreeB, {"-U", "1"},
+      {"one field changed",
+       kBase,
+       kRunway + kTag + kRange + kVorMoved + kTen + kThreeB,
+       {"-U", "1"},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $D +3 NEW $D +3 @@\n"
        "      13  $D      | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to 19198\n"
-       "-     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
-       "+     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 04          | VOR     Freq 0117.5 at 17560.4336 N  15535.5938 E\n"
+       "-     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at "
+       "17304.4336 N  15535.5938 E\n"
+       "+     19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 04          | VOR     Freq 0117.5 at "
+       "17560.4336 N  15535.5938 E\n"
        "! 1D vor-ils at $13: north 17304.4336003661 -> 17560.4336003661 units\n"
        "      30  $1E     | 10 B8 3F 26 97                            | ?10?\n"},
-      {"a frequency changed below the listing's digits", kVor, Bytes("1D 55 17 00 98 AF FC 00 6F 99 03"), {},
+      {"a frequency changed below the listing's digits",
+       kVor,
+       Bytes("1D 55 17 00 98 AF FC 00 6F 99 03"),
+       {},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +1 NEW $1 +1 @@\n"
-       "-      1  $1      | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
-       "+      1  $1      | 1D 55 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
+       "-      1  $1      | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at "
+       "17304.4336 N  15535.5938 E\n"
+       "+      1  $1      | 1D 55 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at "
+       "17304.4336 N  15535.5938 E\n"
        "! 1D vor-ils at $1: frequency 117.5 -> 117.55 MHz\n"},
-      {"a block moved", kBase, kRunway + kVor + kTen + kTag + kRange + kThreeB, {"-U", "0"},
+      {"a block moved",
+       kBase,
+       kRunway + kVor + kTen + kTag + kRange + kThreeB,
+       {"-U", "0"},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $7 +2 NEW $7 +0 @@\n"
@@ -133,44 +154,67 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "@@ OLD $23 +0 NEW $17 +2 @@\n"
        "! 2 records moved from OLD $7\n"
        ">     23  $17     | 0F C0 A5 B9 2E BA                         | ?0F?\n"
-       ">     29  $1D     | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to 19198\n"},
-      {"a type changed", kBase, kRunway + kTag + kRange + kVor + Bytes("3B B8 3F 26 97") + kThreeB, {"-U", "1"},
+       ">     29  $1D     | A0 02 23 FC FF 0A                         | ?A0?  = 15395   to "
+       "19198\n"},
+      {"a type changed",
+       kBase,
+       kRunway + kTag + kRange + kVor + Bytes("3B B8 3F 26 97") + kThreeB,
+       {"-U", "1"},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $13 +3 NEW $13 +3 @@\n"
-       "      19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E\n"
+       "      19  $13     | 1D 50 17 00 98 AF FC 00 6F 99 03          | VOR     Freq 0117.5 at "
+       "17304.4336 N  15535.5938 E\n"
        "-     30  $1E     | 10 B8 3F 26 97                            | ?10?\n"
        "+     30  $1E     | 3B B8 3F 26 97                            | ?3B?\n"
        "      35  $23     | 3B 88 E3 9E AF                            | ?3B?\n"},
-      {"an unknown byte inserted", kBase, kRunway + Bytes("78") + kTag + kRange + kVor + kTen + kThreeB, {"-U", "1"},
+      {"an unknown byte inserted",
+       kBase,
+       kRunway + Bytes("78") + kTag + kRange + kVor + kTen + kThreeB,
+       {"-U", "1"},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +2 NEW $1 +3 @@\n"
-       "       1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 ft\n"
+       "       1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 "
+       "ft\n"
        "+      7  $7      | 78\n"
        "       8  $8      | 0F C0 A5 B9 2E BA                         | ?0F?\n"},
-      {"empty against records", "", kRunway + kTag, {},
+      {"empty against records",
+       "",
+       kRunway + kTag,
+       {},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +0 NEW $1 +2 @@\n"
-       "+      1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 ft\n"
+       "+      1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 "
+       "ft\n"
        "+      7  $7      | 0F C0 A5 B9 2E BA                         | ?0F?\n"},
-      {"records against empty", kRunway, "", {},
+      {"records against empty",
+       kRunway,
+       "",
+       {},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +1 NEW $1 +0 @@\n"
-       "-      1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 ft\n"},
-      {"changes far apart make two hunks", kBase + kBase,
-       kTag + kRange + kVor + kTen + kThreeB + kRunway + kTag + kRange + kVor + kTen, {"-U", "1"},
+       "-      1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 "
+       "ft\n"},
+      {"changes far apart make two hunks",
+       kBase + kBase,
+       kTag + kRange + kVor + kTen + kThreeB + kRunway + kTag + kRange + kVor + kTen,
+       {"-U", "1"},
        "--- old.scn\n"
        "+++ new.scn\n"
        "@@ OLD $1 +2 NEW $1 +1 @@\n"
-       "-      1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 ft\n"
+       "-      1  $1      | 03 BE 80 03 31 D2                         | Runway 27 / 45  3000 X 163 "
+       "ft\n"
        "       1  $1      | 0F C0 A5 B9 2E BA                         | ?0F?\n"
        "@@ OLD $45 +2 NEW $3F +1 @@\n"
        "      63  $3F     | 10 B8 3F 26 97                            | ?10?\n"
        "-     74  $4A     | 3B 88 E3 9E AF                            | ?3B?\n"},
-      {"counts by type", kBase, kRunway + Bytes("78") + kTag + kRange + kVorMoved + kThreeB, {"--stat"},
+      {"counts by type",
+       kBase,
+       kRunway + Bytes("78") + kTag + kRange + kVorMoved + kThreeB,
+       {"--stat"},
        "type                      removed    added  changed    moved\n"
        "10 tag-10                       1        0        0        0\n"
        "1D vor-ils                      0        0        1        0\n"
@@ -194,7 +238,7 @@ namespace {
 TEST(DiffTest, ChangedSc1HeaderItemsPairByTheirPlace) {
   std::string old_file = testkit::GenerateScenery(testkit::SceneryFileKind::Sc1, 120, 5);
   std::string new_file = old_file;
-  new_file[2] = static_cast<char>(new_file[2] + 1);  // the index table's count
+  new_file[2] = static_cast<char>(new_file[2] + 1);       // the index table's count
   new_file[60] = static_cast<char>(new_file[60] ^ 0x01);  // a character of the description
   Outcome out = Diff(old_file, new_file, {"-U", "0"}, "old.sc1", "new.sc1");
   EXPECT_EQ(out.status, 1);
@@ -206,8 +250,10 @@ TEST(DiffTest, ChangedSc1HeaderItemsPairByTheirPlace) {
             "+      3  $3      | 0D 00                                     | :1 Index Tabl 13\n"
             "! header item at $3: index_1 12 -> 13\n"
             "@@ OLD $2B +1 NEW $2B +1 @@\n"
-            "-     43  $2B     | 53 79 6E 74 68 65 74 69 63 20 76 61 6C 6C 65 79 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 | Description - S y n t h e t i c   v a l l e y\n"
-            "+     43  $2B     | 53 79 6E 74 68 65 74 69 63 20 76 61 6C 6C 65 79 20 20 21 20 20 20 20 20 20 20 20 20 20 20 20 | Description - S y n t h e t i c   v a l l e y     !\n"
+            "-     43  $2B     | 53 79 6E 74 68 65 74 69 63 20 76 61 6C 6C 65 79 20 20 20 20 20 20 "
+            "20 20 20 20 20 20 20 20 20 | Description - S y n t h e t i c   v a l l e y\n"
+            "+     43  $2B     | 53 79 6E 74 68 65 74 69 63 20 76 61 6C 6C 65 79 20 20 21 20 20 20 "
+            "20 20 20 20 20 20 20 20 20 | Description - S y n t h e t i c   v a l l e y     !\n"
             "! header item at $2B: description Synthetic valley -> Synthetic valley  !\n");
 }
 
@@ -420,15 +466,16 @@ namespace {
 TEST(ComparedWalkTest, RunsDescribedFromTheirSavedStateMatchTheWholeWalk) {
   for (testkit::SceneryFileKind kind :
        {testkit::SceneryFileKind::Valid, testkit::SceneryFileKind::Sc1}) {
-    const SceneryKind scenery = kind == testkit::SceneryFileKind::Sc1 ? SceneryKind::Sc1
-                                                                      : SceneryKind::Scn;
+    const SceneryKind scenery =
+        kind == testkit::SceneryFileKind::Sc1 ? SceneryKind::Sc1 : SceneryKind::Scn;
     const std::string bytes = testkit::GenerateScenery(kind, 200'000, 21);
     RecordStore whole = FirstWalk(bytes, scenery);
     DescribeRecords(whole, scenery, std::vector<bool>(whole.size(), true));
     // Runs of one, two and five records here and there, each started afresh.
     RecordStore some = FirstWalk(bytes, scenery);
     std::vector<bool> wanted(some.size());
-    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = i % 13 == 0 || i % 29 < 2 || i % 97 < 5;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      wanted[i] = i % 13 == 0 || i % 29 < 2 || i % 97 < 5;
     DescribeRecords(some, scenery, wanted);
     ASSERT_EQ(some.size(), whole.size());
     std::size_t compared = 0;

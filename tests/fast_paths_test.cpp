@@ -82,8 +82,7 @@ TEST(FastPaths, PrefixesInSequenceMatchEachWrittenAlone) {
   // widths' changes (1,000, a million, 16,777,216, a billion), and positions with a fraction or
   // going back, after which the kept text must not be used.
   std::mt19937_64 random(38);
-  std::vector<double> starts = {1, 990, 999, 4090, 65530, 999990, 16777200, 999999990,
-                                2147483000};
+  std::vector<double> starts = {1, 990, 999, 4090, 65530, 999990, 16777200, 999999990, 2147483000};
   for (int i = 0; i < 40; ++i) starts.push_back(static_cast<double>(random() % 2147483000u) + 1);
   PositionPrefix prefix;
   Channel fast(200);
@@ -208,9 +207,9 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
     bool groups;
   };
   // Every digit field shape of the listing's templates, and a few more.
-  const Shape shapes[] = {{7, -1, true}, {5, -1, false}, {6, -1, false}, {2, -1, false},
-                          {5, 4, false}, {4, 4, false},  {5, 1, false},  {3, 1, false},
-                          {4, 1, false}, {1, 2, false},  {0, 3, false},  {9, 8, true},
+  const Shape shapes[] = {{7, -1, true},  {5, -1, false}, {6, -1, false}, {2, -1, false},
+                          {5, 4, false},  {4, 4, false},  {5, 1, false},  {3, 1, false},
+                          {4, 1, false},  {1, 2, false},  {0, 3, false},  {9, 8, true},
                           {1, -1, false}, {12, 2, false}, {21, 2, false}, {18, -1, true}};
   std::mt19937_64 random(2026);
   std::vector<Number> values;
@@ -225,24 +224,26 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
     values.push_back(Number::whole(static_cast<std::int32_t>(random() % 2000000) - 1000000));
     // Singles of every magnitude whose exact decimal form has more than 16 digits, as the A
     // value of an offset point makes them, and doubles with 17 to 20 exact digits.
-    values.push_back(Number::single(static_cast<float>(
-        (static_cast<double>(random() % 65536) - 49) * 1000 / 305 + 1000)));
+    values.push_back(Number::single(
+        static_cast<float>((static_cast<double>(random() % 65536) - 49) * 1000 / 305 + 1000)));
     values.push_back(Number::single(static_cast<float>(random() % 1000000000) /
                                     static_cast<float>(1u << (random() % 24))));
-    values.push_back(Number::real(std::ldexp(static_cast<double>(random() >> 11),
-                                             -static_cast<int>(random() % 28))));
+    values.push_back(Number::real(
+        std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 28))));
     // Whole parts beyond 32 bits, with a few fraction bits.
-    values.push_back(Number::real(std::ldexp(static_cast<double>(random() >> 14), -2) *
-                                  (i % 2 == 0 ? 1 : -1)));
+    values.push_back(
+        Number::real(std::ldexp(static_cast<double>(random() >> 14), -2) * (i % 2 == 0 ? 1 : -1)));
     std::uint32_t bits = static_cast<std::uint32_t>(random());
     float f;
     std::memcpy(&f, &bits, sizeof f);
     if (std::isfinite(f)) values.push_back(Number::single(f));
   }
   // Ties at the last decimal, values just below a carry, zeros of both signs.
-  for (double v : {0.25, -0.25, 0.05, 9.96, 9.95, 99999.99995, -0.00001, 0.0, -0.0, 0.5, -0.5, 2.5,
-                   1234.5678, 1e15 + 0.5, 123456.0, -32768.0, 0.00005, 0.000049999,
-                   4294967295.5, 4294967296.25, -99999999999.75, 9.5, -9.5, 0.995, -0.995}) {
+  for (double v :
+       {0.25,     -0.25,    0.05,    9.96,        9.95,         99999.99995,   -0.00001,
+        0.0,      -0.0,     0.5,     -0.5,        2.5,          1234.5678,     1e15 + 0.5,
+        123456.0, -32768.0, 0.00005, 0.000049999, 4294967295.5, 4294967296.25, -99999999999.75,
+        9.5,      -9.5,     0.995,   -0.995}) {
     values.push_back(Number::real(v));
     values.push_back(Number::single(static_cast<float>(v)));
   }

@@ -161,8 +161,8 @@ TEST_F(FaultTest, ZeroByteInATypedNameIsShownInTheMessage) {
   AddScenery("lake.scn", "\x12\x05");
   terravex::testkit::ScriptedOutcome out = Run(std::string("SCN\nla\0ke\n1\n1\n", 14));
   EXPECT_EQ(out.status, 1);
-  EXPECT_TRUE(EndsWith(out.console, "\nCannot open la^@ke.SCN: " +
-                                        terravex::testkit::InvalidNameText() + "\n"));
+  EXPECT_TRUE(EndsWith(out.console,
+                       "\nCannot open la^@ke.SCN: " + terravex::testkit::InvalidNameText() + "\n"));
 }
 
 TEST_F(FaultTest, BothOutputNamesAreCheckedBeforeEitherIsEmptied) {
@@ -198,8 +198,8 @@ TEST_F(FaultTest, BothOutputNamesAreCheckedBeforeEitherIsEmptied) {
     terravex::testkit::WriteWholeFile(kept, kept_bytes);
     terravex::testkit::ScriptedOutcome out = Run("SCN\nBASE\n1\n9\n", c.setup);
     EXPECT_EQ(out.status, 1) << out.errors;
-    EXPECT_TRUE(EndsWith(out.console, "Decoded data will be written to - BASE.COD\n" + c.message +
-                                          "\n"));
+    EXPECT_TRUE(
+        EndsWith(out.console, "Decoded data will be written to - BASE.COD\n" + c.message + "\n"));
     EXPECT_EQ(ReadWholeFile(kept), kept_bytes);
   }
 }

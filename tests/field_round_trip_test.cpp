@@ -3,6 +3,8 @@
 // back (or, where several byte patterns read as the value, bytes that read as it); and a table
 // of edits per encoding, its edge values and steps among them, reads back as edited or is
 // refused with its reason.
+#include "testkit/field_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +18,9 @@
 #include "records/sc1_header.h"
 #include "records/values.h"
 #include "support/listing_text.h"
-#include "testkit/decode_fixture.h"
-#include "testkit/field_round_trip.h"
-#include "testkit/scenery_generator.h"
 #include "support/scripted_run.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/scenery_generator.h"
 
 namespace terravex {
 namespace {
@@ -76,8 +77,12 @@ std::string Edited(const std::string& hex, std::string_view name, const FieldEdi
   return out;
 }
 
-FieldEdit Num(double v) { return {false, v, ""}; }
-FieldEdit Text(std::string text) { return {true, 0, std::move(text)}; }
+FieldEdit Num(double v) {
+  return {false, v, ""};
+}
+FieldEdit Text(std::string text) {
+  return {true, 0, std::move(text)};
+}
 
 TEST(FieldRoundTrip, EditsOfEachEncodingReadBackOrAreRefused) {
   struct Case {
@@ -180,8 +185,9 @@ TEST(FieldRoundTrip, EditsOfEachEncodingReadBackOrAreRefused) {
     // A refusal is given by its words; an edit by the record's bytes, in capitals.
     if (std::any_of(c.expected.begin(), c.expected.end(), [](char ch) { return ch >= 'a'; })) {
       EXPECT_TRUE(edited.starts_with("refused: ")) << edited;
-      EXPECT_NE(edited.find(c.expected.starts_with("refused: ") ? c.expected.substr(9) : c.expected),
-                std::string::npos)
+      EXPECT_NE(
+          edited.find(c.expected.starts_with("refused: ") ? c.expected.substr(9) : c.expected),
+          std::string::npos)
           << edited;
     } else {
       EXPECT_EQ(edited, c.expected);

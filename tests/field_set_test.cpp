@@ -59,8 +59,9 @@ TEST(FieldSetTest, SettingsChangeTheirFieldsBytesAndNothingElse) {
        "24 00 00 00 E8 C3 00 00 00 00 00 00 02 00 ",
        "out.scn: 31 bytes from lake.scn, 2 records changed (1:length, 1:direction, 18:north)\n"},
       // A value the bytes already hold changes nothing.
-      {{"--set", "1:length=5000"}, "03 3F 00 05 2D 00 1D 50 17 00 98 AF FC 00 6F 99 03 "
-                                   "24 00 00 00 E8 C3 00 00 00 00 00 00 01 00 ",
+      {{"--set", "1:length=5000"},
+       "03 3F 00 05 2D 00 1D 50 17 00 98 AF FC 00 6F 99 03 "
+       "24 00 00 00 E8 C3 00 00 00 00 00 00 01 00 ",
        "out.scn: 31 bytes from lake.scn, 0 records changed\n"},
   };
   for (const Case& c : cases) {

@@ -44,9 +44,9 @@ class RecordingSink : public FieldSink {
  public:
   void AddField(const RecordField& field) override {
     char room[kWrittenTextMax];
-    SeenField seen{std::string(field.name), field.value.is_text(), field.value.number().kind,
-                   field.value.number().value, std::string(field.value.text()),
-                   std::string(WrittenText(field, room))};
+    SeenField seen{std::string(field.name),         field.value.is_text(),
+                   field.value.number().kind,       field.value.number().value,
+                   std::string(field.value.text()), std::string(WrittenText(field, room))};
     pending_.push_back(seen);
   }
   void EndSpan(const SpanEnd& end) override {
@@ -94,10 +94,10 @@ TEST(FieldSink, DeclaredFieldsComeInOrderWithTheirValueAndKind) {
   const std::vector<SeenField>& line = spans[1].fields;
   std::vector<std::string> names;
   for (const SeenField& f : line) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"from_east_offset", "from_z", "from_north_offset",
-                                             "to_east_offset", "to_z", "to_north_offset",
-                                             "dot_spacing", "from_north", "from_east",
-                                             "to_north", "to_east"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"from_east_offset", "from_z", "from_north_offset",
+                                      "to_east_offset", "to_z", "to_north_offset", "dot_spacing",
+                                      "from_north", "from_east", "to_north", "to_east"}));
   // The byte pair 08 00 is 8/256 sixteenths: half a unit, in single precision.
   EXPECT_EQ(line[0].kind, NumberKind::Single);
   EXPECT_EQ(line[0].value, 0.5);
@@ -171,8 +171,7 @@ TEST(FieldSink, SpanEndsGiveBytesShownListedAndTheDescription) {
     EXPECT_EQ(spans[0].length, c.length);
     EXPECT_EQ(spans[0].shown, c.shown);
     EXPECT_EQ(spans[0].listed, c.listed);
-    EXPECT_EQ(spans[0].bytes,
-              std::string(c.hex).substr(0, 3 * static_cast<std::size_t>(c.length)));
+    EXPECT_EQ(spans[0].bytes, std::string(c.hex).substr(0, 3 * static_cast<std::size_t>(c.length)));
     EXPECT_EQ(spans[0].text, c.text);
   }
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,10 +23,10 @@ using terravex::fuzz::HarnessOutcome;
 using terravex::fuzz::kLargestFuzzBlock;
 using terravex::fuzz::MapRunBaseName;
 using terravex::fuzz::ReadBlockSize;
-using terravex::fuzz::TurnRules;
 using terravex::fuzz::ReadHarnessCase;
 using terravex::fuzz::RunHarnessCase;
 using terravex::fuzz::SvgFaults;
+using terravex::fuzz::TurnRules;
 
 HarnessCase CaseOf(const std::string& input) {
   return ReadHarnessCase({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
@@ -189,8 +189,9 @@ TEST(FuzzRegressionTest, SvgScanCatchesWhatIsNoWellFormedMap) {
     return declaration + "<svg width=\"3\">\n" + body + "</svg>\n";
   };
   // A title holds listing text, where a word "nan" is no number.
-  const std::string mark = "<g class=\"point\"><title>Position 1 &amp; nan</title>"
-                           "<circle cx=\"-2.5\" cy=\"0\"/></g>\n";
+  const std::string mark =
+      "<g class=\"point\"><title>Position 1 &amp; nan</title>"
+      "<circle cx=\"-2.5\" cy=\"0\"/></g>\n";
   EXPECT_EQ(Joined(SvgFaults(document(mark))), "");
 
   struct Case {
@@ -203,19 +204,24 @@ TEST(FuzzRegressionTest, SvgScanCatchesWhatIsNoWellFormedMap) {
       {"unclosed root", declaration + "<svg>\n" + mark, "leaves <svg> open"},
       {"crossed tags", document("<g><text></g></text>"), "closes <g> where it is not open"},
       {"two roots", document("") + "<svg></svg>\n", "has a second root element"},
-      {"control byte", document("<text>a\x01" "b</text>"), "holds the control byte 1"},
+      {"control byte",
+       document("<text>a\x01"
+                "b</text>"),
+       "holds the control byte 1"},
       {"bad UTF-8", document("<text>\xC3(</text>"), "holds a byte that is not valid UTF-8"},
       {"overlong UTF-8", document("<text>\xE0\x80\xAF</text>"),
        "holds a byte that is not valid UTF-8"},
       {"lead byte F5", document("<title>Map of \xF5\x80\x80x.scn</title>"),
        "holds a byte that is not valid UTF-8"},
       {"U+FFFF", document("<text>\xEF\xBF\xBF</text>"), "holds U+FFFE or U+FFFF"},
-      {"C1 control", document("<text>\xC2\x9B" "31m</text>"), "holds a control character"},
+      {"C1 control",
+       document("<text>\xC2\x9B"
+                "31m</text>"),
+       "holds a control character"},
       {"nan number", document("<circle cx=\"nan\"/>"), "has a number that is not finite"},
       {"inf in a label", document("<text>-inf E</text>"), "has a number that is not finite"},
       {"bare ampersand", document("<text>a & b</text>"), "has an '&' that begins no entity"},
-      {"unquoted attribute", document("<circle cx=3/>"),
-       "has an attribute without a quoted value"},
+      {"unquoted attribute", document("<circle cx=3/>"), "has an attribute without a quoted value"},
       {"too long", document("<text>" + std::string(70000, 'x') + "</text>"), "takes "},
   };
   for (const Case& c : cases) {

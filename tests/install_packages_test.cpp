@@ -28,7 +28,8 @@ struct Result {
 class InstallPackagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("terravex-install-packages-" + std::to_string(::getpid()));
+    folder_ =
+        fs::temp_directory_path() / ("terravex-install-packages-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::copy_file(kScript, folder_ / "install-packages");
@@ -42,8 +43,9 @@ class InstallPackagesTest : public ::testing::Test {
       list.replace(at, 1, folder_.string());
     }
     std::ofstream(folder_ / "packages.txt") << list;
-    std::string command = "TERRAVEX_NO_INSTALL=1 bash " + ShellQuoted((folder_ / "install-packages").string()) +
-                          " " + arguments + " 2>" + ShellQuoted((folder_ / "errors").string());
+    std::string command = "TERRAVEX_NO_INSTALL=1 bash " +
+                          ShellQuoted((folder_ / "install-packages").string()) + " " + arguments +
+                          " 2>" + ShellQuoted((folder_ / "errors").string());
     Result result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -71,10 +73,11 @@ TEST_F(InstallPackagesTest, WhatIsMissingOfTheAskedGroupsDecidesTheEnd) {
   };
   const Case cases[] = {
       {"everything there, comment rows not read",
-       "# tool commented-out @/gone.h\n\ntool  libthere  @/present.h\ntool  shell  sh\n", "tool", 0, ""},
+       "# tool commented-out @/gone.h\n\ntool  libthere  @/present.h\ntool  shell  sh\n", "tool", 0,
+       ""},
       {"a missing package stops the caller with the command that installs it",
-       "tool  shell  sh\ntool  libgone  @/gone.h\ntool  tool-gone  no-such-command-terravex\n", "tool", 1,
-       "missing libgone tool-gone; install with:\n"},
+       "tool  shell  sh\ntool  libgone  @/gone.h\ntool  tool-gone  no-such-command-terravex\n",
+       "tool", 1, "missing libgone tool-gone; install with:\n"},
       {"only the asked groups count", "test  libgone  @/gone.h\ntool  shell  sh\n", "tool", 0, ""},
       {"a row of several groups serves each", "tool,test  libgone  @/gone.h\n", "test", 1,
        "missing libgone;"},
@@ -83,12 +86,13 @@ TEST_F(InstallPackagesTest, WhatIsMissingOfTheAskedGroupsDecidesTheEnd) {
        "tool  libb  @/gone-b.h  optional: no line editing\n",
        "tool", 0, "liba libb not installed: no line editing ("},
       {"a package optional for one asked group and needed by another is needed",
-       "tool  libedit  @/gone.h  optional: no line editing\ntest  libedit  @/gone.h\n", "tool test", 1,
-       "missing libedit;"},
+       "tool  libedit  @/gone.h  optional: no line editing\ntest  libedit  @/gone.h\n", "tool test",
+       1, "missing libedit;"},
       {"the same package optional for the one group asked",
        "tool  libedit  @/gone.h  optional: no line editing\ntest  libedit  @/gone.h\n", "tool", 0,
        "libedit not installed: no line editing ("},
-      {"a group that the list does not have", "tool  shell  sh\n", "tool nope", 2, "no group 'nope'"},
+      {"a group that the list does not have", "tool  shell  sh\n", "tool nope", 2,
+       "no group 'nope'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,9 +108,10 @@ TEST_F(InstallPackagesTest, WhatIsMissingOfTheAskedGroupsDecidesTheEnd) {
 }
 
 TEST_F(InstallPackagesTest, TheCommandShownInstallsExactlyWhatIsMissing) {
-  Result result = Run("tool  shell  sh\ntool  liba  @/gone-a.h\ntool  libb  @/gone-b.h\n"
-                      "tool  libc  @/gone-c.h  optional: no colours\n",
-                      "tool");
+  Result result =
+      Run("tool  shell  sh\ntool  liba  @/gone-a.h\ntool  libb  @/gone-b.h\n"
+          "tool  libc  @/gone-c.h  optional: no colours\n",
+          "tool");
   ASSERT_EQ(result.status, 1) << result.errors;
   // The optional package has its line with its own command; the last line installs the rest.
   std::size_t last_line = result.errors.rfind('\n', result.errors.size() - 2) + 1;
@@ -120,8 +125,9 @@ TEST_F(InstallPackagesTest, TheCommandShownInstallsExactlyWhatIsMissing) {
 }
 
 TEST_F(InstallPackagesTest, ListPrintsThePackagesOfTheGroupsOnceInTheListsOrder) {
-  Result result = Run("tool  a  sh\ntest  b  @/gone.h\ntest  a  sh\nbench  c  sh\ntool,test  d  sh\n",
-                      "--list tool test");
+  Result result =
+      Run("tool  a  sh\ntest  b  @/gone.h\ntest  a  sh\nbench  c  sh\ntool,test  d  sh\n",
+          "--list tool test");
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.output, "a b d\n");
   EXPECT_EQ(result.errors, "");

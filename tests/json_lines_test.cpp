@@ -17,14 +17,21 @@ namespace {
 TEST(JsonLines, ANameThatIsNotUtf8IsShownWithReplacementsAndItsBytes) {
   testkit::StringSink out;
   JsonLines json(out, 10);
-  json.WriteFileObject({.file = "caf\xE9.scn", .kind = SceneryKind::Scn, .length = 10,
-                        .sha256 = "00", .start = 1, .stop = 10, .tool = "terravex 1.0",
-                        .date = "01-05-2001", .time = "09:05:00"});
+  json.WriteFileObject({.file = "caf\xE9.scn",
+                        .kind = SceneryKind::Scn,
+                        .length = 10,
+                        .sha256 = "00",
+                        .start = 1,
+                        .stop = 10,
+                        .tool = "terravex 1.0",
+                        .date = "01-05-2001",
+                        .time = "09:05:00"});
   json.Flush();
-  EXPECT_EQ(out.bytes,
-            "{\"kind\":\"file\",\"file\":\"caf\xEF\xBF\xBD.scn\",\"file_bytes\":\"636166E92E73636E\","
-            "\"type\":\"scn\",\"length\":10,\"sha256\":\"00\",\"start\":1,\"stop\":10,"
-            "\"date\":\"2001-01-05\",\"time\":\"09:05:00\",\"tool\":\"terravex 1.0\",\"schema\":2}\n");
+  EXPECT_EQ(
+      out.bytes,
+      "{\"kind\":\"file\",\"file\":\"caf\xEF\xBF\xBD.scn\",\"file_bytes\":\"636166E92E73636E\","
+      "\"type\":\"scn\",\"length\":10,\"sha256\":\"00\",\"start\":1,\"stop\":10,"
+      "\"date\":\"2001-01-05\",\"time\":\"09:05:00\",\"tool\":\"terravex 1.0\",\"schema\":2}\n");
 }
 
 TEST(JsonLines, ACutRecordAndAFailedRunsEnd) {
@@ -57,8 +64,13 @@ TEST(JsonLines, PositionsAreWholeNumbersWithoutAnExponent) {
   for (double position : {1e5, 4e5, 1.3e7, 1e9, 2e9}) {
     testkit::StringSink out;
     JsonLines json(out, 3'000'000'000);
-    json.EndSpan({.kind = SpanKind::Record, .position = position, .length = 1, .bytes = bytes,
-                  .shown = 1, .listed = true, .text = ""});
+    json.EndSpan({.kind = SpanKind::Record,
+                  .position = position,
+                  .length = 1,
+                  .bytes = bytes,
+                  .shown = 1,
+                  .listed = true,
+                  .text = ""});
     json.WriteEndObject(true, "", 1);
     std::string digits = std::to_string(static_cast<std::int64_t>(position));
     EXPECT_NE(out.bytes.find("\"pos\":" + digits + ","), std::string::npos) << out.bytes;

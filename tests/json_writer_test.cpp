@@ -72,13 +72,12 @@ TEST(JsonWriter, EachIllFormedPartOfUtf8BecomesOneReplacement) {
     std::string out;
   };
   for (const Case& c : {
-           Case{"caf\xE9.scn", "caf" + r + ".scn"},  // a Latin-1 byte
-           Case{"\xC0\xAF", r + r},                  // an overlong slash: two bad bytes
-           Case{"\xED\xA0\x80", r + r + r},          // a surrogate
-           Case{"\xF4\x90\x80\x80", r + r + r + r},  // beyond U+10FFFF
-           Case{"\xE2\x82", r},                      // a sequence cut short: one part
-           Case{"\xE2\x82x", r + "x"},
-           Case{"\x80\xBF", r + r},  // continuation bytes alone
+           Case{"caf\xE9.scn", "caf" + r + ".scn"},              // a Latin-1 byte
+           Case{"\xC0\xAF", r + r},                              // an overlong slash: two bad bytes
+           Case{"\xED\xA0\x80", r + r + r},                      // a surrogate
+           Case{"\xF4\x90\x80\x80", r + r + r + r},              // beyond U+10FFFF
+           Case{"\xE2\x82", r},                                  // a sequence cut short: one part
+           Case{"\xE2\x82x", r + "x"}, Case{"\x80\xBF", r + r},  // continuation bytes alone
        }) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(StringOf(c.in), "\"" + c.out + "\"");

@@ -42,13 +42,13 @@ TEST(Layering, EverySourceIncludesOnlyItsOwnLayerAndThoseBelow) {
     for (int number = 1; std::getline(in, line); ++number) {
       constexpr std::string_view kInclude = "#include \"";
       if (line.rfind(kInclude, 0) != 0) continue;
-      std::string included = line.substr(kInclude.size(), line.find('"', kInclude.size()) -
-                                                               kInclude.size());
+      std::string included =
+          line.substr(kInclude.size(), line.find('"', kInclude.size()) - kInclude.size());
       int included_layer = LayerOf(FirstFolder(included));
       EXPECT_GE(included_layer, 0) << relative << ":" << number << " includes " << included
                                    << ", which is outside the layers";
-      EXPECT_LE(included_layer, layer) << relative << ":" << number << " includes " << included
-                                       << " from a higher layer";
+      EXPECT_LE(included_layer, layer)
+          << relative << ":" << number << " includes " << included << " from a higher layer";
     }
   }
   EXPECT_GT(sources, 0) << "no sources found under " << src;

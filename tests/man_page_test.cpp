@@ -138,9 +138,9 @@ TEST(Install, PutsTheProgramAndThePageUnderThePrefixAndUninstallRemovesThem) {
   const fs::path manifest = kBuildDir / "install_manifest.txt";
   ManifestGuard guard(manifest);
 
-  CommandResult install =
-      RunShell(ShellQuoted(TERRAVEX_CMAKE_COMMAND) + " --install " + ShellQuoted(kBuildDir.string()) +
-               " --prefix " + ShellQuoted(prefix.path().string()));
+  CommandResult install = RunShell(ShellQuoted(TERRAVEX_CMAKE_COMMAND) + " --install " +
+                                   ShellQuoted(kBuildDir.string()) + " --prefix " +
+                                   ShellQuoted(prefix.path().string()));
   ASSERT_EQ(install.status, 0) << install.output;
 
   const fs::path program = prefix.path() / "bin" / "terravex";

@@ -8,13 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
-#include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/needed_program.h"
@@ -100,10 +100,11 @@ void RenderInChromium(const fs::path& svg, const fs::path& png, int width, int h
   std::string command =
       "timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
       "--disable-background-networking --disable-component-update --disable-sync "
-      "--hide-scrollbars --force-device-scale-factor=1 --user-data-dir=" + Quoted(profile) +
-      (::geteuid() == 0 ? " --no-sandbox" : "") + " --window-size=" + std::to_string(width) +
-      "," + std::to_string(height) + " --screenshot=" + Quoted(png) + " " +
-      Quoted("file://" + svg.string()) + " > " + Quoted(folder / "chromium.log") + " 2>&1";
+      "--hide-scrollbars --force-device-scale-factor=1 --user-data-dir=" +
+      Quoted(profile) + (::geteuid() == 0 ? " --no-sandbox" : "") +
+      " --window-size=" + std::to_string(width) + "," + std::to_string(height) +
+      " --screenshot=" + Quoted(png) + " " + Quoted("file://" + svg.string()) + " > " +
+      Quoted(folder / "chromium.log") + " 2>&1";
   int status = std::system(command.c_str());
   ASSERT_EQ(status, 0) << command;
   ASSERT_TRUE(fs::exists(png)) << command;
@@ -247,8 +248,8 @@ TEST_F(MapEndToEndTest, MapsAndPagesOfABatchStandBesideEachListing) {
     ASSERT_EQ(out.status, 0) << out.errors;
     for (const std::string& name : names) {
       SCOPED_TRACE(name);
-      Outcome alone = RunArguments({"-q", "-o", "alone", "--map=alone/x.svg",
-                                    "--html=alone/x.html", name + ".scn"});
+      Outcome alone = RunArguments(
+          {"-q", "-o", "alone", "--map=alone/x.svg", "--html=alone/x.html", name + ".scn"});
       ASSERT_EQ(alone.status, 0) << alone.errors;
       ASSERT_TRUE(fs::exists(work_ / "out" / (name + ".cod")));
       std::string svg = ReadWholeFile(work_ / "out" / (name + ".svg"));
@@ -286,8 +287,8 @@ TEST_F(MapEndToEndTest, TheLakeSampleIsDrawnByABrowserWithItsMarksInTheirColours
   // unit of its view box.
   EXPECT_EQ(SvgDocument::Attribute(root, "width"), "100%");
   double view_x, view_y, view_width, view_height;
-  ASSERT_EQ(std::sscanf(SvgDocument::Attribute(root, "viewBox").c_str(), "%lf %lf %lf %lf",
-                        &view_x, &view_y, &view_width, &view_height),
+  ASSERT_EQ(std::sscanf(SvgDocument::Attribute(root, "viewBox").c_str(), "%lf %lf %lf %lf", &view_x,
+                        &view_y, &view_width, &view_height),
             4);
   int width = static_cast<int>(view_width);
   int height = static_cast<int>(view_height);

@@ -2,10 +2,10 @@
 // Debian package that the message names when it is missing.
 #include "support/needed_program.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,7 +33,8 @@ class NeededProgramTest : public ::testing::Test {
   void Place(const std::string& folder, const std::string& name, bool executable) {
     fs::path path = folder_ / folder / name;
     std::ofstream(path) << "#!/bin/sh\n";
-    fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(
+        path, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
   }
   std::string Path(const std::string& folders) const {
     std::string text;
@@ -54,7 +55,8 @@ class NeededProgramTest : public ::testing::Test {
 TEST_F(NeededProgramTest, AProgramInAnyFolderOfTheSearchPathIsThere) {
   Place("other", "xmllint", true);
   EXPECT_EQ(MissingProgram("xmllint", Path("bin:other"), kList), std::nullopt);
-  EXPECT_EQ(MissingProgram("xmllint", ":" + Path("bin") + "::" + Path("other"), kList), std::nullopt);
+  EXPECT_EQ(MissingProgram("xmllint", ":" + Path("bin") + "::" + Path("other"), kList),
+            std::nullopt);
 }
 
 // The folder on the path holds something else than the program; the program itself is only in
@@ -67,7 +69,8 @@ TEST_F(NeededProgramTest, AMissingProgramNamesItsPackage) {
   const Case cases[] = {
       {"nothing", [](NeededProgramTest&) {}},
       {"a file that cannot be run", [](NeededProgramTest& t) { t.Place("bin", "xmllint", false); }},
-      {"a folder", [](NeededProgramTest& t) { fs::create_directory(t.folder_ / "bin" / "xmllint"); }},
+      {"a folder",
+       [](NeededProgramTest& t) { fs::create_directory(t.folder_ / "bin" / "xmllint"); }},
       {"a longer name", [](NeededProgramTest& t) { t.Place("bin", "xmllint2", true); }},
   };
   Place("other", "xmllint", true);

@@ -77,7 +77,8 @@ TEST(NonBlockingConsole, AnswersAndOutputWaitForTheirPipes) {
 
   EXPECT_EQ(written, static_cast<ssize_t>(answers.size()));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << console.substr(console.size() > 300 ? console.size() - 300 : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << console.substr(console.size() > 300 ? console.size() - 300 : 0);
   EXPECT_TRUE(EndsWith(console, "P =  5000     $1388\n"));
 }
 

@@ -102,20 +102,19 @@ TEST(OptionTableTest, EveryOptionIsInTheHelpAndTheManualAsTheHelpNamesIt) {
   std::vector<std::string> tags = ManualOptionTags();
   for (const OptionRow& row : OptionRows()) {
     std::string column = HelpColumn(row);
-    bool in_help = std::ranges::any_of(help, [&](const std::string& line) {
-      return StartsWithColumn(line, column);
-    });
+    bool in_help = std::ranges::any_of(
+        help, [&](const std::string& line) { return StartsWithColumn(line, column); });
     EXPECT_TRUE(in_help) << column;
-    bool in_manual = std::ranges::any_of(tags, [&](const std::string& tag) {
-      return StartsWithColumn(tag, Trimmed(column));
-    });
+    bool in_manual = std::ranges::any_of(
+        tags, [&](const std::string& tag) { return StartsWithColumn(tag, Trimmed(column)); });
     EXPECT_TRUE(in_manual) << "doc/terravex.1 has no .TP entry for " << Trimmed(column);
   }
   // And the manual names no option the program does not have.
   for (const std::string& tag : tags) {
     std::size_t long_start = tag.find("--");
     ASSERT_NE(long_start, std::string::npos) << tag;
-    std::string name = tag.substr(long_start + 2, tag.find_first_of("=[ ", long_start) - long_start - 2);
+    std::string name =
+        tag.substr(long_start + 2, tag.find_first_of("=[ ", long_start) - long_start - 2);
     EXPECT_NE(FindLongOption(name), nullptr) << "doc/terravex.1 names --" << name;
   }
 }
@@ -163,7 +162,8 @@ TEST(OptionTableTest, TheCompletionOffersEveryOptionAndTheValuesOfEveryOneThatTa
   std::string list;
   for (const OptionRow& row : OptionRows()) list += " " + testkit::CompletionWord(row);
   EXPECT_EQ(completion.words, words)
-      << "the options of completion/terravex, in the order of --help:\n" << list;
+      << "the options of completion/terravex, in the order of --help:\n"
+      << list;
   // An option that takes a value has an arm saying what to offer after it (or that nothing is).
   EXPECT_EQ(completion.value_arms, value_names);
 }

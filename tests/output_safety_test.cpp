@@ -221,7 +221,8 @@ using E = Expect;
 // The rows whose fault showed on the command line's own outputs and values.
 const Row kRows[] = {
     {"a listing hard-linked to another FILE of the batch",
-     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+     {{S::kSample, "a.scn", "lake.scn"},
+      {S::kSample, "b.scn", "lake.scn"},
       {S::kHardLink, "a.cod", "b.scn"}},
      {"-q", "a.scn", "b.scn"},
      "",
@@ -231,7 +232,8 @@ const Row kRows[] = {
      {{E::kAbsent, "a.map", ""}, {E::kListingOf, "b.cod", "b.scn"}, {E::kMapOf, "b.map", "b.scn"}},
      std::vector<std::string>{}},
     {"a listing hard-linked to another FILE of a batch decoded two at a time",
-     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+     {{S::kSample, "a.scn", "lake.scn"},
+      {S::kSample, "b.scn", "lake.scn"},
       {S::kHardLink, "a.cod", "b.scn"}},
      {"-j", "2", "-q", "a.scn", "b.scn"},
      "",
@@ -252,7 +254,8 @@ const Row kRows[] = {
      std::vector<std::string>{},
      terravex::testkit::kNoSymbolicLinks},
     {"a map linked by name to another FILE of the batch",
-     {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"},
+     {{S::kSample, "a.scn", "lake.scn"},
+      {S::kSample, "b.scn", "lake.scn"},
       {S::kSymbolicLink, "a.map", "b.scn"}},
      {"-q", "a.scn", "b.scn"},
      "",
@@ -263,7 +266,8 @@ const Row kRows[] = {
      std::vector<std::string>{},
      terravex::testkit::kNoSymbolicLinks},
     {"two FILEs of one name under -o",
-     {{S::kSample, "a/area.scn", "lake.scn"}, {S::kSample, "b/area.scn", "lake.scn"},
+     {{S::kSample, "a/area.scn", "lake.scn"},
+      {S::kSample, "b/area.scn", "lake.scn"},
       {S::kFolder, "out", ""}},
      {"-o", "out", "a/area.scn", "b/area.scn"},
      "",
@@ -274,7 +278,8 @@ const Row kRows[] = {
      {{E::kAbsent, "out/area.cod", ""}, {E::kAbsent, "out/area.map", ""}},
      std::vector<std::string>{}},
     {"two FILEs of one base name",
-     {{S::kSample, "x.scn", "lake.scn"}, {S::kSample, "x.sc1", "valley.sc1"},
+     {{S::kSample, "x.scn", "lake.scn"},
+      {S::kSample, "x.sc1", "valley.sc1"},
       {S::kOld, "x.cod", ""}},
      {"x.scn", "x.sc1"},
      "",
@@ -302,8 +307,10 @@ const Row kRows[] = {
      {{E::kAsBefore, "lake.cod", ""}},
      std::vector<std::string>{}},
     {"a start beyond the 32-bit positions",
-     {{S::kSample, "lake.scn", "lake.scn"}, {S::kSample, "valley.sc1", "valley.sc1"},
-      {S::kOld, "lake.cod", ""}, {S::kOld, "valley.cod", ""}},
+     {{S::kSample, "lake.scn", "lake.scn"},
+      {S::kSample, "valley.sc1", "valley.sc1"},
+      {S::kOld, "lake.cod", ""},
+      {S::kOld, "valley.cod", ""}},
      {"-s", "3e9", "lake.scn", "valley.sc1"},
      "",
      "",
@@ -373,7 +380,8 @@ const Row kRows[] = {
      "",
      2,
      "terravex: --stdout cannot be used with --output: the listing goes to standard output, and "
-     "no map\n" + kHint,
+     "no map\n" +
+         kHint,
      {{E::kAbsent, "lake.cod", ""}},
      std::vector<std::string>{}},
 };
@@ -441,13 +449,14 @@ TEST_F(OutputSafetyTest, AReaderThatClosesThePipeEndsTheRunQuietly) {
 // run waits in a write once the pipe is full, holding its outputs.
 class HeldRun {
  public:
-  HeldRun(const fs::path& folder, const fs::path& input, const std::vector<std::string>& arguments) {
+  HeldRun(const fs::path& folder, const fs::path& input,
+          const std::vector<std::string>& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE writer = INVALID_HANDLE_VALUE;
     if (!::CreatePipe(&output_, &writer, &inherit, 0)) throw std::runtime_error("no pipe");
     ::SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
-    HANDLE in = ::CreateFileW(input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE in = ::CreateFileW(input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     fs::path errors = folder.parent_path() / "held-errors";
     HANDLE err = ::CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -508,7 +517,8 @@ class HeldRun {
 
 class HeldRun {
  public:
-  HeldRun(const fs::path& folder, const fs::path& input, const std::vector<std::string>& arguments) {
+  HeldRun(const fs::path& folder, const fs::path& input,
+          const std::vector<std::string>& arguments) {
     int ends[2];
     if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
     pid_ = ::fork();
@@ -520,7 +530,8 @@ class HeldRun {
       ::dup2(in, STDIN_FILENO);
       if (::chdir(folder.c_str()) != 0) ::_exit(127);
       std::vector<char*> argv{const_cast<char*>(TERRAVEX_BINARY)};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       ::execv(TERRAVEX_BINARY, argv.data());
       ::_exit(127);

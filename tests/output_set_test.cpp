@@ -1,6 +1,8 @@
 // The output set after a failure: every output is still committed as far as it can be, and what
 // a clean-up step throws (a number the text engine cannot write, memory, a full disk, a second
 // signal, a fault of the code) never takes the place of the failure that ended the run.
+#include "output/output_set.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "output/output_claims.h"
-#include "output/output_set.h"
 #include "platform/interruption.h"
 #include "platform/run_failure.h"
 #include "testkit/memory_platform.h"

@@ -42,7 +42,7 @@ TEST_F(ParallelBatchTest, FourAtOnceGiveTheOutputsLinesAndStatusOfOneAtATime) {
   for (int i = 0; i < 6; ++i) {
     std::string name = "f" + std::to_string(i) + ".scn";
     AddScenery(name, GenerateScenery(Kind::Valid, 400'000 - 60'000 * static_cast<std::size_t>(i),
-                               100 + static_cast<std::uint64_t>(i)));
+                                     100 + static_cast<std::uint64_t>(i)));
     files.push_back(name);
   }
   AddScenery("random.scn", GenerateScenery(Kind::Random, 50'000, 7));

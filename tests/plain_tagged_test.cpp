@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
+#include "testkit/decode_fixture.h"
 
 namespace terravex {
 namespace {

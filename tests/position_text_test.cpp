@@ -51,8 +51,9 @@ TEST(PositionTextTest, ReadsTheFormsTheListingWrites) {
 
 TEST(PositionTextTest, RefusesTextsThatAreNoPosition) {
   for (std::string text :
-       {"", "  ", "$", "0x", "h", "$4G", "0x4A.5", "4Gh", "$-4A", "1,23", "1,2345", ",123", "123,",
-        "1,,234", "1234,567", "1.5,000", "%", "%-5", "%$4A", "%1,23", "4A", "$ 4A", "1 234"}) {
+       {"",     "  ",   "$",      "0x",    "h",    "$4G",    "0x4A.5",   "4Gh",
+        "$-4A", "1,23", "1,2345", ",123",  "123,", "1,,234", "1234,567", "1.5,000",
+        "%",    "%-5",  "%$4A",   "%1,23", "4A",   "$ 4A",   "1 234"}) {
     SCOPED_TRACE("[" + text + "]");
     EXPECT_FALSE(ParsePositionText(text).has_value());
   }

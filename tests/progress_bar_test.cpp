@@ -72,12 +72,21 @@ TEST(ProgressBarTest, BatchTextShowsTheFilesDoneAndThePerCentOfAllTheirBytes) {
   };
   const BatchCase cases[] = {
       {64'000'000, {0, 64, 0, 0}, 0, 80, "0/64 files [....................]   0%"},
-      {64'000'000, {3, 64, 16'000'000, 16'000'000}, kSecond, 80,
+      {64'000'000,
+       {3, 64, 16'000'000, 16'000'000},
+       kSecond,
+       80,
        "3/64 files [#####...............]  25%  16.0 MB/s"},
-      {64'000'000, {64, 64, 64'000'000, 64'000'000}, 4 * kSecond, 80,
+      {64'000'000,
+       {64, 64, 64'000'000, 64'000'000},
+       4 * kSecond,
+       80,
        "64/64 files [####################] 100%  16.0 MB/s"},
       // Decodes that start past the files' first bytes: the rate counts what was decoded.
-      {64'000'000, {0, 64, 32'000'000, 2'000'000}, kSecond, 80,
+      {64'000'000,
+       {0, 64, 32'000'000, 2'000'000},
+       kSecond,
+       80,
        "0/64 files [##########..........]  50%  2.0 MB/s"},
       // Only empty or missing files: the files done are the measure.
       {0, {1, 2, 0, 0}, kSecond, 80, "1/2 files [##########..........]  50%  0 B/s"},

@@ -23,7 +23,7 @@ struct RunBytes {
 };
 
 RunBytes RunInMemory(const std::string& type, const std::string& name, const std::string& bytes,
-             const std::string& start, std::size_t block_size) {
+                     const std::string& start, std::size_t block_size) {
   testkit::MemoryRun run({type, "gen", start, "99999999"});
   run.fs.AddFile(name, bytes);
   RunBytes outcome;

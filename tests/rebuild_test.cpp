@@ -37,8 +37,8 @@ std::string Digest(const std::string& bytes) {
 // The file object of a decode of `bytes` from `start` to `stop`.
 std::string FileObject(const std::string& bytes, int start = 1, std::optional<int> stop = {}) {
   return R"({"kind": "file", "file": "x.scn", "type": "scn", "length": )" +
-         std::to_string(bytes.size()) + R"(, "sha256": ")" + Digest(bytes) +
-         R"(", "start": )" + std::to_string(start) + R"(, "stop": )" +
+         std::to_string(bytes.size()) + R"(, "sha256": ")" + Digest(bytes) + R"(", "start": )" +
+         std::to_string(start) + R"(, "stop": )" +
          std::to_string(stop.value_or(static_cast<int>(bytes.size()))) + "}\n";
 }
 
@@ -48,11 +48,11 @@ const std::string kFailed = R"({"kind": "end", "status": "failed", "message": ""
 const std::string kVor("\x1d\x50\x17\x00\x98\xaf\xfc\x00\x6f\x99\x03", 11);
 const std::string kVorText = "VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E";
 std::string VorRecord(const std::string& bytes = "1D50170098AFFC006F9903",
-                      const std::string& text = kVorText,
-                      const std::string& frequency = "117.5") {
-  return R"({"kind": "record", "pos": 1, "length": 11, "bytes": ")" + bytes +
-         R"(", "text": ")" + text + R"(", "fields": {"station": "VOR", "frequency": )" +
-         frequency + R"(, "north": 17304.433600366116, "east": 15535.59375905990600}})" "\n";
+                      const std::string& text = kVorText, const std::string& frequency = "117.5") {
+  return R"({"kind": "record", "pos": 1, "length": 11, "bytes": ")" + bytes + R"(", "text": ")" +
+         text + R"(", "fields": {"station": "VOR", "frequency": )" + frequency +
+         R"(, "north": 17304.433600366116, "east": 15535.59375905990600}})"
+         "\n";
 }
 
 struct Rebuilt {
@@ -84,32 +84,55 @@ TEST(RebuildTest, ObjectsGiveTheirBytesAtTheirPositions) {
   const Case cases[] = {
       {"a whole file, every kind of object, the outcome passed over",
        FileObject(six) +
-           R"({"kind": "header", "pos": 1, "hex": "1", "length": 2, "bytes": "0A0b"})" "\n" +
-           R"({"kind": "gap", "pos": 3, "bytes": "ff", "listed": false})" "\n" +
+           R"({"kind": "header", "pos": 1, "hex": "1", "length": 2, "bytes": "0A0b"})"
+           "\n" +
+           R"({"kind": "gap", "pos": 3, "bytes": "ff", "listed": false})"
+           "\n" +
            R"({"kind": "record", "pos": 4, "bytes": "123456", "other": "a \"q\" \\ \u00e9",)"
            R"( "more": {"colour": "Light Grey", "list": [1, -2.5e3, {"x": null}], "t": true}})"
-           "\n" + kDone + "\n",
-       {}, six, 0},
+           "\n" +
+           kDone + "\n",
+       {},
+       six,
+       0},
       {"CR LF line ends and no line end after the last",
-       FileObject(six) + R"({"kind": "record", "pos": 1, "bytes": "0A0BFF123456"})" "\r\n" +
+       FileObject(six) +
+           R"({"kind": "record", "pos": 1, "bytes": "0A0BFF123456"})"
+           "\r\n" +
            kDone,
-       {}, six, 0},
+       {},
+       six,
+       0},
       {"a record cut by the end: its bytes read as 0 past the length are cut",
-       FileObject(cut) + R"({"kind": "record", "pos": 1, "bytes": "00000000"})" "\n" +
-           R"({"kind": "record", "pos": 5, "bytes": "0F1F0000", "cut": true})" "\n" + kDone,
-       {}, cut, 0},
+       FileObject(cut) +
+           R"({"kind": "record", "pos": 1, "bytes": "00000000"})"
+           "\n" +
+           R"({"kind": "record", "pos": 5, "bytes": "0F1F0000", "cut": true})"
+           "\n" +
+           kDone,
+       {},
+       cut,
+       0},
       {"bytes edited: the file with them, one record changed",
-       FileObject(kVor) + VorRecord("1D60170098AFFC006F9903") + kDone, {},
-       std::string("\x1d\x60", 2) + kVor.substr(2), 1},
-      {"a range over a copy of its file", FileObject(six, 3, 4) +
-           R"({"kind": "record", "pos": 3, "bytes": "AABB"})" "\n" + kDone,
+       FileObject(kVor) + VorRecord("1D60170098AFFC006F9903") + kDone,
+       {},
+       std::string("\x1d\x60", 2) + kVor.substr(2),
+       1},
+      {"a range over a copy of its file",
+       FileObject(six, 3, 4) +
+           R"({"kind": "record", "pos": 3, "bytes": "AABB"})"
+           "\n" +
+           kDone,
        six, std::string("\x0a\x0b\xaa\xbb\x34\x56", 6), 1},
       {"a range that starts past the end, over its file: the file unchanged",
        FileObject(six, 9, 10) + R"({"kind": "record", "pos": 9, "bytes": "0000", "cut": true})" +
            "\n" + kDone,
        six, six, 0},
-      {"an interrupted decode over its file", FileObject(six) +
-           R"({"kind": "record", "pos": 1, "bytes": "0A"})" "\n" + kFailed,
+      {"an interrupted decode over its file",
+       FileObject(six) +
+           R"({"kind": "record", "pos": 1, "bytes": "0A"})"
+           "\n" +
+           kFailed,
        six, six, 0},
   };
   for (const Case& c : cases) {
@@ -123,9 +146,11 @@ TEST(RebuildTest, ObjectsGiveTheirBytesAtTheirPositions) {
 TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
   const std::string six("\x01\x02\x03\x04\x05\x06", 6);
   const std::string file = FileObject(six);
-  const std::string record = R"({"kind": "record", "pos": 1, "bytes": "010203040506"})" "\n";
-  const std::string no_file = "x.jsonl:1: the first line is not the file object, {\"kind\": "
-                              "\"file\", ...}";
+  const std::string record = R"({"kind": "record", "pos": 1, "bytes": "010203040506"})"
+                             "\n";
+  const std::string no_file =
+      "x.jsonl:1: the first line is not the file object, {\"kind\": "
+      "\"file\", ...}";
   const std::string digits(1'000'000, '9');
   struct Case {
     std::string jsonl;
@@ -135,7 +160,9 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
   const Case cases[] = {
       {"", no_file},
       {record, no_file},
-      {R"({"kind": "file"})" "\n", "x.jsonl:1: the object has no \"length\""},
+      {R"({"kind": "file"})"
+       "\n",
+       "x.jsonl:1: the object has no \"length\""},
       {Replaced(file, "\"length\": 6", "\"length\": 1e400"),
        "x.jsonl:1: \"length\" is 1e400, not a whole number from 0 to 2147483647"},
       {Replaced(file, "\"length\": 6", "\"length\": " + digits),
@@ -174,30 +201,51 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
       {file + R"({"kind": "record", "pos": 1, "bytes": "0102030405060708"})",
        "x.jsonl:2: the byte at 7, past the end of the file (6 bytes), is not 00 as the decode "
        "read it"},
-      {file + R"({"kind": "record", "pos": 1, "bytes": "010203"})" "\n" +
+      {file +
+           R"({"kind": "record", "pos": 1, "bytes": "010203"})"
+           "\n" +
            R"({"kind": "record", "pos": 3, "bytes": "030405060000"})",
        "x.jsonl:3: the object at position 3 overlaps the one before, which runs to 3"},
-      {file + R"({"kind": "record", "pos": 1, "bytes": "0102"})" "\n" +
+      {file +
+           R"({"kind": "record", "pos": 1, "bytes": "0102"})"
+           "\n" +
            R"({"kind": "record", "pos": 4, "bytes": "040506"})",
        "x.jsonl:3: the object at position 4 leaves positions 3 to 3 out: was a line deleted?"},
-      {file + R"({"kind": "record", "pos": 1, "bytes": "0102"})" "\n" + kDone,
+      {file +
+           R"({"kind": "record", "pos": 1, "bytes": "0102"})"
+           "\n" +
+           kDone,
        "x.jsonl:3: the objects end at position 2, before the decode's stop at 6: was a line "
        "deleted?"},
-      {file, "x.jsonl:1: the JSON Lines end without the end object {\"kind\": \"end\", ...}: are "
-             "they cut short?"},
-      {file + record, "x.jsonl:2: the JSON Lines end without the end object {\"kind\": \"end\", "
-                      "...}: are they cut short?"},
+      {file,
+       "x.jsonl:1: the JSON Lines end without the end object {\"kind\": \"end\", ...}: are "
+       "they cut short?"},
+      {file + record,
+       "x.jsonl:2: the JSON Lines end without the end object {\"kind\": \"end\", "
+       "...}: are they cut short?"},
       {file + record + kDone + "\n" + kDone, "x.jsonl:4: a line after the end object"},
-      {file + R"({"kind": "record", "pos": 1, "bytes": "0102"})" "\n" + kFailed,
+      {file +
+           R"({"kind": "record", "pos": 1, "bytes": "0102"})"
+           "\n" +
+           kFailed,
        "x.jsonl is the JSON of an interrupted decode (its end object says \"failed\") and covers "
        "positions 1 to 2 of the 6 bytes of its file: give --base ORIGINAL to write it over a copy "
        "of that file"},
-      {FileObject(six, 3, 4) + R"({"kind": "record", "pos": 3, "bytes": "0304"})" "\n" + kDone,
+      {FileObject(six, 3, 4) +
+           R"({"kind": "record", "pos": 3, "bytes": "0304"})"
+           "\n" +
+           kDone,
        "x.jsonl is the JSON of a range (3 to 4) and covers positions 3 to 4 of the 6 bytes of its "
        "file: give --base ORIGINAL to write it over a copy of that file"},
-      {FileObject(six, 3, 4) + R"({"kind": "record", "pos": 3, "bytes": "0304"})" "\n" + kDone,
+      {FileObject(six, 3, 4) +
+           R"({"kind": "record", "pos": 3, "bytes": "0304"})"
+           "\n" +
+           kDone,
        "x.scn has 5 bytes, not the 6 bytes of the file x.jsonl was made from", six.substr(1)},
-      {FileObject(six, 3, 4) + R"({"kind": "record", "pos": 3, "bytes": "0304"})" "\n" + kDone,
+      {FileObject(six, 3, 4) +
+           R"({"kind": "record", "pos": 3, "bytes": "0304"})"
+           "\n" +
+           kDone,
        "x.scn is not the file x.jsonl was made from: its SHA-256 differs from the file object's",
        std::string(6, 'x')},
       // The words of a record against its bytes.
@@ -256,7 +304,8 @@ TEST(RebuildTest, UneditedWordsWrittenAnotherWayStillAgree) {
   const std::string record =
       R"({"kind":"record","pos":1,"length":11,"bytes":"1d50170098affc006f9903",)"
       R"("text":"VOR     Freq 0117.5 at 17304.4336 N  15535.5938 E",)"
-      R"("fields":{ "frequency" : 117.50, "north": 1.7304433600366116e4 }})" "\n";
+      R"("fields":{ "frequency" : 117.50, "north": 1.7304433600366116e4 }})"
+      "\n";
   Rebuilt rebuilt = Rebuild(FileObject(kVor) + record + kDone);
   EXPECT_TRUE(rebuilt.bytes == kVor);
   EXPECT_EQ(rebuilt.outcome.changed, 0);

@@ -47,7 +47,7 @@ TEST(RecordFields, EveryByteAfterTheTypeByteIsInExactlyOneStoredField) {
           to_the_end = true;
         }
         int end = field->width > 0 ? field->offset + field->width - 1
-                   : fixed         ? type.length.length
+                  : fixed          ? type.length.length
                                    : field->offset;
         for (int k = field->offset; k <= end; ++k) ++owners[static_cast<std::size_t>(k)];
         last = std::max(last, end);
@@ -136,7 +136,8 @@ std::vector<std::string> FieldsOfLastRecord(const std::string& hex) {
   fixture.Walk();
   std::vector<std::string> fields;
   if (sink.records.empty()) return fields;
-  for (const Reported& field : sink.records.back()) fields.push_back(field.name + "=" + field.value);
+  for (const Reported& field : sink.records.back())
+    fields.push_back(field.name + "=" + field.value);
   return fields;
 }
 
@@ -168,16 +169,15 @@ TEST(RecordFields, RecordsReportWhatTheirBytesMean) {
            Case{"25 24 00 50 13 ", {"item='frequency'", "byte_3=0", "frequency=113.5"}},
            // A location: 1000 units of range are 130 miles (0.13 in single precision, rounded).
            Case{"3E 00 00 D5 03 2C FC E8 03 ",
-                {"bytes_2_3='0000'", "north=17364", "east=15404", "range=1000",
-                 "miles=130"}},
+                {"bytes_2_3='0000'", "north=17364", "east=15404", "range=1000", "miles=130"}},
            // An east range: the distance between its limits, in units and miles.
            Case{"92 02 98 FA 28 FC ",
                 {"sub_type=2", "from=15000", "to=15400", "delta=400", "miles=52"}},
            // A line without a current point: its offsets as stored, its places 0.
            Case{"2A 00 81 80 00 00 01 00 00 00 00 00 00 05 ",
-                {"from_east_offset=-2032", "from_z=8", "from_north_offset=16",
-                 "to_east_offset=0", "to_z=0", "to_north_offset=0", "dot_spacing=5",
-                 "from_north=0", "from_east=0", "to_north=0", "to_east=0"}},
+                {"from_east_offset=-2032", "from_z=8", "from_north_offset=16", "to_east_offset=0",
+                 "to_z=0", "to_north_offset=0", "dot_spacing=5", "from_north=0", "from_east=0",
+                 "to_north=0", "to_east=0"}},
            // An offset point after a point at north 16384, east 1000, in an SCN file.
            Case{"24 00 00 00 E8 C3 00 00 00 00 00 00 01 00 "
                 "31 5A 10 00 6E 00 20 00 ",

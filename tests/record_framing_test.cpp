@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
+#include "testkit/decode_fixture.h"
 
 namespace terravex {
 namespace {
@@ -94,7 +94,6 @@ TEST(RecordWriter, LastLineStaysOpenAndLinesEndWithCarriageReturnAndLineFeed) {
                          "      5  $5      | ";
   EXPECT_EQ(fixture.kept_listing.bytes, expected);
 }
-
 
 TEST(PositionPrefix, HexadecimalTextIsNeverCut) {
   // Up to $FFFFFF the text " $" and its digits fits the 8 columns of its field; from

@@ -19,15 +19,18 @@ TEST(DescriptionText, LeavesOutTheCutStretchesAndJoinsTheLines) {
   };
   const Case cases[] = {
       // A record of the standard line.
-      {"24 01 | ............. Point @ 17000 N 16500 E ....", {{0, 6}},
+      {"24 01 | ............. Point @ 17000 N 16500 E ....",
+       {{0, 6}},
        "............. Point @ 17000 N 16500 E ...."},
       // After an unrecognised record: the line end of the line start comes first.
-      {"\r\n1D 02 03 | VOR     Freq 0113.5 at 1.0000 N", {{2, 11}},
+      {"\r\n1D 02 03 | VOR     Freq 0113.5 at 1.0000 N",
+       {{2, 11}},
        "VOR     Freq 0113.5 at 1.0000 N"},
       // No "| " (records 40 and 41): the description starts after the blanks.
       {"40 01 02 03 04            17001.0000N 16504.0000E", {{0, 15}}, "17001.0000N 16504.0000E"},
       // Over several lines, the first of them empty after its "| ".
-      {"2A 00 | \r\n       Line,  Dot 5 \r\n      1.0000N\r\n      2.0000N", {{0, 6}},
+      {"2A 00 | \r\n       Line,  Dot 5 \r\n      1.0000N\r\n      2.0000N",
+       {{0, 6}},
        "Line,  Dot 5\n1.0000N\n2.0000N"},
       // A record that shows only some of its bytes: what follows them is its description, not
       // more bytes.

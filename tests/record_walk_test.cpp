@@ -15,11 +15,11 @@
 namespace terravex {
 namespace {
 
+using testkit::DecodeFixture;
 using testkit::GenerateScenery;
 using testkit::PlannedRecord;
 using testkit::SceneryFileKind;
 using testkit::SceneryOptions;
-using testkit::DecodeFixture;
 
 constexpr double kNoStop = 1e9;
 

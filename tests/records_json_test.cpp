@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/listing_text.h"
 #include "support/needed_program.h"
 #include "support/run_program.h"
 #include "support/scripted_run.h"
-#include "support/listing_text.h"
 #include "testkit/scenery_generator.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/standard_lines.h"
+#include "testkit/decode_fixture.h"
 
 namespace terravex {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/dialogue.h"
-#include "testkit/memory_platform.h"
-#include "testkit/memory_run.h"
-#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
 #include "support/scripted_run.h"
+#include "testkit/decode_fixture.h"
+#include "testkit/memory_platform.h"
+#include "testkit/memory_run.h"
 
 namespace terravex {
 namespace {

@@ -16,12 +16,12 @@
 namespace terravex {
 namespace {
 
+using testkit::DecodeFixture;
 using testkit::GenerateScenery;
 using testkit::kSc1HeaderBytes;
 using testkit::PlannedRecord;
 using testkit::SceneryFileKind;
 using testkit::SceneryOptions;
-using testkit::DecodeFixture;
 
 SceneryOptions Options(SceneryFileKind kind, std::size_t size, std::uint64_t seed) {
   SceneryOptions options;

@@ -1,11 +1,10 @@
 // SOURCE_DATE_EPOCH: its seconds as the headers' UTC date and time, any other value refused, and
 // two runs of the built tool under it giving equal listings, maps and JSON Lines.
-#include "app/source_date_clock.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/source_date_clock.h"
 #include "support/run_program.h"
 #include "support/scripted_run.h"
 
@@ -63,7 +62,8 @@ TEST_F(SourceDateRunTest, EveryHeaderTakesItsDateAndTime) {
   ASSERT_EQ(RunWith("1700000000", {"-q", "lake.scn"}), 0);
   std::string listing = testkit::ReadWholeFile(work_ / "lake.cod");
   std::string map = testkit::ReadWholeFile(work_ / "lake.map");
-  EXPECT_TRUE(listing.starts_with("11-14-2023    22:13:20      Decode for lake")) << listing.substr(0, 80);
+  EXPECT_TRUE(listing.starts_with("11-14-2023    22:13:20      Decode for lake"))
+      << listing.substr(0, 80);
   EXPECT_TRUE(map.starts_with("\r\n11-14-2023    22:13:20      Map for lake")) << map.substr(0, 80);
   ASSERT_EQ(RunWith("1700000000", {"-q", "lake.scn"}), 0);
   EXPECT_EQ(testkit::ReadWholeFile(work_ / "lake.cod"), listing);

@@ -2,6 +2,8 @@
 // its layer and colour, with its record's title (the document is parsed, not compared as text);
 // a map of no geometry, and one of more marks than the limit, are still valid and bounded; and
 // drawing a map changes no byte of the listing.
+#include "map/svg_map.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 
 #include "app/decode_job.h"
 #include "map/map_drawing.h"
-#include "map/svg_map.h"
 #include "map/svg_map_parts.h"
 #include "records/geometry_sink.h"
 #include "support/listing_text.h"
@@ -103,39 +104,45 @@ const std::vector<ExpectedMark> kExpectedMarks = {
      nullptr,
      "Position 1 $1\n............. Point @ 17000 N 16500 E "
      ".....................................",
-     {{"circle", 1, "cx", 16500.0}, {"circle", 1, "cy", -17000.0},
+     {{"circle", 1, "cx", 16500.0},
+      {"circle", 1, "cy", -17000.0},
       {"circle", 1, "fill", kBeforeAnyColour}}},
     {"line",
      nullptr,
      "Position 17 $11\nLine,  Dot Spacing =  5\n"
      "17032.0000N 16516.0000E     32.0000N   16.0000E    0.0000Z\n"
      "17008.0000N 16452.0000E      8.0000N  -48.0000E    0.0000Z",
-     {{"line", 1, "x1", 16516.0}, {"line", 1, "y1", -17032.0}, {"line", 1, "x2", 16452.0},
-      {"line", 1, "y2", -17008.0}, {"line", 1, "stroke", kRed}}},
+     {{"line", 1, "x1", 16516.0},
+      {"line", 1, "y1", -17032.0},
+      {"line", 1, "x2", 16452.0},
+      {"line", 1, "y2", -17008.0},
+      {"line", 1, "stroke", kRed}}},
     {"offset-point",
      nullptr,
      "Position 31 $1F\n7o 16999.0625N 16502.0000E     -0.9375N    2.0000E   839.3A",
-     {{"circle", 1, "cx", 16502.0}, {"circle", 1, "cy", -16999.0625},
-      {"circle", 1, "fill", kRed}}},
+     {{"circle", 1, "cx", 16502.0}, {"circle", 1, "cy", -16999.0625}, {"circle", 1, "fill", kRed}}},
     {"ndb",
      "dusk-outline",
      "Position 52 $34\nNDB Freq = 0345 @  17100 N 16600 E",
-     {{"use", 1, "x", 16600.0}, {"use", 1, "y", -17100.0},
-      {"use", 1, "xlink:href", "#plot-ndb"}},
+     {{"use", 1, "x", 16600.0}, {"use", 1, "y", -17100.0}, {"use", 1, "xlink:href", "#plot-ndb"}},
      "NDB 0345"},
     {"vor",
      "night-outline",
      "Position 70 $46\nVOR     Freq 0113.5 at 16900.2500 N  16400.5000 E",
-     {{"use", 1, "x", kVorEast}, {"use", 1, "y", -kVorNorth},
+     {{"use", 1, "x", kVorEast},
+      {"use", 1, "y", -kVorNorth},
       {"use", 1, "xlink:href", "#plot-vor"}},
      "VOR 0113.5"},
     {"ils",
      nullptr,
      "Position 84 $54\nILS     Freq 0111.1 at 16700.0039 N  16800.0039 E        P =  84  $54\n"
      "Approach Course =  270\nGlide Slope     =  3",
-     {{"use", 1, "x", kIlsEast}, {"use", 1, "y", -kIlsNorth},
-      {"use", 1, "xlink:href", "#plot-ils"}, {"line", 1, "x1", kIlsEast},
-      {"line", 1, "y1", -kIlsNorth}, {"line", 1, "class", "course"}},
+     {{"use", 1, "x", kIlsEast},
+      {"use", 1, "y", -kIlsNorth},
+      {"use", 1, "xlink:href", "#plot-ils"},
+      {"line", 1, "x1", kIlsEast},
+      {"line", 1, "y1", -kIlsNorth},
+      {"line", 1, "class", "course"}},
      "ILS 0111.1"},
     {"location",
      nullptr,
@@ -145,19 +152,28 @@ const std::vector<ExpectedMark> kExpectedMarks = {
     {"marker",
      nullptr,
      "Position 108 $6C\nOuter Marker",
-     {{"use", 1, "x", 16300.0}, {"use", 1, "y", -17200.0},
+     {{"use", 1, "x", 16300.0},
+      {"use", 1, "y", -17200.0},
       {"use", 1, "xlink:href", "#plot-marker"}},
      "Outer Marker"},
     {"east-range",
      nullptr,
      "Position 113 $71\nRange = 16350 E to 16450 E  Delta =   100  13.0",
-     {{"rect", 1, "x", 16350.0}, {"rect", 1, "width", 100.0}, {"line", 1, "x1", 16350.0},
-      {"line", 1, "x2", 16350.0}, {"line", 2, "x1", 16450.0}, {"line", 2, "x2", 16450.0}}},
+     {{"rect", 1, "x", 16350.0},
+      {"rect", 1, "width", 100.0},
+      {"line", 1, "x1", 16350.0},
+      {"line", 1, "x2", 16350.0},
+      {"line", 2, "x1", 16450.0},
+      {"line", 2, "x2", 16450.0}}},
     {"north-range",
      nullptr,
      "Position 119 $77\nRange = 16950 N to 17050 N  Delta =   100  13.0",
-     {{"rect", 1, "y", -17050.0}, {"rect", 1, "height", 100.0}, {"line", 1, "y1", -16950.0},
-      {"line", 1, "y2", -16950.0}, {"line", 2, "y1", -17050.0}, {"line", 2, "y2", -17050.0}}},
+     {{"rect", 1, "y", -17050.0},
+      {"rect", 1, "height", 100.0},
+      {"line", 1, "y1", -16950.0},
+      {"line", 1, "y2", -16950.0},
+      {"line", 2, "y1", -17050.0},
+      {"line", 2, "y2", -17050.0}}},
 };
 
 // The four decimals the map writes.
@@ -181,10 +197,10 @@ TEST(SvgMap, EveryDrawnKindAtItsPlaceInItsLayerAndColourWithItsTitle) {
     EXPECT_EQ(SvgDocument::Attribute(mark->parent->parent, "id"), "plot");
     // A mark of the dusk or night has its shape again in its section's outline layer, and only
     // there; one of the day in none.
-    std::vector<xmlNodePtr> outlined =
-        svg.Find(std::string("//s:g[substring(@id, string-length(@id) - 7) = '-outline']/*[contains("
-                             "concat(' ', @class, ' '), ' ") +
-                 expected.kind + " ')]");
+    std::vector<xmlNodePtr> outlined = svg.Find(
+        std::string("//s:g[substring(@id, string-length(@id) - 7) = '-outline']/*[contains("
+                    "concat(' ', @class, ' '), ' ") +
+        expected.kind + " ')]");
     if (expected.outline) {
       ASSERT_FALSE(outlined.empty());
       for (xmlNodePtr shape : outlined) {
@@ -238,13 +254,16 @@ TEST(SvgMap, RangesAndOutlinesLieUnderEveryMarkAndLabelsOverEveryMark) {
   for (xmlNodePtr element : svg.Find("//s:svg[@id='plot']//*[not(ancestor-or-self::s:defs)]")) {
     std::string classes = " " + SvgDocument::Attribute(element, "class") + " ";
     std::string layer = SvgDocument::Attribute(element->parent, "id");
-    bool in_mark = element->parent != nullptr && SvgDocument::Attribute(element->parent, "data-at") != "";
-    if (classes.find(" range ") != std::string::npos || classes.find(" band ") != std::string::npos ||
+    bool in_mark =
+        element->parent != nullptr && SvgDocument::Attribute(element->parent, "data-at") != "";
+    if (classes.find(" range ") != std::string::npos ||
+        classes.find(" band ") != std::string::npos ||
         classes.find(" limit ") != std::string::npos || layer.ends_with("-outline")) {
       order.push_back(Paint::Under);
     } else if (classes.find(" label ") != std::string::npos) {
       order.push_back(Paint::Label);
-    } else if (in_mark && std::string_view(reinterpret_cast<const char*>(element->name)) != "title") {
+    } else if (in_mark &&
+               std::string_view(reinterpret_cast<const char*>(element->name)) != "title") {
       order.push_back(Paint::Mark);
     }
   }
@@ -331,36 +350,41 @@ TEST(SvgMap, MarksBeyondTheLimitAreThinnedEvenlyOverTheWholeRange) {
   EXPECT_EQ(SvgDocument::Text(svg.One("/s:svg/s:text[@class='subheading']")),
             "Positions 1 to " + std::to_string(bytes.size()) + ": 20,001 marks, " +
                 std::to_string(marks.size() / 1000) + "," +
-                std::to_string(marks.size() % 1000 + 1000).substr(1) + " drawn: one per cell where they crowd");
+                std::to_string(marks.size() % 1000 + 1000).substr(1) +
+                " drawn: one per cell where they crowd");
   // A mark that stands for others says how many.
   std::vector<xmlNodePtr> titles = svg.Find("//s:g[@class='point']/s:title");
   ASSERT_EQ(titles.size(), marks.size() - 1);
   bool counted = false;
   for (xmlNodePtr title : titles) {
-    counted = counted || SvgDocument::Text(title).find(" marks of its type in its cell") !=
-                             std::string::npos;
+    counted = counted ||
+              SvgDocument::Text(title).find(" marks of its type in its cell") != std::string::npos;
   }
   EXPECT_TRUE(counted);
 }
 
 TEST(SvgMap, TheKeyShowsOnlyWhatOccursAndThePageFitsItsWindow) {
   // A beacon and a VOR in daylight, no line colour and no point.
-  DrawnMap map(HexBytes("05 45 03 00 00 D9 00 00 00 CD 02 "
-                        "1D 50 13 00 80 11 00 00 40 05 02 FF"));
+  DrawnMap map(
+      HexBytes("05 45 03 00 00 D9 00 00 00 CD 02 "
+               "1D 50 13 00 80 11 00 00 40 05 02 FF"));
   SvgDocument svg(map.text);
   xmlNodePtr root = svg.One("/s:svg");
   EXPECT_EQ(SvgDocument::Attribute(root, "width"), "100%");
   EXPECT_FALSE(SvgDocument::Attribute(root, "viewBox").empty());
   std::vector<std::string> key;
-  for (xmlNodePtr text : svg.Find("//s:g[@id='key']/s:text")) key.push_back(SvgDocument::Text(text));
-  EXPECT_EQ(key, (std::vector<std::string>{"North is up, east to the right", "50 units = 6.5 miles",
-                                           "Marks (record types)", "NDB (05)", "1", "VOR (1D)",
-                                           "1"}));
+  for (xmlNodePtr text : svg.Find("//s:g[@id='key']/s:text"))
+    key.push_back(SvgDocument::Text(text));
+  EXPECT_EQ(key,
+            (std::vector<std::string>{"North is up, east to the right", "50 units = 6.5 miles",
+                                      "Marks (record types)", "NDB (05)", "1", "VOR (1D)", "1"}));
 }
 
 TEST(SvgMap, TheMapsOwnColoursStayApartInGrey) {
   auto grey = [](std::string_view hex) {
-    auto channel = [&](std::size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16); };
+    auto channel = [&](std::size_t at) {
+      return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16);
+    };
     return 0.299 * channel(1) + 0.587 * channel(3) + 0.114 * channel(5);
   };
   constexpr double kApart = 15;
@@ -399,14 +423,17 @@ TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
     with.ctx.map = &drawing;
     EXPECT_EQ(with.Walk(), without.Walk());
     EXPECT_GT(drawing.marks().size(), 1000u);
-    for (const DrawnMark& drawn : drawing.marks()) ASSERT_TRUE(drawn.title.starts_with("Position "));
+    for (const DrawnMark& drawn : drawing.marks())
+      ASSERT_TRUE(drawn.title.starts_with("Position "));
   }
 }
 
 // A listing whose first write fails, as a full disk does.
 class FullSink : public ByteSink {
  public:
-  void Write(const char*, std::size_t) override { throw std::runtime_error("No space left on device"); }
+  void Write(const char*, std::size_t) override {
+    throw std::runtime_error("No space left on device");
+  }
 };
 
 TEST(SvgMap, AListingFailingInsideAMarkedRecordLeavesEveryDrawnMarkItsOwnTitle) {
@@ -449,9 +476,13 @@ JobOutputs DecodeLake(const std::string& svg_map_name) {
   StringSink screen_bytes;
   TextChannel screen(screen_bytes, 80, TextChannel::kConsoleLineEnd);
   DecodeJob job(files, clock, screen);
-  DecodeRequest request{.scenery_name = "lake.scn", .base_name = "lake", .header_name = "lake",
+  DecodeRequest request{.scenery_name = "lake.scn",
+                        .base_name = "lake",
+                        .header_name = "lake",
                         .start = 1,
-                        .stop = 3072, .svg_map_name = svg_map_name, .viewer_page_name = {}};
+                        .stop = 3072,
+                        .svg_map_name = svg_map_name,
+                        .viewer_page_name = {}};
   EXPECT_EQ(job.OpenScenery(request.scenery_name), SceneryFound::Opened);
   OutputClaims claims;
   job.CreateOutputs(request, claims);

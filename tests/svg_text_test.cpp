@@ -1,10 +1,11 @@
 // The SVG's text writer: whatever bytes a name or a title holds, the document libxml2 reads back
 // is well-formed and holds the text as written, with U+FFFD in place of what XML cannot hold.
+#include "map/svg_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "map/svg_text.h"
 #include "support/svg_document.h"
 
 namespace terravex {

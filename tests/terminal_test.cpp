@@ -71,7 +71,9 @@ class TerminalTest : public terravex::testkit::ScriptedRunTest {
 // listing and the listing's name: in each, a control character is shown as '?', C1 found as the
 // locale's character set reads the bytes.
 TEST_F(TerminalTest, PipedAnswersAndNamesReachTheTerminalWithoutControls) {
-  const std::string name = "st\xc2\x9b" "2Jrip";  // U+009B, the CSI control, in UTF-8
+  const std::string name =
+      "st\xc2\x9b"
+      "2Jrip";  // U+009B, the CSI control, in UTF-8
   AddScenery(name + ".scn", std::string(30, '\x04'));
   terravex::testkit::WriteWholeFile(root_ / "answers", "SC\x1b]0;PWN\x07N\n" + name + "\n1\n1\n");
   struct Case {
@@ -142,8 +144,14 @@ TEST_F(TerminalTest, NoModeLetsAControlFromANameReachTheTerminal) {
   const Name names[] = {
       {"window title (OSC)", "\x1b]0;PWN\x07", "?]0;PWN?", "?]0;PWN?"},
       {"clear screen (CSI)", "\x1b[2J", "?[2J", "?[2J"},
-      {"CSI as U+009B", "\xc2\x9b" "2J", "?2J", "\xc2?2J"},
-      {"CSI as a lone byte", "\x9b" "2J", "?2J", "?2J"},
+      {"CSI as U+009B",
+       "\xc2\x9b"
+       "2J",
+       "?2J", "\xc2?2J"},
+      {"CSI as a lone byte",
+       "\x9b"
+       "2J",
+       "?2J", "?2J"},
       {"tab", "\t", "\t", "\t"},
       {"line end", "\n", "\r\n", "\r\n"},
   };
@@ -183,8 +191,7 @@ TEST_F(TerminalTest, NoModeLetsAControlFromANameReachTheTerminal) {
       for (bool utf8 : {true, false}) {
         SCOPED_TRACE(std::string(name.what) + ", " + mode.what + (utf8 ? ", UTF-8" : ", C"));
         TerminalSession session(through_env ? "/usr/bin/env" : TERRAVEX_BINARY, work_, arguments,
-                                {false, true, true},
-                                {root_ / "input.scn", utf8 ? "C.UTF-8" : "C"});
+                                {false, true, true}, {root_ / "input.scn", utf8 ? "C.UTF-8" : "C"});
         EXPECT_GE(session.Finish(), 0) << session.shown();
         const std::string& shown = session.shown();
         EXPECT_EQ(ControlsShown(shown, utf8), std::vector<std::string>()) << shown;
@@ -211,9 +218,9 @@ TEST_F(TerminalTest, AListingOffATerminalKeepsTheNamesBytes) {
   ASSERT_EQ(terravex::testkit::RunProgram(run), 0) << ReadWholeFile(root_ / "errors");
   std::string listing = ReadWholeFile(root_ / "listing");
   EXPECT_NE(listing.find("Decode for " + hostile + " "), std::string::npos);
-  EXPECT_EQ(ReadWholeFile(root_ / "errors"), hostile + ".scn to standard output: " +
-                                                 std::to_string(listing.size()) +
-                                                 " bytes, 3 records\n");
+  EXPECT_EQ(ReadWholeFile(root_ / "errors"),
+            hostile + ".scn to standard output: " + std::to_string(listing.size()) +
+                " bytes, 3 records\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,8 +257,9 @@ TEST_F(TerminalTest, ListingsAndSummariesOnOneTerminalEachStartALine) {
   ASSERT_NE(after, std::string::npos) << shown;
   std::string header = shown.substr(after + between.size(), shown.find("Decode for b") - after);
   EXPECT_EQ(header.find('\n'), std::string::npos) << header;
-  EXPECT_TRUE(terravex::testkit::EndsWith(shown, "| 04 04 \r\nb.scn to standard output: 327 "
-                                                 "bytes, 2 records\r\n"));
+  EXPECT_TRUE(terravex::testkit::EndsWith(shown,
+                                          "| 04 04 \r\nb.scn to standard output: 327 "
+                                          "bytes, 2 records\r\n"));
 }
 
 TEST_F(TerminalTest, ABatchDecodedAtOnceHasOneBarForAllItsFiles) {

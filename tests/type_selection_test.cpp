@@ -8,8 +8,8 @@
 
 #include "records/field_sink.h"
 #include "records/geometry_sink.h"
-#include "testkit/decode_fixture.h"
 #include "support/listing_text.h"
+#include "testkit/decode_fixture.h"
 
 namespace terravex {
 namespace {

@@ -20,8 +20,9 @@ class WindowsConsoleTest : public ::testing::Test {
   void SetUp() override {
     ::AllocConsole();  // fails when the test has a console already, which serves as well
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    screen_ = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    screen_ =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherit, OPEN_EXISTING, 0, nullptr);
     if (screen_ == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console to test with";
     ASSERT_TRUE(::SetConsoleMode(screen_, kModeFound));
     error_before_ = ::GetStdHandle(STD_ERROR_HANDLE);
@@ -57,9 +58,9 @@ TEST_F(WindowsConsoleTest, TheModeIsPutBackWhenTheConsoleGoes) {
 // test, which ignores it meanwhile).
 TEST_F(WindowsConsoleTest, TheModeIsPutBackWhenCtrlCEndsTheProgram) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE keys = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE keys =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(keys, INVALID_HANDLE_VALUE);
   STARTUPINFOW start{};
   start.cb = sizeof start;
@@ -69,8 +70,8 @@ TEST_F(WindowsConsoleTest, TheModeIsPutBackWhenCtrlCEndsTheProgram) {
   start.hStdError = screen_;
   std::wstring command = terravex::WideFromUtf8(std::string("\"") + TERRAVEX_BINARY + "\"");
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                               nullptr, &start, &process));
+  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &start, &process));
   int steps = 0;
   while (!TakesEscapes() && ++steps < kWaitSteps) ::Sleep(kWaitStepMilliseconds);
   if (!TakesEscapes()) {

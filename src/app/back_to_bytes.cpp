@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/run_outcome.h"
 #include "app/position_text.h"
+#include "app/run_outcome.h"
 #include "output/field_edit.h"
 #include "output/json_record.h"
 #include "output/line_reader.h"
@@ -46,8 +46,8 @@ std::optional<Input> RecordsSource(FileSystem& file_system, const Input& records
   LineReader lines(*records.opening.file, records.name);
   std::string_view line;
   JsonRecord object;
-  if (!lines.Next(line) || ReadJsonRecord(line, object) || object.kind != "file" ||
-      !object.file || !object.sha256 || !object.length) {
+  if (!lines.Next(line) || ReadJsonRecord(line, object) || object.kind != "file" || !object.file ||
+      !object.sha256 || !object.length) {
     return std::nullopt;
   }
   std::string name = *object.file;
@@ -133,7 +133,8 @@ std::string Summary(const BatchOptions& options, std::int64_t bytes, std::string
 std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, ByteSink& out) {
   Input& records = inputs[0];
   std::optional<RebuildBase> base;
-  if (!options.base.empty()) base.emplace(RebuildBase{*inputs.back().opening.file, inputs.back().name});
+  if (!options.base.empty())
+    base.emplace(RebuildBase{*inputs.back().opening.file, inputs.back().name});
   RebuildOutcome outcome =
       RebuildFromRecords(*records.opening.file, records.name, base ? &*base : nullptr, out);
   std::string how = "rebuilt from " + records.name;
@@ -160,7 +161,7 @@ std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, Byt
 // The kind of a scenery file: -t's, or that of its extension.
 SceneryKind KindOf(const BatchOptions& options, const std::string& name) {
   return options.kind.value_or(EndsWithIgnoringCase(name, kSc1Extension) ? SceneryKind::Sc1
-                                                                          : SceneryKind::Scn);
+                                                                         : SceneryKind::Scn);
 }
 
 // --set, and the summary of the records and fields it changed.
@@ -220,13 +221,12 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
   } else {
     const Input& original = inputs[0];
     SceneryKind kind = KindOf(options, original.name);
-    PatchOutcome outcome =
-        PatchFromListing(*original.opening.file, original.name, kind, *inputs[1].opening.file,
-                         inputs[1].name, out);
-    summary = Summary(options, outcome.bytes,
-                      "from " + original.name + ", " + std::to_string(outcome.changed) +
-                          (outcome.changed == 1 ? " byte" : " bytes") + " changed by " +
-                          inputs[1].name);
+    PatchOutcome outcome = PatchFromListing(*original.opening.file, original.name, kind,
+                                            *inputs[1].opening.file, inputs[1].name, out);
+    summary =
+        Summary(options, outcome.bytes,
+                "from " + original.name + ", " + std::to_string(outcome.changed) +
+                    (outcome.changed == 1 ? " byte" : " bytes") + " changed by " + inputs[1].name);
   }
   out.Commit();
   return summary;

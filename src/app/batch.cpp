@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/console/progress_bar.h"
-#include "text/shown_bytes.h"
 #include "app/ordered_jobs.h"
 #include "app/run_outcome.h"
 #include "platform/path_parts.h"
 #include "platform/run_failure.h"
 #include "records/record_framing.h"
 #include "text/ascii.h"
+#include "text/shown_bytes.h"
 
 namespace terravex {
 namespace {
@@ -266,8 +266,7 @@ void BatchRun::CreateKeptFolders(const std::string& base_name) {
   }
 }
 
-bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
-                          FileReport& showing) {
+bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner, FileReport& showing) {
   const bool from_input = file == kStandardInputFile;
   const std::string& name = from_input ? options_.input_name : file;  // as the lines name it
   auto fail = [&](std::string_view message) {
@@ -309,8 +308,9 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner,
     if (options_.quiet || options_.no_listing) return true;
     // The listing's last line is open on the terminal that also shows the summary.
     if (to_stdout && listing_shares_the_terminal_) showing.Report("");
-    std::string summary = to_stdout ? name + " to " + std::string(kStandardOutputName)
-                                    : request.base_name + std::string(ListingExtension(request.form));
+    std::string summary = to_stdout
+                              ? name + " to " + std::string(kStandardOutputName)
+                              : request.base_name + std::string(ListingExtension(request.form));
     summary += ": " + std::to_string(job.listing_bytes()) + " bytes, " + RecordsText(job.records());
     if (job.cut_by_the_end()) summary += kCutByTheEnd;
     showing.Report(summary);
@@ -332,7 +332,8 @@ class BatchRun::ReportAsItComes : public FileReport {
   explicit ReportAsItComes(BatchRun& run) : run_(run) {}
   RecordObserver* Started(const std::string& file, std::int64_t length, double start) override {
     if (!run_.show_bar_) return nullptr;
-    return &bar_.emplace(run_.console_, run_.clock_, TextForDisplay(file, run_.name_bytes_), length, start);
+    return &bar_.emplace(run_.console_, run_.clock_, TextForDisplay(file, run_.name_bytes_), length,
+                         start);
   }
   void Ended() override { bar_.reset(); }
   void Report(std::string line) override { run_.Show(line); }
@@ -466,7 +467,8 @@ DecodeRequest BatchRequest(const BatchOptions& options, const std::string& file,
   request.only = options.only ? &*options.only : nullptr;
   request.tool = VersionText();
   while (request.tool.ends_with('\n')) request.tool.pop_back();
-  if (options.svg_map.wanted()) request.svg_map_name = options.svg_map.FileFor(request.base_name, ".svg");
+  if (options.svg_map.wanted())
+    request.svg_map_name = options.svg_map.FileFor(request.base_name, ".svg");
   if (options.viewer_page.wanted()) {
     request.viewer_page_name = options.viewer_page.FileFor(request.base_name, ".html");
   }
@@ -483,8 +485,8 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
     const std::string& base_name = request.base_name;
     auto [owner, added] = owners.emplace(ComparedName(base_name), &file);
     if (added) continue;
-    std::string error = *owner->second + " and " + file + " would both be listed in " +
-                        base_name + std::string(ListingExtension(options.form));
+    std::string error = *owner->second + " and " + file + " would both be listed in " + base_name +
+                        std::string(ListingExtension(options.form));
     if (!options.output_folder.empty() && !options.keep_folders) {
       error += "; --parents keeps their folders apart";
     }

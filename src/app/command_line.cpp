@@ -21,8 +21,7 @@ constexpr std::string_view kProgram = "terravex: ";
 constexpr std::string_view kHint = "Try 'terravex --help' for more information.";
 
 // The operands of --rebuild and --patch, and the options they take; none when they fit.
-OptionError BackToBytesError(const BatchOptions& options,
-                             const std::set<std::string_view>& given) {
+OptionError BackToBytesError(const BatchOptions& options, const std::set<std::string_view>& given) {
   // Each way back: its option, its mode and its operands.
   struct Way {
     BackToBytes way;
@@ -40,8 +39,7 @@ OptionError BackToBytesError(const BatchOptions& options,
   for (const Way& way : kWays) {
     if (!given.contains(way.option)) continue;
     if (run) {
-      return "--" + std::string(run->option) + " cannot be used with --" +
-             std::string(way.option);
+      return "--" + std::string(run->option) + " cannot be used with --" + std::string(way.option);
     }
     run = &way;
   }
@@ -55,8 +53,7 @@ OptionError BackToBytesError(const BatchOptions& options,
   }
   if (options.files.size() != run->operands) {
     return mode + " takes " + std::string(run->takes) + ", not " +
-           std::to_string(options.files.size()) +
-           (options.files.size() == 1 ? " FILE" : " FILEs");
+           std::to_string(options.files.size()) + (options.files.size() == 1 ? " FILE" : " FILEs");
   }
   return std::nullopt;
 }
@@ -73,7 +70,8 @@ OptionError DiffError(const BatchOptions& options, const std::set<std::string_vi
     return std::string("--diff draws its map into the file named: give --map=FILE.svg");
   }
   if (options.diff_stat && options.form == ListingForm::JsonLines) {
-    return std::string("--stat cannot be used with --format=jsonl: its last object holds the counts");
+    return std::string(
+        "--stat cannot be used with --format=jsonl: its last object holds the counts");
   }
   if (options.files.size() != 2) {
     return "--diff takes OLD and NEW, not " + std::to_string(options.files.size()) +
@@ -137,8 +135,7 @@ Command UsageError(std::string error) {
 // the next one.
 class ArgumentCursor {
  public:
-  explicit ArgumentCursor(const std::vector<std::string_view>& arguments)
-      : arguments_(arguments) {}
+  explicit ArgumentCursor(const std::vector<std::string_view>& arguments) : arguments_(arguments) {}
   bool AtEnd() const { return next_ == arguments_.size(); }
   std::string_view Take() { return arguments_[next_++]; }
   std::optional<std::string_view> TakeValue() {
@@ -304,9 +301,9 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
   if (!error && command.action == Command::Action::Decode) {
     const BatchOptions& options = command.options;
     error = options.back_to_bytes != BackToBytes::None ? BackToBytesError(options, given)
-            : options.diff                              ? DiffError(options, given)
-            : options.textconv                          ? TextconvError(options, given)
-                                                        : DecodeError(options, given);
+            : options.diff                             ? DiffError(options, given)
+            : options.textconv                         ? TextconvError(options, given)
+                                                       : DecodeError(options, given);
   }
   return error ? UsageError(*error) : command;
 }
@@ -328,8 +325,8 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
     case Command::Action::Version:
     case Command::Action::ListTypes: {
       std::string text = command.action == Command::Action::ListTypes ? TypeListing()
-                         : command.action == Command::Action::Help      ? std::string(HelpText())
-                                                                         : std::string(kVersion);
+                         : command.action == Command::Action::Help    ? std::string(HelpText())
+                                                                      : std::string(kVersion);
       try {
         console.Write(text.data(), text.size());
       } catch (const RunFailure& failure) {

@@ -53,8 +53,8 @@ struct BatchOptions {
   bool no_listing = false;            // the summary alone
   bool diff = false;                  // compare the two FILEs record by record
   std::size_t diff_context = kDefaultDiffContext;  // -U: equal records around each change
-  bool diff_stat = false;             // the comparison's counts by type alone
-  bool textconv = false;              // the one FILE's records as lines without positions
+  bool diff_stat = false;                          // the comparison's counts by type alone
+  bool textconv = false;          // the one FILE's records as lines without positions
   std::vector<std::string> sets;  // --set: POS:FIELD=VALUE each, in the order given
   std::vector<std::string> files;
 };

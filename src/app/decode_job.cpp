@@ -157,7 +157,8 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
     double stretch = std::min(request.stop, static_cast<double>(length_)) - request.start + 1;
     if (stretch > static_cast<double>(kViewerMaxSceneryBytes)) {
       throw RunFailure("--html shows at most " + std::to_string(kViewerMaxSceneryBytes >> 20) +
-                       " MiB of scenery, not " + std::to_string(static_cast<std::int64_t>(stretch)) +
+                       " MiB of scenery, not " +
+                       std::to_string(static_cast<std::int64_t>(stretch)) +
                        " bytes: choose a stretch with -s and -e");
     }
   }
@@ -193,7 +194,8 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
     });
   }
   if (viewer) {
-    viewer_ = std::make_unique<ViewerOutput>(outputs.Open(request.viewer_page_name, "the viewer page"));
+    viewer_ =
+        std::make_unique<ViewerOutput>(outputs.Open(request.viewer_page_name, "the viewer page"));
     viewer_->scenery_name = request.scenery_name;
     if (svg_map_) viewer_->drawing = &svg_map_->drawing;
     listing_->tee.AlsoTo(viewer_->chunks);
@@ -257,7 +259,7 @@ void DecodeJob::WriteHeaders(const DecodeRequest& request) {
   if (sinks && sinks->json) {
     std::string name = request.scenery_name;
     sinks->json->WriteFileObject({name, request.kind, length_, ScenerySha256(), request.start,
-                                    request.stop, request.tool, date, time});
+                                  request.stop, request.tool, date, time});
     sinks->json_begun = true;
   } else if (listing_) {
     TextChannel& listing = listing_->channel;
@@ -277,7 +279,9 @@ std::int64_t DecodeJob::listing_bytes() const {
   return listing_ ? listing_->counter.bytes() : 0;
 }
 
-std::string DecodeJob::ScenerySha256() { return FileSha256(*scenery_.file, length_); }
+std::string DecodeJob::ScenerySha256() {
+  return FileSha256(*scenery_.file, length_);
+}
 
 const RecordSummary* DecodeJob::summary() const {
   if (!walk_sinks_) return nullptr;

@@ -61,8 +61,8 @@ class ProgressLines : public RecordObserver {
 
 class Dialogue {
  public:
-  Dialogue(Console& console, FileSystem& file_system, Clock& clock,
-           RecordObserver* observer, std::size_t read_block_size)
+  Dialogue(Console& console, FileSystem& file_system, Clock& clock, RecordObserver* observer,
+           std::size_t read_block_size)
       : console_(console),
         file_system_(file_system),
         screen_(console, Console::kWidth, TextChannel::kConsoleLineEnd),
@@ -189,8 +189,8 @@ void Dialogue::ShowMessage(std::string_view message) {
 
 }  // namespace
 
-int RunDialogue(Console& console, FileSystem& file_system, Clock& clock,
-                RecordObserver* observer, std::size_t read_block_size) {
+int RunDialogue(Console& console, FileSystem& file_system, Clock& clock, RecordObserver* observer,
+                std::size_t read_block_size) {
   Dialogue dialogue(console, file_system, clock, observer, read_block_size);
   try {
     dialogue.Execute();

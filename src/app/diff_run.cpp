@@ -6,8 +6,8 @@
 #include "map/map_drawing.h"
 #include "map/svg_map.h"
 #include "output/compared_walk.h"
-#include "output/diff_map.h"
 #include "output/diff_json.h"
+#include "output/diff_map.h"
 #include "output/diff_report.h"
 #include "output/output_set.h"
 #include "output/record_lines.h"
@@ -105,9 +105,8 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
     OutputFile& report = outputs.OpenStandardOutput();
     if (options.svg_map.wanted()) {
       OutputFile& map = outputs.Open(options.svg_map.name, "the SVG map");
-      outputs.WhenCommitted(map, [&] {
-        WriteSvgChangeMap(drawing, old_side.name, new_side.name, map);
-      });
+      outputs.WhenCommitted(map,
+                            [&] { WriteSvgChangeMap(drawing, old_side.name, new_side.name, map); });
     }
     outputs.Hold();
     for (Side* side : {&old_side, &new_side}) {
@@ -121,8 +120,8 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
     if (!same && !options.diff_stat) {
       // The JSON Lines show the changed records alone, the report its context too.
       std::size_t context = options.form == ListingForm::JsonLines ? 0 : options.diff_context;
-      ShownRecords shown = RecordsShown(entries, old_side.records->size(),
-                                        new_side.records->size(), context);
+      ShownRecords shown =
+          RecordsShown(entries, old_side.records->size(), new_side.records->size(), context);
       DescribeRecords(*old_side.records, KindOf(options, old_side.name), shown.old_side);
       DescribeRecords(*new_side.records, KindOf(options, new_side.name), shown.new_side);
     }
@@ -158,7 +157,8 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
 void WriteLines(const BatchOptions& options, FileSystem& file_system) {
   Side side = Open(file_system, options.files[0]);
   OutputClaims claims;
-  claims.ClaimInput(side.opening.identity, OutputClaims::kWholeRun, "the scenery file " + side.name);
+  claims.ClaimInput(side.opening.identity, OutputClaims::kWholeRun,
+                    "the scenery file " + side.name);
   OutputSet outputs(file_system, claims, kReportOwner, side.opening.identity);
   try {
     OutputFile& out = outputs.OpenStandardOutput();
@@ -184,7 +184,8 @@ int RunRecordLines(const BatchOptions& options, Console& console, FileSystem& fi
 }
 
 int RunDiff(const BatchOptions& options, Console& console, FileSystem& file_system) {
-  return ReportingRunFailures(console, kStatusTrouble, [&] { return Compare(options, file_system); });
+  return ReportingRunFailures(console, kStatusTrouble,
+                              [&] { return Compare(options, file_system); });
 }
 
 }  // namespace terravex

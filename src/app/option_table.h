@@ -17,10 +17,10 @@ using OptionError = std::optional<std::string>;
 
 // The modes of a run an option may be given in; a bit each.
 enum class OptionModes : std::uint8_t {
-  Decode = 1,   // a listing (and its map, page or summary) of each FILE
-  Rebuild = 2,  // --rebuild
-  Patch = 4,    // --patch
-  Diff = 8,     // --diff
+  Decode = 1,     // a listing (and its map, page or summary) of each FILE
+  Rebuild = 2,    // --rebuild
+  Patch = 4,      // --patch
+  Diff = 8,       // --diff
   Textconv = 16,  // --textconv
   Set = 32,       // --set
   Every = Decode | Rebuild | Patch | Diff | Textconv | Set,

@@ -39,7 +39,8 @@ std::optional<double> GroupedDecimalValue(std::string_view text) {
     std::string_view group = text.substr(group_start, comma - group_start);
     bool grouped = comma != std::string_view::npos || !first;
     if (group.empty() || (grouped && group.size() > kCommaGroup) ||
-        (!first && group.size() != kCommaGroup) || !std::all_of(group.begin(), group.end(), IsDigit)) {
+        (!first && group.size() != kCommaGroup) ||
+        !std::all_of(group.begin(), group.end(), IsDigit)) {
       return std::nullopt;
     }
     for (char c : group) value = value * kDecimalBase + (c - '0');

@@ -15,8 +15,8 @@ constexpr std::int64_t kLastSecond = 253402300799;
 std::optional<ClockReading> SourceDateReading(std::string_view value) {
   std::int64_t seconds = 0;
   auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-  if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-      seconds < 0 || seconds > kLastSecond) {
+  if (value.empty() || error != std::errc() || end != value.data() + value.size() || seconds < 0 ||
+      seconds > kLastSecond) {
     return std::nullopt;
   }
   // The civil date of a day count from 1970-01-01, by eras of 400 years of 146097 days each

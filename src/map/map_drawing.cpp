@@ -112,7 +112,8 @@ void MapDrawing::Coarsen() {
     // How many marks each kept one stands for, under the cells as they are.
     std::vector<std::uint32_t> counts(marks_.size(), 1);
     if (grid_) {
-      for (std::size_t i = 0; i < marks_.size(); ++i) counts[i] = *cells_.Find(CellOf(marks_[i].mark, marks_[i].change));
+      for (std::size_t i = 0; i < marks_.size(); ++i)
+        counts[i] = *cells_.Find(CellOf(marks_[i].mark, marks_[i].change));
     }
     GrowCells();
     cells_.Clear();

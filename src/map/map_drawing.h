@@ -3,8 +3,8 @@
 // type and cell is kept, the cells grown a side at a time until those fit (doc/map.md).
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -148,7 +148,7 @@ class MapDrawing : public GeometrySink {
   std::uint64_t CellOf(const Mark& mark, MarkChange change) const;
 
   std::vector<DrawnMark> marks_;
-  std::vector<DrawnMark> record_marks_;  // of the record being decoded, still without a title
+  std::vector<DrawnMark> record_marks_;      // of the record being decoded, still without a title
   std::vector<std::uint64_t> record_cells_;  // while thinning: the cell of each of them
   MarkTally tally_;
   // Once thinning: the cells, a power of two units to each side, and the kept mark of each

@@ -34,8 +34,8 @@ std::string StyleSheet() {
          rule(".seg", "stroke-width: 2px; stroke-linecap: round; " + c(kThin)) +
          rule(".range", "fill: none; stroke: " + c(kRange) +
                             "; stroke-width: 0.8px; stroke-dasharray: 5 4; " + c(kThin)) +
-         rule(".course", "stroke: " + c(kIls) + "; stroke-width: 1.6px; stroke-dasharray: 7 3; " +
-                             c(kThin)) +
+         rule(".course",
+              "stroke: " + c(kIls) + "; stroke-width: 1.6px; stroke-dasharray: 7 3; " + c(kThin)) +
          rule(".band", "fill-opacity: 0.06; stroke: none;") +
          rule(".limit", "stroke-width: 0.8px; stroke-dasharray: 9 5; " + c(kThin)) +
          rule(".label", "font-family: " + c(kLabelFonts) + "; stroke: " + c(kPaper) +
@@ -49,16 +49,19 @@ std::string Symbols() {
   auto c = [](std::string_view value) { return std::string(value); };
   return "<g id=\"sym-location\"><path d=\"M-6,0 H6 M0,-6 V6\" stroke=\"" + c(kLocation) +
          "\" stroke-width=\"1.8\"/></g>\n"
-         "<g id=\"sym-ndb\"><circle r=\"2.5\" fill=\"" + c(kNdb) +
-         "\"/><circle r=\"7\" fill=\"none\" stroke=\"" + c(kNdb) +
+         "<g id=\"sym-ndb\"><circle r=\"2.5\" fill=\"" +
+         c(kNdb) + "\"/><circle r=\"7\" fill=\"none\" stroke=\"" + c(kNdb) +
          "\" stroke-width=\"1.5\" stroke-dasharray=\"1.6 1.6\"/></g>\n"
          "<g id=\"sym-vor\"><path d=\"M7,0 L3.5,6.06 L-3.5,6.06 L-7,0 L-3.5,-6.06 L3.5,-6.06 Z\" "
-         "fill=\"" + c(kPaper) + "\" stroke=\"" + c(kVor) +
-         "\" stroke-width=\"1.8\"/><circle r=\"1.6\" fill=\"" + c(kVor) + "\"/></g>\n"
-         "<g id=\"sym-ils\"><path d=\"M0,-7 L6,0 L0,7 L-6,0 Z\" fill=\"" + c(kIls) +
-         "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n"
-         "<g id=\"sym-marker\"><ellipse rx=\"7\" ry=\"3.5\" fill=\"" + c(kMarker) +
-         "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n";
+         "fill=\"" +
+         c(kPaper) + "\" stroke=\"" + c(kVor) +
+         "\" stroke-width=\"1.8\"/><circle r=\"1.6\" fill=\"" + c(kVor) +
+         "\"/></g>\n"
+         "<g id=\"sym-ils\"><path d=\"M0,-7 L6,0 L0,7 L-6,0 Z\" fill=\"" +
+         c(kIls) + "\" stroke=\"" + c(kInk) +
+         "\" stroke-width=\"1\"/></g>\n"
+         "<g id=\"sym-marker\"><ellipse rx=\"7\" ry=\"3.5\" fill=\"" +
+         c(kMarker) + "\" stroke=\"" + c(kInk) + "\" stroke-width=\"1\"/></g>\n";
 }
 
 // The rules of a comparison's map: the marks that stayed the same are pale under the changes.
@@ -265,9 +268,7 @@ class SvgMapWriter {
   void ChangeSign(const DrawnMark& drawn, double x, double y);
   std::string_view ColourOf(const DrawnMark& drawn) const;
 
-  double PageHeight() const {
-    return kPageHeight + (drawing_.compares() ? kChangesKeyHeight : 0);
-  }
+  double PageHeight() const { return kPageHeight + (drawing_.compares() ? kChangesKeyHeight : 0); }
   // A length of `pixels` on the page in the plot's units.
   double Units(double pixels) const { return pixels * frame_->UnitsPerPixel(); }
   double X(const MapPoint& at) const { return at.east; }
@@ -369,8 +370,8 @@ void SvgMapWriter::Heading() {
                  " drawn: one per cell where they crowd";
     }
   }
-  AppendTextElement(out_, "text", "class=\"subheading\" x=\"" + SvgNumber(kPlotLeft) + "\" y=\"56\"",
-                    stretch);
+  AppendTextElement(out_, "text",
+                    "class=\"subheading\" x=\"" + SvgNumber(kPlotLeft) + "\" y=\"56\"", stretch);
 }
 
 void SvgMapWriter::Grid() {
@@ -388,8 +389,8 @@ void SvgMapWriter::Grid() {
         .Attribute("y2", kPlotTop + kPlotSize)
         .End();
     AppendTextElement(out_, "text",
-                      "class=\"axis-label\" text-anchor=\"middle\" x=\"" + SvgNumber(x) + "\" y=\"" +
-                          SvgNumber(kPlotTop + kPlotSize + 18) + "\"",
+                      "class=\"axis-label\" text-anchor=\"middle\" x=\"" + SvgNumber(x) +
+                          "\" y=\"" + SvgNumber(kPlotTop + kPlotSize + 18) + "\"",
                       SvgNumber(k * step) + " E");
   }
   for (double k = std::ceil((frame.north - frame.span) / step); k * step <= frame.north; ++k) {
@@ -543,8 +544,8 @@ void SvgMapWriter::OpenMark(std::size_t index) {
   out_ += "<g class=\"" + std::string(StyleOf(drawn.mark.kind).css_class);
   if (!change.css_class.empty()) out_ += " " + std::string(change.css_class);
   out_ += "\" data-at=\"" + SvgNumber(drawn.position) + "\">";
-  std::string title = change.title.empty() ? drawn.title
-                                           : std::string(change.title) + "\n" + drawn.title;
+  std::string title =
+      change.title.empty() ? drawn.title : std::string(change.title) + "\n" + drawn.title;
   if (std::int64_t stands_for = drawing_.stands_for(index); stands_for > 1) {
     title += "\nDrawn for " + Count(stands_for) + " marks of its type in its cell";
   }
@@ -738,9 +739,8 @@ void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteS
 
 void WriteSvgChangeMap(const MapDrawing& drawing, std::string_view old_name,
                        std::string_view new_name, ByteSink& sink) {
-  svg_map::SvgMapWriter(drawing,
-                        "Changes from " + std::string(old_name) + " to " + std::string(new_name),
-                        sink)
+  svg_map::SvgMapWriter(
+      drawing, "Changes from " + std::string(old_name) + " to " + std::string(new_name), sink)
       .Write();
 }
 

@@ -14,7 +14,8 @@ namespace {
 // A title of the key, its baseline at (x, y).
 void KeyTitle(std::string& out, double x, double y, std::string_view text) {
   AppendTextElement(out, "text",
-                    "class=\"key-title\" x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"", text);
+                    "class=\"key-title\" x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) + "\"",
+                    text);
 }
 
 // A line of the key at y, with a count at its right end when given; gives the next line's y.
@@ -44,9 +45,10 @@ double KeyScaleBar(std::string& out, const Frame& frame, double y) {
       .Attribute("stroke-width", 1.5)
       .End();
   double miles = units * static_cast<double>(kMilesPerUnit);
-  AppendTextElement(out, "text",
-                    "class=\"key\" x=\"" + SvgNumber(kKeyLeft) + "\" y=\"" + SvgNumber(y + 16) + "\"",
-                    SvgNumber(units) + " units = " + SvgNumber(std::round(miles * 10) / 10) + " miles");
+  AppendTextElement(
+      out, "text",
+      "class=\"key\" x=\"" + SvgNumber(kKeyLeft) + "\" y=\"" + SvgNumber(y + 16) + "\"",
+      SvgNumber(units) + " units = " + SvgNumber(std::round(miles * 10) / 10) + " miles");
   return y + 2 * kKeyRow + 4;
 }
 

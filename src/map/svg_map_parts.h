@@ -50,7 +50,7 @@ inline constexpr std::string_view kLabelFonts = "DejaVu Sans, Verdana, Arial, sa
 inline constexpr double kLabelCharWidth = 0.72;
 inline constexpr double kLabelAscent = 0.95;  // of the size, above the baseline
 inline constexpr double kLabelDescent = 0.3;  // of the size, below it
-inline constexpr double kLabelMargin = 2.5;  // pixels around the box on every side
+inline constexpr double kLabelMargin = 2.5;   // pixels around the box on every side
 
 // The map's own colours, in one palette whose steps of grey stay apart: a printout in grey
 // still tells the kinds and sections apart.
@@ -151,9 +151,9 @@ struct ChangeStyle {
   MarkChange change;
   std::string_view css_class;  // beside the kind's class on the mark's group
   std::string_view key_text;
-  std::string_view title;      // the first line of the mark's title
-  std::string_view sign;       // the sign's shape, in pixels around the mark; none for Same
-  std::string_view colour;     // the sign's stroke
+  std::string_view title;   // the first line of the mark's title
+  std::string_view sign;    // the sign's shape, in pixels around the mark; none for Same
+  std::string_view colour;  // the sign's stroke
 };
 
 // In the order of MarkChange.
@@ -163,22 +163,26 @@ inline constexpr std::array<ChangeStyle, kMarkChanges> kChanges = {{
     {MarkChange::Added, "added", "Added: only in the new file (ring)", "Added in the new file",
      "<circle r=\"10\" stroke-width=\"2.5\"/>", colour::kAdded},
     {MarkChange::Removed, "removed", "Removed: only in the old file (cross)",
-     "Removed from the old file",
-     "<path d=\"M-8,-8 L8,8 M-8,8 L8,-8\" stroke-width=\"3\"/>", colour::kRemoved},
+     "Removed from the old file", "<path d=\"M-8,-8 L8,8 M-8,8 L8,-8\" stroke-width=\"3\"/>",
+     colour::kRemoved},
     {MarkChange::ChangedFrom, "changed-from", "Changed: as it was (dashed diamond)",
      "Changed: as it was in the old file",
      "<path d=\"M0,-11 L11,0 L0,11 L-11,0 Z\" "
-     "stroke-width=\"2\" stroke-dasharray=\"3 2\"/>", colour::kChanged},
+     "stroke-width=\"2\" stroke-dasharray=\"3 2\"/>",
+     colour::kChanged},
     {MarkChange::ChangedTo, "changed", "Changed: as it is (diamond)",
      "Changed: as it is in the new file",
      "<path d=\"M0,-11 L11,0 L0,11 L-11,0 Z\" "
-     "stroke-width=\"2.5\"/>", colour::kChanged},
+     "stroke-width=\"2.5\"/>",
+     colour::kChanged},
     {MarkChange::Moved, "moved", "Moved within the file (square)",
      "Moved: elsewhere in the new file",
      "<rect x=\"-9\" y=\"-9\" width=\"18\" height=\"18\" "
-     "stroke-width=\"2.5\"/>", colour::kMoved},
+     "stroke-width=\"2.5\"/>",
+     colour::kMoved},
 }};
-static_assert(RowsInOrder(kChanges, &ChangeStyle::change), "kChanges is in the order of MarkChange");
+static_assert(RowsInOrder(kChanges, &ChangeStyle::change),
+              "kChanges is in the order of MarkChange");
 
 inline const ChangeStyle& StyleOf(MarkChange change) {
   return kChanges[static_cast<std::size_t>(change)];
@@ -210,8 +214,7 @@ struct LabelBox {
     return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
   }
 };
-LabelBox EstimatedLabelBox(double x, double baseline, std::size_t characters,
-                           TextAnchor anchor);
+LabelBox EstimatedLabelBox(double x, double baseline, std::size_t characters, TextAnchor anchor);
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least `value`, and the largest
 // that is at most it.

@@ -1,9 +1,10 @@
 #include "output/compared_walk.h"
+
 #include <algorithm>
 
 #include "platform/run_failure.h"
-#include "records/record_walk.h"
 #include "records/listing_opening.h"
+#include "records/record_walk.h"
 #include "records/scenery_reader.h"
 #include "text/byte_sink.h"
 #include "text/text_channel.h"

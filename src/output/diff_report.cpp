@@ -201,8 +201,12 @@ void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entri
   const RecordStore& a = files.old_records;
   const RecordStore& b = files.new_records;
   bool begun = false;
-  auto old_line = [&](char mark, std::size_t i) { report.Line(mark, RecordListingText(a.record(i))); };
-  auto new_line = [&](char mark, std::size_t j) { report.Line(mark, RecordListingText(b.record(j))); };
+  auto old_line = [&](char mark, std::size_t i) {
+    report.Line(mark, RecordListingText(a.record(i)));
+  };
+  auto new_line = [&](char mark, std::size_t j) {
+    report.Line(mark, RecordListingText(b.record(j)));
+  };
 
   const std::size_t count = entries.size();
   std::size_t e = 0;
@@ -240,9 +244,9 @@ void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entri
       begun = true;
     }
     report.Line('@', "@ OLD " + HexOf(PositionAt(a, old_from)) + " +" +
-                          std::to_string(old_to - old_from) + " NEW " +
-                          HexOf(PositionAt(b, new_from)) + " +" +
-                          std::to_string(new_to - new_from) + " @@");
+                         std::to_string(old_to - old_from) + " NEW " +
+                         HexOf(PositionAt(b, new_from)) + " +" + std::to_string(new_to - new_from) +
+                         " @@");
     for (std::size_t k = 0; k < lead; ++k) new_line(' ', new_from + k);
     for (std::size_t k = e; k <= last; ++k) {
       const DiffEntry& entry = entries[k];
@@ -261,8 +265,9 @@ void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entri
           StoredRecord now = b.record(entry.new_at);
           old_line('-', entry.old_at);
           new_line('+', entry.new_at);
-          report.Line('!', " " + RecordTypeLabel(was) + " at " + HexOf(was.position) + ": " +
-                               ChangeText(was, a.fields(entry.old_at), now, b.fields(entry.new_at)));
+          report.Line('!',
+                      " " + RecordTypeLabel(was) + " at " + HexOf(was.position) + ": " +
+                          ChangeText(was, a.fields(entry.old_at), now, b.fields(entry.new_at)));
           break;
         }
         case EntryKind::MovedAway:
@@ -329,8 +334,8 @@ void WriteDiffStat(const DiffFiles& files, const std::vector<DiffEntry>& entries
     text.append(room, static_cast<std::size_t>(size));
   };
   char head[96];
-  int size = std::snprintf(head, sizeof head, "%-24s %8s %8s %8s %8s\n", "type", "removed",
-                           "added", "changed", "moved");
+  int size = std::snprintf(head, sizeof head, "%-24s %8s %8s %8s %8s\n", "type", "removed", "added",
+                           "changed", "moved");
   text.append(head, static_cast<std::size_t>(size));
   Counts total;
   for (const auto& [key, counts] : rows) {

@@ -50,7 +50,8 @@ std::string ReadAll(RandomAccessFile& file) {
   std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t n = file.ReadAt(static_cast<std::int64_t>(at), bytes.data() + at, bytes.size() - at);
+    std::size_t n =
+        file.ReadAt(static_cast<std::int64_t>(at), bytes.data() + at, bytes.size() - at);
     if (n == 0) break;
     at += n;
   }
@@ -84,7 +85,8 @@ FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, Scen
       return RunFailure(name + ": --set " + setting.given + ": " + why);
     };
     auto start = starts.find(position);
-    if (start == starts.end()) throw fault("no record starts at position " + std::to_string(position));
+    if (start == starts.end())
+      throw fault("no record starts at position " + std::to_string(position));
     const int length = start->second;
     // The record's bytes, numbered from 1; bytes past the end of the file are not edited.
     std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};

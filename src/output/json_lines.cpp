@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "records/registry.h"
 #include "records/record_framing.h"
+#include "records/registry.h"
 
 namespace terravex {
 namespace {

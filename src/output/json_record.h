@@ -12,17 +12,17 @@
 namespace terravex {
 
 struct JsonRecord {
-  std::string kind;                    // empty when the object has none
-  std::optional<std::string> pos;      // "pos", the number as written
-  std::optional<std::string> bytes;    // "bytes", the hexadecimal text as written
-  std::optional<std::string> length;   // "length", the number as written
-  std::optional<std::string> start;    // "start" of the file object
-  std::optional<std::string> stop;     // "stop" of the file object
-  std::optional<std::string> type;     // "type": the file's scenery type, or a record's code
-  std::optional<std::string> status;   // "status" of the end object
-  std::optional<std::string> text;     // "text", as its escapes spell it
-  std::optional<std::string> fields;   // "fields", the object's JSON text as written
-  bool cut = false;                    // "cut": bytes past the end of the file were read as 0
+  std::string kind;                   // empty when the object has none
+  std::optional<std::string> pos;     // "pos", the number as written
+  std::optional<std::string> bytes;   // "bytes", the hexadecimal text as written
+  std::optional<std::string> length;  // "length", the number as written
+  std::optional<std::string> start;   // "start" of the file object
+  std::optional<std::string> stop;    // "stop" of the file object
+  std::optional<std::string> type;    // "type": the file's scenery type, or a record's code
+  std::optional<std::string> status;  // "status" of the end object
+  std::optional<std::string> text;    // "text", as its escapes spell it
+  std::optional<std::string> fields;  // "fields", the object's JSON text as written
+  bool cut = false;                   // "cut": bytes past the end of the file were read as 0
   // The file object's: the scenery file's name ("file", and "file_bytes" in hexadecimal when
   // the name is no UTF-8) and its digest ("sha256").
   std::optional<std::string> file;

@@ -39,8 +39,7 @@ bool LineReader::Next(std::string_view& line) {
                              : filled_ - taken_;
     if (line_.size() + size > kLongestLine) {
       ++number_;
-      throw RunFailure(Fault("the line is longer than " + std::to_string(kLongestLine) +
-                             " bytes"));
+      throw RunFailure(Fault("the line is longer than " + std::to_string(kLongestLine) + " bytes"));
     }
     if (found == nullptr) {
       line_.append(start, size);

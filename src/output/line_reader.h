@@ -35,8 +35,8 @@ class LineReader {
   RandomAccessFile& file_;
   std::string name_;
   std::vector<char> block_;
-  std::size_t taken_ = 0;   // bytes of block_ given out already
-  std::size_t filled_ = 0;  // bytes of block_ read
+  std::size_t taken_ = 0;    // bytes of block_ given out already
+  std::size_t filled_ = 0;   // bytes of block_ read
   std::int64_t offset_ = 0;  // of the next read in the file
   std::string line_;         // a line that spans two blocks
   std::int64_t number_ = 0;

@@ -32,7 +32,8 @@ void ListingChunks::TakeWaiting() {
 void ListingChunks::Take(const char* data, std::size_t size) {
   while (size > 0) {
     const void* end = std::memchr(data, '\n', size);
-    std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - data) : size;
+    std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - data) : size;
     line_.append(data, length);
     received_ += length;
     if (!end) return;

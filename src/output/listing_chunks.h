@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "text/byte_sink.h"
 #include "output/text_packer.h"
+#include "text/byte_sink.h"
 #include "text/json_writer.h"
 
 namespace terravex {
@@ -61,12 +61,12 @@ class ListingChunks : public ByteSink {
   void EndLine();
   void CloseChunk();
 
-  std::string line_;             // the line being received, without its line end
-  std::uint64_t received_ = 0;   // listing bytes received
+  std::string line_;            // the line being received, without its line end
+  std::uint64_t received_ = 0;  // listing bytes received
   std::deque<PendingRecord> pending_;
-  bool awaiting_ = false;        // a record has started and not been added
-  std::string waiting_;          // the bytes received since it started
-  std::int64_t lines_ = 0;       // lines ended so far
+  bool awaiting_ = false;   // a record has started and not been added
+  std::string waiting_;     // the bytes received since it started
+  std::int64_t lines_ = 0;  // lines ended so far
   Chunk open_;
   JsonWriter records_;
   JsonWriter texts_;

@@ -34,8 +34,7 @@ std::optional<std::string> OutputClaims::HeldAgainst(FileSystem& file_system,
 }
 
 std::optional<std::string> OutputClaims::HeldAgainst(const std::optional<FileIdentity>& file,
-                                                     Owner owner,
-                                                     bool to_standard_output) const {
+                                                     Owner owner, bool to_standard_output) const {
   if (!file) return std::nullopt;
   return Held({*file, {}}, owner, to_standard_output);
 }

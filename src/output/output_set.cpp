@@ -52,8 +52,13 @@ OutputFile& OutputSet::Open(const std::string& name, std::string role, bool kept
   if (std::optional<std::string> held = claims_.HeldAgainst(file_system_, name, owner_)) {
     throw RunFailure("Cannot create " + name + ": it leads to " + *held);
   }
-  return Add({name, std::move(role), file_system_.CreateOutput(name, keep_), false,
-              kept_if_created, false, {}});
+  return Add({name,
+              std::move(role),
+              file_system_.CreateOutput(name, keep_),
+              false,
+              kept_if_created,
+              false,
+              {}});
 }
 
 OutputFile& OutputSet::OpenStandardOutput() {
@@ -69,8 +74,13 @@ ByteSink& OutputSet::OpenReplacement(const std::string& name) {
   if (std::optional<std::string> held = claims_.HeldAgainst(file_system_, name, owner_)) {
     throw RunFailure("Cannot create " + name + ": it leads to " + *held);
   }
-  return Add({name, name, std::make_unique<ReplacingOutput>(file_system_.CreateReplacement(name)),
-              false, false, true, {}});
+  return Add({name,
+              name,
+              std::make_unique<ReplacingOutput>(file_system_.CreateReplacement(name)),
+              false,
+              false,
+              true,
+              {}});
 }
 
 OutputFile& OutputSet::Add(Output output) {
@@ -101,7 +111,8 @@ void OutputSet::WhenCommitted(OutputFile& file, std::function<void()> commit) {
 void OutputSet::Hold() {
   for (Output& output : outputs_) output.file->Lock();
   for (Output& output : outputs_) {
-    if (!output.to_standard_output) claims_.ClaimOutput(output.file->identity(), owner_, output.name);
+    if (!output.to_standard_output)
+      claims_.ClaimOutput(output.file->identity(), owner_, output.name);
   }
 }
 

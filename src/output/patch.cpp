@@ -3,13 +3,13 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <system_error>
 #include <cstdlib>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "output/sha256.h"
@@ -207,8 +207,8 @@ RunFailure ChangedWhilePatched(const std::string& original_name, std::int64_t le
     return RunFailure(original_name + " changed while it was patched: it had " +
                       std::to_string(length) + " bytes, now " + std::to_string(now));
   }
-  return RunFailure(original_name + " changed while it was patched: its " +
-                    std::to_string(length) + " bytes are not those it had when the patch began");
+  return RunFailure(original_name + " changed while it was patched: its " + std::to_string(length) +
+                    " bytes are not those it had when the patch began");
 }
 
 // The listing of the original as the decode writes it, compared byte for byte with the edited
@@ -327,11 +327,11 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     }
   }
 
-
   // One byte of the original's listing, from `offset` in it (before line ends are folded).
   void Compare(char r, std::int64_t offset) {
     while (!turn_ends_.empty() && turn_ends_.front().offset < offset) turn_ends_.pop_front();
-    const bool at_turn_end = !turn_ends_.empty() && turn_ends_.front().offset == offset && !in_cell_;
+    const bool at_turn_end =
+        !turn_ends_.empty() && turn_ends_.front().offset == offset && !in_cell_;
     if (edited_ended_) {
       AfterTheEditedEnd(r, at_turn_end);
       return;
@@ -441,8 +441,8 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     if (after == before) return;
     if (cell_.position > length_) {
       edited_.FailAtColumn("the byte at position " + std::to_string(cell_.position) +
-                           " lies past the end of the file to patch (" + std::to_string(length_) +
-                           " bytes)",
+                               " lies past the end of the file to patch (" +
+                               std::to_string(length_) + " bytes)",
                            1);
     }
     copy_.Change(cell_.position, *after);
@@ -460,10 +460,10 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   std::string blanks_;  // blanks of the original's listing held until what follows them shows
   std::int64_t blanks_from_ = 0;
   bool edited_ended_ = false;
-  bool after_bar_ = false;  // the bytes compared are a description's
+  bool after_bar_ = false;       // the bytes compared are a description's
   bool line_has_bytes_ = false;  // a listed byte stood on the line so far
-  std::int64_t decoding_ = 0;  // the position of the record being decoded
-  TurnStart turn_start_;  // of the record being decoded
+  std::int64_t decoding_ = 0;    // the position of the record being decoded
+  TurnStart turn_start_;         // of the record being decoded
   CellPlace cell_{};
   std::pair<char, char> first_{};  // the first digits of the current cell: original, edited
   bool in_cell_ = false;
@@ -508,7 +508,8 @@ std::optional<std::int64_t> PrefixPosition(const std::string& line) {
   while (at < line.size() && IsBlank(line[at])) ++at;
   if (at < line.size() && line[at] == '%') ++at;
   std::size_t digits = at;
-  while (at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == ',')) {
+  while (at < line.size() &&
+         (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == ',')) {
     ++at;
   }
   if (at == digits) return std::nullopt;
@@ -560,8 +561,8 @@ double ReadStart(RandomAccessFile& listing, const std::string& listing_name, std
   if (std::optional<std::int64_t> exact = PlainWhole(number->text, 1)) {
     // Past the end, a listing shows only the zeros read there: nothing to patch.
     if (*exact > length) {
-      lines.Fail(column + "the start " + number->text + " lies past the end of " +
-                 original_name + " (" + std::to_string(length) + " bytes)");
+      lines.Fail(column + "the start " + number->text + " lies past the end of " + original_name +
+                 " (" + std::to_string(length) + " bytes)");
     }
     return static_cast<double>(*exact);
   }

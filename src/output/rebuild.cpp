@@ -53,8 +53,8 @@ class Rebuild {
     outcome.last = next_ - 1;
     outcome.whole = done_ && facts_.start == 1 && facts_.stop >= facts_.length;
     if (!outcome.whole && !base_) RefuseAPart();
-    CheckedDecode decode{original_, facts_.kind, facts_.start, facts_.stop, &rebuilt_,
-                         &outcome.fields_edited};
+    CheckedDecode decode{original_,   facts_.kind, facts_.start,
+                         facts_.stop, &rebuilt_,   &outcome.fields_edited};
     Unmatched unmatched = Unmatched::kFault;
     // The decode reads the bytes as the records give them; field edits go into rebuilt_ alone,
     // so that a later record reads the current point its words were made with.
@@ -85,8 +85,8 @@ class Rebuild {
     if (!written) Fail("the object has no \"" + std::string(member) + "\"");
     std::optional<std::int64_t> value = WholeNumber(*written, lowest, highest);
     if (!value) {
-      Fail("\"" + std::string(member) + "\" is " + ShownValue(*written) +
-           ", not a whole number" + range);
+      Fail("\"" + std::string(member) + "\" is " + ShownValue(*written) + ", not a whole number" +
+           range);
     }
     return *value;
   }
@@ -153,8 +153,9 @@ class Rebuild {
       Place(record);
     }
     if (!ended) {
-      throw RunFailure(lines_.Fault("the JSON Lines end without the end object "
-                                    "{\"kind\": \"end\", ...}: are they cut short?"));
+      throw RunFailure(
+          lines_.Fault("the JSON Lines end without the end object "
+                       "{\"kind\": \"end\", ...}: are they cut short?"));
     }
     if (done_ && first_ == 0 && facts_.start <= facts_.length) {
       Fail("the end object says done, yet no object holds a byte");
@@ -175,8 +176,7 @@ class Rebuild {
     if (record.length) {
       std::int64_t length = Whole(record.length, "length", 0, kLastWholePosition);
       if (length != count) {
-        Fail("\"bytes\" holds " + Bytes(count) + ", its \"length\" says " +
-             std::to_string(length));
+        Fail("\"bytes\" holds " + Bytes(count) + ", its \"length\" says " + std::to_string(length));
       }
     }
     if (first_ == 0) {
@@ -188,11 +188,12 @@ class Rebuild {
       first_ = pos;
     } else if (pos > next_) {
       Fail("the object at position " + std::to_string(pos) + " leaves positions " +
-           std::to_string(next_) + " to " + std::to_string(pos - 1) +
-           " out: was a line deleted?");
+           std::to_string(next_) + " to " + std::to_string(pos - 1) + " out: was a line deleted?");
     } else if (pos < next_) {
-      Fail("the object at position " + std::to_string(pos) + " overlaps the one before, which "
-           "runs to " + std::to_string(next_ - 1));
+      Fail("the object at position " + std::to_string(pos) +
+           " overlaps the one before, which "
+           "runs to " +
+           std::to_string(next_ - 1));
     }
     // A record of a range that starts past the end was read as zeros, and says so by "cut".
     if (pos > facts_.length && !record.cut) {
@@ -221,12 +222,12 @@ class Rebuild {
     std::string covers = first_ == 0 ? std::string("holds no bytes")
                                      : "covers positions " + std::to_string(first_) + " to " +
                                            std::to_string(next_ - 1);
-    std::string what = done_ ? "is the JSON of a range (" + std::to_string(facts_.start) +
-                                   " to " + std::to_string(facts_.stop) + ")"
-                             : "is the JSON of an interrupted decode (its end object says \"" +
-                                   status_ + "\")";
-    throw RunFailure(name_ + " " + what + " and " + covers + " of the " +
-                     Bytes(facts_.length) + " of its file: give --base ORIGINAL to write it "
+    std::string what =
+        done_ ? "is the JSON of a range (" + std::to_string(facts_.start) + " to " +
+                    std::to_string(facts_.stop) + ")"
+              : "is the JSON of an interrupted decode (its end object says \"" + status_ + "\")";
+    throw RunFailure(name_ + " " + what + " and " + covers + " of the " + Bytes(facts_.length) +
+                     " of its file: give --base ORIGINAL to write it "
                      "over a copy of that file");
   }
 

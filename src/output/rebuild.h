@@ -24,7 +24,7 @@ struct RebuildOutcome {
   std::int64_t changed = 0;  // the records whose bytes are not those the JSON was made from
   std::int64_t first = 0;    // the positions the objects cover
   std::int64_t last = 0;
-  bool whole = true;         // the JSON covers the whole file
+  bool whole = true;  // the JSON covers the whole file
   // Without a base: the result is not the file the JSON was made from, whose SHA-256 the file
   // object holds (`changed` counts the records that no longer say what their bytes say).
   bool digest_differs = false;

@@ -64,13 +64,12 @@ std::string Shortest(double v) {
 // fault's words; none when they agree.
 std::optional<std::string> Disagreement(const JsonRecord& stated, const JsonRecord& decoded) {
   if (stated.text && *stated.text != decoded.text.value_or("")) {
-    return "text says \"" + *stated.text +
-           "\", the bytes say \"" + decoded.text.value_or("") + "\"";
+    return "text says \"" + *stated.text + "\", the bytes say \"" + decoded.text.value_or("") +
+           "\"";
   }
   if (!stated.fields) return std::nullopt;
   std::optional<std::vector<JsonMember>> says = ReadJsonMembers(*stated.fields);
-  std::optional<std::vector<JsonMember>> bytes_say =
-      ReadJsonMembers(decoded.fields.value_or("{}"));
+  std::optional<std::vector<JsonMember>> bytes_say = ReadJsonMembers(decoded.fields.value_or("{}"));
   if (!says || !bytes_say) return std::string("\"fields\" is not an object");
   for (const JsonMember& member : *says) {
     auto same_name = [&](const JsonMember& other) { return other.name == member.name; };
@@ -90,7 +89,9 @@ class Check : public FieldSink {
  public:
   Check(RandomAccessFile& records, const std::string& name, const CheckedDecode& decode,
         Unmatched unmatched)
-      : lines_(records, name), decode_(decode), unmatched_(unmatched),
+      : lines_(records, name),
+        decode_(decode),
+        unmatched_(unmatched),
         json_(decoded_line_, static_cast<std::int64_t>(decode.bytes.size())) {}
 
   std::int64_t Run() {

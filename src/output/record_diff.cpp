@@ -120,10 +120,11 @@ class Aligner {
     std::ptrdiff_t found = -1;
     for (std::ptrdiff_t d = 0; d <= static_cast<std::ptrdiff_t>(most_rounds) && found < 0; ++d) {
       for (std::ptrdiff_t k = -d; k <= d; k += 2) {
-        std::ptrdiff_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
+        std::ptrdiff_t x =
+            (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
         std::ptrdiff_t y = x - k;
-        while (x < n && y < m && a_[alo + static_cast<std::size_t>(x)] ==
-                                     b_[blo + static_cast<std::size_t>(y)]) {
+        while (x < n && y < m &&
+               a_[alo + static_cast<std::size_t>(x)] == b_[blo + static_cast<std::size_t>(y)]) {
           ++x;
           ++y;
         }

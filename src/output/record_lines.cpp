@@ -29,13 +29,13 @@ void RecordLines::AddField(const RecordField& field) {
 
 void RecordLines::EndSpan(const SpanEnd& end) {
   RecordFacts facts = FactsOf(end, file_length_);
-  StoredRecord record{end.kind,
-                      end.position,
-                      {reinterpret_cast<const char*>(end.bytes + 1),
-                       static_cast<std::size_t>(facts.consumed)},
-                      end.text,
-                      facts.listed,
-                      facts.cut};
+  StoredRecord record{
+      end.kind,
+      end.position,
+      {reinterpret_cast<const char*>(end.bytes + 1), static_cast<std::size_t>(facts.consumed)},
+      end.text,
+      facts.listed,
+      facts.cut};
   std::string line = RecordBytesText(record.bytes, false);
   line.resize(std::max(line.size() + 1, kLabelColumn - 1), ' ');
   line += "| ";

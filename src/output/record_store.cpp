@@ -23,8 +23,7 @@ std::uint32_t RecordStore::NameIndex(std::string_view name) {
   return index;
 }
 
-void RecordStore::AddSpan(SpanKind kind, double position, int consumed,
-                          const WalkState& state) {
+void RecordStore::AddSpan(SpanKind kind, double position, int consumed, const WalkState& state) {
   const auto from = static_cast<std::uint64_t>(position) - 1;
   const auto size = static_cast<std::uint64_t>(std::max(consumed, 1));
   const bool cut = from + size > file_.size();
@@ -40,7 +39,8 @@ void RecordStore::AddSpan(SpanKind kind, double position, int consumed,
            a.description_column == state.description_column;
   };
   if (states_.empty() || !same(states_.back().second)) states_.emplace_back(records_.size(), state);
-  records_.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint16_t>(size), kind, cut});
+  records_.push_back(
+      {static_cast<std::uint32_t>(from), static_cast<std::uint16_t>(size), kind, cut});
 }
 
 WalkState RecordStore::state(std::size_t i) const {
@@ -53,9 +53,14 @@ void RecordStore::Describer::AddField(const RecordField& field) {
   char room[kWrittenTextMax];
   std::string_view written = WrittenText(field, room);
   RecordStore& s = store_;
-  PackedField packed{field.declared, s.NameIndex(field.name), field.value.is_text(),
-                     field.value.number(), 0, 0,
-                     0, 0};
+  PackedField packed{field.declared,
+                     s.NameIndex(field.name),
+                     field.value.is_text(),
+                     field.value.number(),
+                     0,
+                     0,
+                     0,
+                     0};
   if (packed.is_text) {
     packed.text_at = s.Keep(field.value.text());
     packed.text_size = static_cast<std::uint32_t>(field.value.text().size());
@@ -83,8 +88,8 @@ StoredRecord RecordStore::record(std::size_t i) const {
   StoredRecord record = span(i);
   auto described = descriptions_.find(i);
   if (described != descriptions_.end()) {
-    record.text = std::string_view(arena_).substr(described->second.text_at,
-                                                  described->second.text_size);
+    record.text =
+        std::string_view(arena_).substr(described->second.text_at, described->second.text_size);
     record.listed = described->second.listed;
   }
   return record;

@@ -76,8 +76,8 @@ class RecordStore {
   // The record without its description (text empty, listed true): all that comparing needs.
   StoredRecord span(std::size_t i) const {
     const Packed& p = records_[i];
-    std::string_view bytes = p.cut ? std::string_view(cut_bytes_.at(i))
-                                   : std::string_view(file_).substr(p.from, p.size);
+    std::string_view bytes =
+        p.cut ? std::string_view(cut_bytes_.at(i)) : std::string_view(file_).substr(p.from, p.size);
     return {p.kind, static_cast<double>(p.from) + 1, bytes, {}, true, p.cut};
   }
   std::vector<StoredField> fields(std::size_t i) const;

@@ -51,7 +51,7 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {"code", true},  {"name", true},  {"count", false},      {"bytes", false},
+    {"code", true},   {"name", true},  {"count", false},      {"bytes", false},
     {"first", false}, {"last", false}, {"not listed", false}, {"cut", false},
 };
 constexpr std::size_t kColumnCount = std::size(kColumns);

@@ -75,7 +75,6 @@ class KeyTable {
   std::vector<std::size_t> first_met_;
 };
 
-
 // The records of a type that may pair as a change: a record type, or an SC1 header span's place.
 std::int64_t PairingKey(const StoredRecord& record) {
   constexpr std::int64_t kPlaces = 1 << 8;
@@ -88,8 +87,8 @@ struct Region {
   std::size_t old_at, old_count, new_at, new_count;
   bool moved_away = false;
   bool moved_in = false;
-  std::size_t away_to = 0;    // the new file's index its removed run went to
-  std::size_t in_from = 0;    // the old file's index its added run came from
+  std::size_t away_to = 0;  // the new file's index its removed run went to
+  std::size_t in_from = 0;  // the old file's index its added run came from
 };
 
 // One piece of the comparison in order: an equal run, or a region (region >= 0).
@@ -193,8 +192,8 @@ class Comparison {
 
   void Add(DiffEntry entry) {
     if (entry.old_count == 0 && entry.new_count == 0) return;
-    if (!entries_.empty() && entry.kind != EntryKind::Changed && entry.kind != EntryKind::MovedAway &&
-        entry.kind != EntryKind::MovedIn) {
+    if (!entries_.empty() && entry.kind != EntryKind::Changed &&
+        entry.kind != EntryKind::MovedAway && entry.kind != EntryKind::MovedIn) {
       DiffEntry& last = entries_.back();
       if (last.kind == entry.kind && last.old_at + last.old_count == entry.old_at &&
           last.new_at + last.new_count == entry.new_at) {

@@ -25,9 +25,7 @@ class ViewerSink : public GeometrySink {
       : drawing_(drawing), listing_(listing), chunks_(chunks) {}
 
   void AddMark(const Mark& mark) override { drawing_.AddMark(mark); }
-  void SetLineColour(std::string_view colour_name) override {
-    drawing_.SetLineColour(colour_name);
-  }
+  void SetLineColour(std::string_view colour_name) override { drawing_.SetLineColour(colour_name); }
   void SetSectionTime(SectionTime time) override { drawing_.SetSectionTime(time); }
   void RecordStarts(const DecodeContext& ctx) override;
   void RecordEnds(const DecodeContext& ctx, double from, RecordOutcome outcome) override;

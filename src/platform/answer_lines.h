@@ -59,8 +59,8 @@ class BasicAnswerLines {
     throw RunFailure(std::string(kAnswerTooLong));
   }
 
-  Text pending_;             // read but not yet given as answers
-  std::size_t searched_ = 0; // the start of pending_ holds no line feed up to here
+  Text pending_;              // read but not yet given as answers
+  std::size_t searched_ = 0;  // the start of pending_ holds no line feed up to here
   bool ended_ = false;
 };
 

@@ -25,16 +25,27 @@ constexpr FieldDecl CoordinateField(std::string_view name, int offset, std::stri
 constexpr FieldDecl DerivedField(std::string_view name, NumberKind held, std::string_view unit,
                                  std::string_view meaning, std::string_view from,
                                  DeriveValue derive) {
-  return {.name = name, .offset = 0, .width = 0, .encoding = Encoding::Derived, .held = held,
-          .unit = unit, .meaning = meaning, .derived_from = from, .derive = derive};
+  return {.name = name,
+          .offset = 0,
+          .width = 0,
+          .encoding = Encoding::Derived,
+          .held = held,
+          .unit = unit,
+          .meaning = meaning,
+          .derived_from = from,
+          .derive = derive};
 }
 
 // --- Ranges and areas -----------------------------------------------------------------------
 
-inline constexpr FieldDecl kRangeFrom =
-    CoordinateField("from", 3, "the range's first limit");
+inline constexpr FieldDecl kRangeFrom = CoordinateField("from", 3, "the range's first limit");
 inline constexpr FieldDecl kRangeTo = CoordinateField("to", 5, "the range's second limit");
-inline constexpr FieldDecl kSubType{"sub_type", 2, 1, Encoding::Byte, NumberKind::Whole, "",
+inline constexpr FieldDecl kSubType{"sub_type",
+                                    2,
+                                    1,
+                                    Encoding::Byte,
+                                    NumberKind::Whole,
+                                    "",
                                     "the sub-type: only a record of sub-type 2 is listed"};
 
 inline TemplateValue RangeDelta(const FieldInput& in) {
@@ -46,8 +57,7 @@ inline TemplateValue RangeMiles(const FieldInput& in) {
   return Number::single(static_cast<float>(RangeDelta(in).number().value) * kMilesPerUnit);
 }
 inline constexpr FieldDecl kRangeDelta = DerivedField(
-    "delta", NumberKind::Single, kUnits, "the distance between the limits", "from, to",
-    RangeDelta);
+    "delta", NumberKind::Single, kUnits, "the distance between the limits", "from, to", RangeDelta);
 inline constexpr FieldDecl kRangeMiles =
     DerivedField("miles", NumberKind::Single, "miles", "the distance between the limits in miles",
                  "delta", RangeMiles);
@@ -69,15 +79,22 @@ inline constexpr FieldDecl kSubTypeOnly[] = {kSubType, Unknown("bytes_3_6", 3, 4
 
 // --- Runways, colours and section markers ---------------------------------------------------
 
-inline constexpr FieldDecl kRunwayDirection{
-    "direction", 2, 1, Encoding::Byte, NumberKind::Whole, "1/7 runway number",
-    "the runway's direction, seven to a runway number"};
+inline constexpr FieldDecl kRunwayDirection{"direction",
+                                            2,
+                                            1,
+                                            Encoding::Byte,
+                                            NumberKind::Whole,
+                                            "1/7 runway number",
+                                            "the runway's direction, seven to a runway number"};
 inline constexpr FieldDecl kRunwayLength{
-    "length", 4, 1, Encoding::Byte, NumberKind::Whole, "feet", "the runway's length",
-    1000};
-inline constexpr FieldDecl kRunwayWidthUnits{
-    "width_units", 5, 1, Encoding::Byte, NumberKind::Whole, "10/3 feet",
-    "the runway's width, three to ten feet"};
+    "length", 4, 1, Encoding::Byte, NumberKind::Whole, "feet", "the runway's length", 1000};
+inline constexpr FieldDecl kRunwayWidthUnits{"width_units",
+                                             5,
+                                             1,
+                                             Encoding::Byte,
+                                             NumberKind::Whole,
+                                             "10/3 feet",
+                                             "the runway's width, three to ten feet"};
 
 // Runway directions are stored in sevenths of a runway number; widths in thirds of ten feet.
 inline constexpr float kDirectionUnitsPerNumber = 7;
@@ -94,27 +111,29 @@ inline TemplateValue OppositeRunwayNumber(const FieldInput& in) {
 inline TemplateValue RunwayWidth(const FieldInput& in) {
   return Number::single(std::floor(in.byte(5) * kWidthFeetPerUnit / kWidthUnitsDivisor));
 }
-inline constexpr FieldDecl kRunwayNumber =
-    DerivedField("number", NumberKind::Single, "", "the runway number, rounded down",
-                 "direction", RunwayNumber);
-inline constexpr FieldDecl kOppositeNumber = DerivedField(
-    "opposite_number", NumberKind::Single, "", "the number of the runway's other end, 18 higher",
-    "number", OppositeRunwayNumber);
-inline constexpr FieldDecl kRunwayWidth = DerivedField(
-    "width", NumberKind::Single, "feet", "the runway's width, rounded down", "width_units",
-    RunwayWidth);
-inline constexpr FieldDecl kRunway[] = {kRunwayDirection, UnknownByte("byte_3", 3),
-                                        kRunwayLength,    kRunwayWidthUnits,
-                                        UnknownByte("byte_6", 6), kRunwayNumber,
-                                        kOppositeNumber,  kRunwayWidth};
+inline constexpr FieldDecl kRunwayNumber = DerivedField(
+    "number", NumberKind::Single, "", "the runway number, rounded down", "direction", RunwayNumber);
+inline constexpr FieldDecl kOppositeNumber =
+    DerivedField("opposite_number", NumberKind::Single, "",
+                 "the number of the runway's other end, 18 higher", "number", OppositeRunwayNumber);
+inline constexpr FieldDecl kRunwayWidth =
+    DerivedField("width", NumberKind::Single, "feet", "the runway's width, rounded down",
+                 "width_units", RunwayWidth);
+inline constexpr FieldDecl kRunway[] = {kRunwayDirection,
+                                        UnknownByte("byte_3", 3),
+                                        kRunwayLength,
+                                        kRunwayWidthUnits,
+                                        UnknownByte("byte_6", 6),
+                                        kRunwayNumber,
+                                        kOppositeNumber,
+                                        kRunwayWidth};
 
 inline constexpr FieldDecl kLineColour[] = {
     {"colour", 2, 1, Encoding::Colour, NumberKind::Whole, "", "the colour of the lines after it"}};
 
 inline constexpr std::uint8_t kColourSubType = 0xE2;
 inline constexpr FieldDecl kColourCommon[] = {
-    {"sub_type", 2, 1, Encoding::Byte, NumberKind::Whole, "",
-     "the sub-type: 226 (E2) is a colour"},
+    {"sub_type", 2, 1, Encoding::Byte, NumberKind::Whole, "", "the sub-type: 226 (E2) is a colour"},
     Unknown("bytes_3_4", 3, 2)};
 inline constexpr FieldDecl kColourOfArea[] = {
     {"colour", 5, 1, Encoding::Colour, NumberKind::Whole, "", "the colour"}};
@@ -123,14 +142,22 @@ inline constexpr FieldVariant kColourVariants[] = {{kColourSubType, "sub_type 22
 
 inline constexpr TableEntry kTimeOfDay0B[] = {{0x11, "night"}, {0x05, "dusk"}};
 inline constexpr TableEntry kTimeOfDay23[] = {{0x04, "night"}, {0x02, "dusk"}};
-inline constexpr FieldDecl kTimeOfDayByte0B{
-    .name = "time_of_day", .offset = 2, .width = 1, .encoding = Encoding::Table,
-    .held = NumberKind::Whole, .unit = "", .meaning = "night or dusk; any other byte is day",
-    .table = kTimeOfDay0B};
-inline constexpr FieldDecl kTimeOfDayByte23{
-    .name = "time_of_day", .offset = 6, .width = 1, .encoding = Encoding::Table,
-    .held = NumberKind::Whole, .unit = "", .meaning = "night or dusk; any other byte is day",
-    .table = kTimeOfDay23};
+inline constexpr FieldDecl kTimeOfDayByte0B{.name = "time_of_day",
+                                            .offset = 2,
+                                            .width = 1,
+                                            .encoding = Encoding::Table,
+                                            .held = NumberKind::Whole,
+                                            .unit = "",
+                                            .meaning = "night or dusk; any other byte is day",
+                                            .table = kTimeOfDay0B};
+inline constexpr FieldDecl kTimeOfDayByte23{.name = "time_of_day",
+                                            .offset = 6,
+                                            .width = 1,
+                                            .encoding = Encoding::Table,
+                                            .held = NumberKind::Whole,
+                                            .unit = "",
+                                            .meaning = "night or dusk; any other byte is day",
+                                            .table = kTimeOfDay23};
 inline constexpr FieldDecl kTimeOfDay[] = {kTimeOfDayByte0B, UnknownByte("byte_3", 3)};
 inline constexpr FieldDecl kSectionBytes[] = {Unknown("bytes_2_3", 2, 2)};
 inline constexpr FieldDecl kSection23[] = {Unknown("bytes_2_5", 2, 4), kTimeOfDayByte23,
@@ -138,21 +165,34 @@ inline constexpr FieldDecl kSection23[] = {Unknown("bytes_2_5", 2, 4), kTimeOfDa
 
 // --- Navigation aids ------------------------------------------------------------------------
 
-inline constexpr FieldDecl kBeaconFrequency{"frequency", 2, 2, Encoding::FrequencyKhz,
-                                            NumberKind::Whole, "kHz", "the beacon's frequency"};
+inline constexpr FieldDecl kBeaconFrequency{
+    "frequency", 2, 2, Encoding::FrequencyKhz, NumberKind::Whole, "kHz", "the beacon's frequency"};
 inline constexpr FieldDecl kBeaconEast = CoordinateField("east", 6, "the beacon's east coordinate");
 inline constexpr FieldDecl kBeaconNorth =
     CoordinateField("north", 10, "the beacon's north coordinate");
 inline constexpr FieldDecl kBeacon[] = {kBeaconFrequency, Unknown("bytes_4_5", 4, 2), kBeaconEast,
                                         Unknown("bytes_8_9", 8, 2), kBeaconNorth};
 
-inline constexpr FieldDecl kStationFrequency{"frequency", 2, 2, Encoding::FrequencyMhz,
-                                             NumberKind::Double, "MHz", "the station's frequency"};
-inline constexpr FieldDecl kStationEast{"east", 4, 4, Encoding::FineCoordinate,
-                                        NumberKind::Double, kUnits,
+inline constexpr FieldDecl kStationFrequency{"frequency",
+                                             2,
+                                             2,
+                                             Encoding::FrequencyMhz,
+                                             NumberKind::Double,
+                                             "MHz",
+                                             "the station's frequency"};
+inline constexpr FieldDecl kStationEast{"east",
+                                        4,
+                                        4,
+                                        Encoding::FineCoordinate,
+                                        NumberKind::Double,
+                                        kUnits,
                                         "the station's east coordinate"};
-inline constexpr FieldDecl kStationNorth{"north", 8, 4, Encoding::FineCoordinate,
-                                         NumberKind::Double, kUnits,
+inline constexpr FieldDecl kStationNorth{"north",
+                                         8,
+                                         4,
+                                         Encoding::FineCoordinate,
+                                         NumberKind::Double,
+                                         kUnits,
                                          "the station's north coordinate"};
 
 inline constexpr std::string_view kVor = "VOR";
@@ -162,41 +202,53 @@ inline TemplateValue StationKind(const FieldInput& in) {
   bool ils = in.byte(4) != 0 && in.byte(5) != 0 && in.byte(8) != 0 && in.byte(9) != 0;
   return ils ? kIls : kVor;
 }
-inline TemplateValue AlwaysIls(const FieldInput&) { return kIls; }
+inline TemplateValue AlwaysIls(const FieldInput&) {
+  return kIls;
+}
 inline constexpr FieldDecl kStationKind{
-    .name = "station", .offset = 0, .width = 0, .encoding = Encoding::DerivedName,
-    .held = NumberKind::Whole, .unit = "",
+    .name = "station",
+    .offset = 0,
+    .width = 0,
+    .encoding = Encoding::DerivedName,
+    .held = NumberKind::Whole,
+    .unit = "",
     .meaning = "VOR, or ILS when both fraction words have no zero byte",
-    .derived_from = "east, north", .derive = StationKind};
-inline constexpr FieldDecl kIlsKind{
-    .name = "station", .offset = 0, .width = 0, .encoding = Encoding::DerivedName,
-    .held = NumberKind::Whole, .unit = "", .meaning = "always ILS", .derived_from = "the type",
-    .derive = AlwaysIls};
+    .derived_from = "east, north",
+    .derive = StationKind};
+inline constexpr FieldDecl kIlsKind{.name = "station",
+                                    .offset = 0,
+                                    .width = 0,
+                                    .encoding = Encoding::DerivedName,
+                                    .held = NumberKind::Whole,
+                                    .unit = "",
+                                    .meaning = "always ILS",
+                                    .derived_from = "the type",
+                                    .derive = AlwaysIls};
 inline constexpr FieldDecl kStation[] = {kStationFrequency, kStationEast, kStationNorth,
                                          kStationKind};
 
-inline constexpr FieldDecl kIlsCourse{"course", 12, 2, Encoding::Word, NumberKind::Single,
-                                      "degrees", "the approach course", 1, 3};
-inline constexpr FieldDecl kIlsGlideSlope{"glide_slope", 14, 2, Encoding::Word,
-                                          NumberKind::Single, "degrees", "the glide slope", 1,
-                                          9100};
-inline constexpr FieldDecl kIlsRecord[] = {kStationFrequency, kStationEast, kStationNorth, kIlsKind,
-                                     kIlsCourse, kIlsGlideSlope};
+inline constexpr FieldDecl kIlsCourse{
+    "course", 12, 2, Encoding::Word, NumberKind::Single, "degrees", "the approach course", 1, 3};
+inline constexpr FieldDecl kIlsGlideSlope{
+    "glide_slope",     14, 2,   Encoding::Word, NumberKind::Single, "degrees",
+    "the glide slope", 1,  9100};
+inline constexpr FieldDecl kIlsRecord[] = {kStationFrequency, kStationEast, kStationNorth,
+                                           kIlsKind,          kIlsCourse,   kIlsGlideSlope};
 
 inline constexpr FieldDecl kLocationNorth =
     CoordinateField("north", 4, "the location's north coordinate");
 inline constexpr FieldDecl kLocationEast =
     CoordinateField("east", 6, "the location's east coordinate");
-inline constexpr FieldDecl kLocationRange{"range", 8, 2, Encoding::Word, NumberKind::Whole, kUnits,
-                                          "the range around the location"};
+inline constexpr FieldDecl kLocationRange{
+    "range", 8, 2, Encoding::Word, NumberKind::Whole, kUnits, "the range around the location"};
 inline TemplateValue LocationMiles(const FieldInput& in) {
   double range = ReadNumber(kLocationRange, in).value;
   return Number::single(static_cast<float>(range * static_cast<double>(kMilesPerUnit)));
 }
 inline constexpr FieldDecl kLocationMiles = DerivedField(
     "miles", NumberKind::Single, "miles", "the range in miles", "range", LocationMiles);
-inline constexpr FieldDecl kLocation[] = {Unknown("bytes_2_3", 2, 2), kLocationNorth,
-                                          kLocationEast, kLocationRange, kLocationMiles};
+inline constexpr FieldDecl kLocation[] = {Unknown("bytes_2_3", 2, 2), kLocationNorth, kLocationEast,
+                                          kLocationRange, kLocationMiles};
 
 // Record 25: byte 2 says what the item is and how bytes 4 and 5 read.
 inline constexpr std::uint8_t kItemSeparator = 0xF2;
@@ -209,7 +261,7 @@ inline constexpr std::uint8_t kItemAltitude = 0xEF;
 inline constexpr std::uint8_t kItemCourse = 0xFE;
 inline constexpr std::uint8_t kItemFrequency = 0x24;
 inline constexpr TableEntry kApproachItems[] = {
-    {kItemSeparator, "separator"},       {kItemOuterMarker, "outer-marker"},
+    {kItemSeparator, "separator"},        {kItemOuterMarker, "outer-marker"},
     {kItemMiddleMarker, "middle-marker"}, {kItemInnerMarker, "inner-marker"},
     {kItemArea, "area-colours"},          {kItemGlideSlope, "glide-slope"},
     {kItemAltitude, "altitude"},          {kItemCourse, "approach-course"},
@@ -217,23 +269,33 @@ inline constexpr TableEntry kApproachItems[] = {
 };
 // Metres to feet, as the scenery's own single-precision constant.
 inline constexpr float kFeetPerMetre = 3.28f;
-inline constexpr FieldDecl kItemFirstColour{"first_colour", 4, 1, Encoding::Colour,
-                                            NumberKind::Whole, "", "the area's first colour"};
-inline constexpr FieldDecl kItemSecondColour{"second_colour", 5, 1, Encoding::Colour,
-                                             NumberKind::Whole, "", "the area's second colour"};
-inline constexpr FieldDecl kItemGlideSlopeAngle{"glide_slope", 4, 2, Encoding::Word,
-                                                NumberKind::Double, "degrees",
-                                                "the glide-slope angle", 1, 9157};
-inline constexpr FieldDecl kItemAltitudeFeet{"altitude", 4, 2, Encoding::Word, NumberKind::Double,
-                                             "feet", "the altitude, stored in metres",
+inline constexpr FieldDecl kItemFirstColour{
+    "first_colour", 4, 1, Encoding::Colour, NumberKind::Whole, "", "the area's first colour"};
+inline constexpr FieldDecl kItemSecondColour{
+    "second_colour", 5, 1, Encoding::Colour, NumberKind::Whole, "", "the area's second colour"};
+inline constexpr FieldDecl kItemGlideSlopeAngle{
+    "glide_slope",           4, 2,   Encoding::Word, NumberKind::Double, "degrees",
+    "the glide-slope angle", 1, 9157};
+inline constexpr FieldDecl kItemAltitudeFeet{"altitude",
+                                             4,
+                                             2,
+                                             Encoding::Word,
+                                             NumberKind::Double,
+                                             "feet",
+                                             "the altitude, stored in metres",
                                              static_cast<double>(kFeetPerMetre)};
-inline constexpr FieldDecl kItemApproachCourse{"course", 4, 2, Encoding::Word, NumberKind::Double,
-                                               "degrees", "the approach course", 1, 3};
-inline constexpr FieldDecl kItemFrequencyMhz{"frequency", 4, 2, Encoding::FrequencyMhz,
-                                             NumberKind::Double, "MHz", "the frequency"};
+inline constexpr FieldDecl kItemApproachCourse{
+    "course", 4, 2, Encoding::Word, NumberKind::Double, "degrees", "the approach course", 1, 3};
+inline constexpr FieldDecl kItemFrequencyMhz{
+    "frequency", 4, 2, Encoding::FrequencyMhz, NumberKind::Double, "MHz", "the frequency"};
 inline constexpr FieldDecl kApproachItemCommon[] = {
-    {.name = "item", .offset = 2, .width = 1, .encoding = Encoding::Table,
-     .held = NumberKind::Whole, .unit = "", .meaning = "what the item is: a marker, an area...",
+    {.name = "item",
+     .offset = 2,
+     .width = 1,
+     .encoding = Encoding::Table,
+     .held = NumberKind::Whole,
+     .unit = "",
+     .meaning = "what the item is: a marker, an area...",
      .table = kApproachItems},
     UnknownByte("byte_3", 3)};
 inline constexpr FieldDecl kItemColours[] = {kItemFirstColour, kItemSecondColour};
@@ -271,12 +333,14 @@ inline constexpr FieldDecl kLineToEastOffset =
 inline constexpr FieldDecl kLineToZ = LineOffsetField("to_z", 10, "the second end's Z value");
 inline constexpr FieldDecl kLineToNorthOffset =
     LineOffsetField("to_north_offset", 12, "the second end's north offset from the current point");
-inline constexpr FieldDecl kDotSpacing{"dot_spacing", 14, 1, Encoding::Byte, NumberKind::Int16,
-                                       "", "the spacing of the line's dots"};
+inline constexpr FieldDecl kDotSpacing{
+    "dot_spacing", 14, 1, Encoding::Byte, NumberKind::Int16, "", "the spacing of the line's dots"};
 
 // A line's end on the map: the current point plus its offset; without a current point (both
 // its values 0) every value of the line is 0.
-inline bool HasCurrentPoint(const FieldInput& in) { return in.north != 0 || in.east != 0; }
+inline bool HasCurrentPoint(const FieldInput& in) {
+  return in.north != 0 || in.east != 0;
+}
 template <const FieldDecl& kOffset, bool kNorth>
 TemplateValue LineEnd(const FieldInput& in) {
   if (!HasCurrentPoint(in)) return Number::single(0);
@@ -295,23 +359,31 @@ inline constexpr FieldDecl kLineToNorth =
 inline constexpr FieldDecl kLineToEast =
     DerivedField("to_east", NumberKind::Single, kUnits, "the second end's east coordinate",
                  "to_east_offset and the current point", LineEnd<kLineToEastOffset, false>);
-inline constexpr FieldDecl kLine[] = {
-    kLineFromEastOffset, kLineFromZ,  kLineFromNorthOffset, kLineToEastOffset, kLineToZ,
-    kLineToNorthOffset,  kDotSpacing, kLineFromNorth,       kLineFromEast,     kLineToNorth,
-    kLineToEast};
+inline constexpr FieldDecl kLine[] = {kLineFromEastOffset, kLineFromZ,     kLineFromNorthOffset,
+                                      kLineToEastOffset,   kLineToZ,       kLineToNorthOffset,
+                                      kDotSpacing,         kLineFromNorth, kLineFromEast,
+                                      kLineToNorth,        kLineToEast};
 
-constexpr FieldDecl ScaledOffsetField(std::string_view name, int offset,
-                                      std::string_view meaning) {
+constexpr FieldDecl ScaledOffsetField(std::string_view name, int offset, std::string_view meaning) {
   return {name, offset, 2, Encoding::ScaledOffset, NumberKind::Single, kUnits, meaning};
 }
 inline constexpr FieldDecl kOffsetPointEastOffset =
     ScaledOffsetField("east_offset", 3, "the east offset from the current point");
 inline constexpr FieldDecl kOffsetPointNorthOffset =
     ScaledOffsetField("north_offset", 7, "the north offset from the current point");
-inline constexpr FieldDecl kOffsetPointByte{"byte_2", 2, 1, Encoding::Byte, NumberKind::Whole, "",
+inline constexpr FieldDecl kOffsetPointByte{"byte_2",
+                                            2,
+                                            1,
+                                            Encoding::Byte,
+                                            NumberKind::Whole,
+                                            "",
                                             "not known; the listing writes it before \"o\""};
-inline constexpr FieldDecl kOffsetPointWord{"word_5", 5, 2, Encoding::OffsetWord,
-                                            NumberKind::Single, "",
+inline constexpr FieldDecl kOffsetPointWord{"word_5",
+                                            5,
+                                            2,
+                                            Encoding::OffsetWord,
+                                            NumberKind::Single,
+                                            "",
                                             "not known; the listing's A value is made from it"};
 inline constexpr FieldDecl kShortPointEastOffset =
     ScaledOffsetField("east_offset", 2, "the east offset from the current point");
@@ -335,36 +407,35 @@ inline TemplateValue AReading(const FieldInput& in) {
   double w = ReadNumber(kOffsetPointWord, in).value;
   return Number::single(static_cast<float>((w - kAOrigin) * kAUnits / kAPerUnits + kABase));
 }
-inline constexpr FieldDecl kOffsetPointNorth =
-    DerivedField("north", NumberKind::Single, kUnits, "the point's north coordinate",
-                 "north_offset and the current point",
-                 OffsetCoordinate<kOffsetPointNorthOffset, true>);
-inline constexpr FieldDecl kOffsetPointEast =
-    DerivedField("east", NumberKind::Single, kUnits, "the point's east coordinate",
-                 "east_offset and the current point",
-                 OffsetCoordinate<kOffsetPointEastOffset, false>);
-inline constexpr FieldDecl kAReading =
-    DerivedField("a_reading", NumberKind::Single, "",
-                 "not known: (word_5 - 49) x 1000 / 305 + 1000, the listing's A value", "word_5",
-                 AReading);
-inline constexpr FieldDecl kOffsetPoint[] = {kOffsetPointByte,        kOffsetPointEastOffset,
-                                             kOffsetPointWord,        kOffsetPointNorthOffset,
-                                             kOffsetPointNorth,       kOffsetPointEast,
-                                             kAReading};
-inline constexpr FieldDecl kShortPointNorth =
-    DerivedField("north", NumberKind::Single, kUnits, "the point's north coordinate",
-                 "north_offset and the current point",
-                 OffsetCoordinate<kShortPointNorthOffset, true>);
-inline constexpr FieldDecl kShortPointEast =
-    DerivedField("east", NumberKind::Single, kUnits, "the point's east coordinate",
-                 "east_offset and the current point",
-                 OffsetCoordinate<kShortPointEastOffset, false>);
+inline constexpr FieldDecl kOffsetPointNorth = DerivedField(
+    "north", NumberKind::Single, kUnits, "the point's north coordinate",
+    "north_offset and the current point", OffsetCoordinate<kOffsetPointNorthOffset, true>);
+inline constexpr FieldDecl kOffsetPointEast = DerivedField(
+    "east", NumberKind::Single, kUnits, "the point's east coordinate",
+    "east_offset and the current point", OffsetCoordinate<kOffsetPointEastOffset, false>);
+inline constexpr FieldDecl kAReading = DerivedField(
+    "a_reading", NumberKind::Single, "",
+    "not known: (word_5 - 49) x 1000 / 305 + 1000, the listing's A value", "word_5", AReading);
+inline constexpr FieldDecl kOffsetPoint[] = {
+    kOffsetPointByte,  kOffsetPointEastOffset, kOffsetPointWord, kOffsetPointNorthOffset,
+    kOffsetPointNorth, kOffsetPointEast,       kAReading};
+inline constexpr FieldDecl kShortPointNorth = DerivedField(
+    "north", NumberKind::Single, kUnits, "the point's north coordinate",
+    "north_offset and the current point", OffsetCoordinate<kShortPointNorthOffset, true>);
+inline constexpr FieldDecl kShortPointEast = DerivedField(
+    "east", NumberKind::Single, kUnits, "the point's east coordinate",
+    "east_offset and the current point", OffsetCoordinate<kShortPointEastOffset, false>);
 inline constexpr FieldDecl kShortPoint[] = {kShortPointEastOffset, kShortPointNorthOffset,
                                             kShortPointNorth, kShortPointEast};
 
 // --- Records whose bytes the listing does not decode ----------------------------------------
 
-inline constexpr FieldDecl kCount{"count", 2, 1, Encoding::Byte, NumberKind::Whole, "bytes",
+inline constexpr FieldDecl kCount{"count",
+                                  2,
+                                  1,
+                                  Encoding::Byte,
+                                  NumberKind::Whole,
+                                  "bytes",
                                   "the record's length, its type and count bytes included"};
 inline constexpr FieldDecl kCounted[] = {kCount, Unknown("content", 3, 0)};
 inline constexpr FieldDecl kTerminated[] = {Unknown("content", 2, 0)};

@@ -118,7 +118,7 @@ class RecordContext {
   const double position;
   Point& current_point;
   std::int64_t& description_column;
-  GeometrySink* const map;    // null when no map is drawn
+  GeometrySink* const map;     // null when no map is drawn
   const bool record_selected;  // false: a record of a type not listed, which draws nothing
 
  private:

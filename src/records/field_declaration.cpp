@@ -24,7 +24,9 @@ constexpr int kMhzBase = 100;  // a station frequency is 1HH.LL MHz
 constexpr int kHundred = 100;
 constexpr int kLargestBcd = 9999;
 
-int UnsignedWordAt(const FieldInput& in, int k) { return in.byte(k) + 256 * in.byte(k + 1); }
+int UnsignedWordAt(const FieldInput& in, int k) {
+  return in.byte(k) + 256 * in.byte(k + 1);
+}
 
 float OffsetWordAt(const FieldInput& in, int k) {
   double word = HexTextValue(in.byte(k + 1), in.byte(k), HexForm::Short);
@@ -35,9 +37,15 @@ float OffsetDivisor(SceneryKind kind) {
   return kind == SceneryKind::Sc1 ? kSc1OffsetDivisor : kScnOffsetDivisor;
 }
 
-bool IsBcd(std::uint8_t byte) { return (byte >> 4) <= 9 && (byte & 15) <= 9; }
-int BcdValue(std::uint8_t byte) { return (byte >> 4) * 10 + (byte & 15); }
-std::uint8_t BcdByte(int value) { return static_cast<std::uint8_t>((value / 10) * 16 + value % 10); }
+bool IsBcd(std::uint8_t byte) {
+  return (byte >> 4) <= 9 && (byte & 15) <= 9;
+}
+int BcdValue(std::uint8_t byte) {
+  return (byte >> 4) * 10 + (byte & 15);
+}
+std::uint8_t BcdByte(int value) {
+  return static_cast<std::uint8_t>((value / 10) * 16 + value % 10);
+}
 
 void AppendHex(std::string& room, std::uint8_t byte) {
   char digits[2];
@@ -95,9 +103,9 @@ Number ReadNumber(const FieldDecl& field, const FieldInput& in) {
     case Encoding::ScaledOffset:
       return Number::single(OffsetWordAt(in, k) / OffsetDivisor(in.kind));
     case Encoding::FrequencyMhz:
-      return Number::real((kMhzBase * kHundred + BcdValue(in.byte(k + 1)) * kHundred +
-                           BcdValue(in.byte(k))) /
-                          static_cast<double>(kHundred));
+      return Number::real(
+          (kMhzBase * kHundred + BcdValue(in.byte(k + 1)) * kHundred + BcdValue(in.byte(k))) /
+          static_cast<double>(kHundred));
     case Encoding::FrequencyKhz:
       return Number::whole(BcdValue(in.byte(k + 1)) * kHundred + BcdValue(in.byte(k)));
     case Encoding::Table:
@@ -165,9 +173,8 @@ ValueKind KindOfValue(const FieldDecl& field) {
     case Encoding::DerivedName:
       return ValueKind::Name;
     default:
-      return field.held == NumberKind::Whole || field.held == NumberKind::Int16
-                 ? ValueKind::Integer
-                 : ValueKind::Real;
+      return field.held == NumberKind::Whole || field.held == NumberKind::Int16 ? ValueKind::Integer
+                                                                                : ValueKind::Real;
   }
 }
 
@@ -238,7 +245,6 @@ void PutWord(std::uint8_t* bytes, int k, int word) {
   bytes[k + 1] = static_cast<std::uint8_t>((word >> 8) & 0xFF);
 }
 
-
 // The candidate bytes of a numeric value; the caller checks that they read as the value.
 Fault PutNumber(const FieldDecl& field, double v, std::uint8_t* bytes, SceneryKind kind) {
   const int k = field.offset;
@@ -265,8 +271,10 @@ Fault PutNumber(const FieldDecl& field, double v, std::uint8_t* bytes, SceneryKi
     case Encoding::Coordinate: {
       if (v < 0 || v > kLargestCoordinate) return std::string("out of range");
       int c = static_cast<int>(std::round(v));
-      PutWord(bytes, k, c == 0 ? 0 : c >= kCoordinateShift ? c - kCoordinateShift + 1
-                                                            : c + kCoordinateWrap);
+      PutWord(bytes, k,
+              c == 0                  ? 0
+              : c >= kCoordinateShift ? c - kCoordinateShift + 1
+                                      : c + kCoordinateWrap);
       return std::nullopt;
     }
     case Encoding::FineCoordinate: {

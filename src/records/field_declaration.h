@@ -74,9 +74,7 @@ struct FieldDecl {
   std::string_view derived_from = "";  // Derived: the stored fields (or context) it comes from
   DeriveValue derive = nullptr;
 
-  bool stored() const {
-    return encoding != Encoding::Derived && encoding != Encoding::DerivedName;
-  }
+  bool stored() const { return encoding != Encoding::Derived && encoding != Encoding::DerivedName; }
 };
 
 // A set of fields chosen by the value of one byte (the sub-type of record 25, say).

@@ -46,11 +46,11 @@ enum class SpanKind : std::uint8_t { Record, HeaderItem, Gap };
 // The end of a record or header item, as the field sink sees it (pointers valid for the call).
 struct SpanEnd {
   SpanKind kind;
-  double position;             // where it starts
-  int length;                  // the bytes it spans; 0 still moves the walk on by one
-  const std::uint8_t* bytes;   // its bytes, numbered from 1
-  int shown;                   // how many of them the listing shows
-  bool listed;                 // false: passed over, or an unknown byte
+  double position;            // where it starts
+  int length;                 // the bytes it spans; 0 still moves the walk on by one
+  const std::uint8_t* bytes;  // its bytes, numbered from 1
+  int shown;                  // how many of them the listing shows
+  bool listed;                // false: passed over, or an unknown byte
   // Its description: the text it wrote without its bytes and position prefixes, each line
   // without its blanks and its opening "| ", the lines that keep some text joined by "\n".
   std::string_view text;

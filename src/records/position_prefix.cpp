@@ -143,7 +143,6 @@ void WritePositionPrefix(TextChannel& channel, double position) {
   channel.WriteUnbroken(std::string_view(tail, length));
 }
 
-
 void PositionPrefix::Compose(std::uint32_t position) {
   const ComposedPrefix composed = ComposeWholePrefix(position, text_);
   length_ = composed.length;

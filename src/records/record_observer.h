@@ -7,7 +7,7 @@ namespace terravex {
 
 // What a record turned out to be.
 struct RecordOutcome {
-  int length = 0;  // the bytes it spans; a record of length 0 still moves the walk on by one
+  int length = 0;      // the bytes it spans; a record of length 0 still moves the walk on by one
   bool listed = true;  // false: passed over (or an unknown byte), its line left open
 };
 

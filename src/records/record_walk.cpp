@@ -58,7 +58,8 @@ void ReadRecord(DecodeContext& ctx, RecordWriter& line, const LengthRule& rule) 
 RecordOutcome DispatchRecord(DecodeContext& ctx) {
   ReadRecordByte(ctx, ctx.position, 1);
   const RecordType* type = FindRecordType(ctx.byte(1));
-  if (type == nullptr && RecordWriter::PlainListing(ctx)) return RecordWriter::PlainUnknownByte(ctx);
+  if (type == nullptr && RecordWriter::PlainListing(ctx))
+    return RecordWriter::PlainUnknownByte(ctx);
   RecordWriter line(ctx);
   if (type != nullptr) {
     ReadRecord(ctx, line, type->length);

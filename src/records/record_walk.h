@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "records/decode_context.h"
-#include "records/record_writer.h"
 #include "records/record_observer.h"
+#include "records/record_writer.h"
 
 namespace terravex {
 

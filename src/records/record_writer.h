@@ -24,8 +24,7 @@ class RecordWriter {
   // The line of the record at ctx.position (its type byte read), or of an SC1 header item.
   explicit RecordWriter(DecodeContext& ctx, SpanKind kind = SpanKind::Record)
       : ctx_(ctx),
-        selected_(ctx.only == nullptr ||
-                  (kind == SpanKind::Record && ctx.only->test(ctx.byte(1)))),
+        selected_(ctx.only == nullptr || (kind == SpanKind::Record && ctx.only->test(ctx.byte(1)))),
         out_(selected_ ? ctx.listing_ : *ctx.muted),
         fields_(selected_ ? ctx.fields : nullptr) {
     ctx_.record_selected = selected_;

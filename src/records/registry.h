@@ -18,7 +18,9 @@ std::span<const RecordType> RecordTypes();
 extern const std::array<const RecordType*, 256> kRecordTypeByCode;
 
 // The row of a type byte, null for no known type; inline, as the walk asks for every record.
-inline const RecordType* FindRecordType(std::uint8_t code) { return kRecordTypeByCode[code]; }
+inline const RecordType* FindRecordType(std::uint8_t code) {
+  return kRecordTypeByCode[code];
+}
 
 // The names of the decoder families, each once.
 std::span<const std::string_view> RecordFamilyNames();

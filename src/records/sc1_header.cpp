@@ -32,7 +32,12 @@ struct HeaderItem {
 constexpr int kWordLength = 2;
 
 constexpr FieldDecl IndexEntry(std::string_view name) {
-  return {name, 1, kWordLength, Encoding::Word, NumberKind::Whole, "",
+  return {name,
+          1,
+          kWordLength,
+          Encoding::Word,
+          NumberKind::Whole,
+          "",
           "an entry of the index table; the listing does not follow it"};
 }
 constexpr FieldDecl kFileSize[] = {
@@ -45,16 +50,16 @@ constexpr FieldDecl kIndex[][1] = {
 };
 constexpr int kBlockLength = 14;
 constexpr int kDescriptionLength = 31;
-constexpr FieldDecl kBlock[] = {{"content", 1, kBlockLength, Encoding::Bytes, NumberKind::Whole,
-                                 "", "not known"}};
-constexpr FieldDecl kDescription[] = {{"description", 1, kDescriptionLength,
-                                       Encoding::Characters, NumberKind::Whole, "",
+constexpr FieldDecl kBlock[] = {
+    {"content", 1, kBlockLength, Encoding::Bytes, NumberKind::Whole, "", "not known"}};
+constexpr FieldDecl kDescription[] = {{"description", 1, kDescriptionLength, Encoding::Characters,
+                                       NumberKind::Whole, "",
                                        "the file's description, each byte a character"}};
 
 constexpr FieldDecl kAllHeaderFields[] = {
-    kFileSize[0], kIndex[0][0], kIndex[1][0], kIndex[2][0],  kIndex[3][0],  kIndex[4][0],
-    kIndex[5][0], kIndex[6][0], kIndex[7][0], kIndex[8][0],  kIndex[9][0],  kIndex[10][0],
-    kIndex[11][0], kBlock[0], kDescription[0]};
+    kFileSize[0], kIndex[0][0],  kIndex[1][0],  kIndex[2][0], kIndex[3][0],
+    kIndex[4][0], kIndex[5][0],  kIndex[6][0],  kIndex[7][0], kIndex[8][0],
+    kIndex[9][0], kIndex[10][0], kIndex[11][0], kBlock[0],    kDescription[0]};
 
 constexpr HeaderItem kHeaderItems[] = {
     {kWordLength, HeaderValue::Word, " File Size = ", 1, true, {kFileSize}},

@@ -20,8 +20,8 @@ std::uint8_t SceneryReader::ReadByteSlow(std::int64_t offset) {
   std::int64_t start = offset - offset % static_cast<std::int64_t>(block_.size());
   block_start_ = start;
   block_valid_ = static_cast<std::int64_t>(file_.ReadAt(start, block_.data(), block_.size()));
-  std::int64_t promised = std::clamp(known_length_ - start, std::int64_t{0},
-                                     static_cast<std::int64_t>(block_.size()));
+  std::int64_t promised =
+      std::clamp(known_length_ - start, std::int64_t{0}, static_cast<std::int64_t>(block_.size()));
   if (block_valid_ < promised) {
     // Fewer bytes than the file held: it has shrunk. Its end is where this read found it, or
     // less when the file system says so (a system file may state a length it never holds).

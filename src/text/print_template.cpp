@@ -292,8 +292,7 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
   const int shift = static_cast<int>(digits) - kExactDigits - fraction_digits + places;
   if (shift >= 0) {
     return static_cast<std::size_t>(shift) < kPowersOfTen.size() &&
-           !__builtin_mul_overflow(starting, kPowersOfTen[static_cast<std::size_t>(shift)],
-                                   &units);
+           !__builtin_mul_overflow(starting, kPowersOfTen[static_cast<std::size_t>(shift)], &units);
   }
   if (static_cast<std::size_t>(-shift) >= kPowersOfTen.size()) {
     units = 0;  // at most 10^16 over 10^20: far below half a unit
@@ -308,7 +307,7 @@ bool LongExactUnits(std::uint64_t scaled, int fraction_digits, int places, std::
 
 // The same powers as reals, exact.
 constexpr std::array<double, kMaxDecimals + 1> kRealPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4,
-                                                                  1e5, 1e6, 1e7, 1e8};
+                                                                   1e5, 1e6, 1e7, 1e8};
 // The quick classes count at most this many units of the last decimal.
 constexpr double kQuickUnitsLimit = 4294967296.0;  // 2^32
 // Below this a single has more than 27 fraction bits, beyond the exact forms of 64 bits.
@@ -344,9 +343,8 @@ constexpr double kTieMargin = 1.0 / (1 << 19);
 
 // The digit field of a value whose exact decimal fits in 64 bits, rounded in integer steps.
 // False, with nothing written, for other values and for one too wide for the "%" form.
-[[gnu::always_inline]] inline bool FillShortDigitField(Number value, int positions,
-                                                       bool has_point, int decimals, bool groups,
-                                                       CharOutput& out) {
+[[gnu::always_inline]] inline bool FillShortDigitField(Number value, int positions, bool has_point,
+                                                       int decimals, bool groups, CharOutput& out) {
   const int places = has_point ? decimals : 0;
   if (places > kMaxDecimals) return false;
   std::uint64_t units = 0;
@@ -428,7 +426,8 @@ constexpr double kTieMargin = 1.0 / (1 << 19);
   char general[kMaxFieldWidth + kDigitFieldSlack];
   CharOutput out{general};
   FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, out);
-  FastPathCheck::Compare("a digit field", std::string_view(start, static_cast<std::size_t>(end - start)),
+  FastPathCheck::Compare("a digit field",
+                         std::string_view(start, static_cast<std::size_t>(end - start)),
                          std::string_view(general, static_cast<std::size_t>(out.end - general)));
 }
 
@@ -489,8 +488,13 @@ PrintTemplate::PrintTemplate(std::string_view text) {
     if (piece.type == Piece::Type::Literal) {
       (steps_.empty() ? lead_ : steps_.back().after) = run_of(piece.literal);
     } else {
-      steps_.push_back({piece.type, piece.has_point, piece.groups, piece.positions,
-                        piece.decimals, piece.width, {}});
+      steps_.push_back({piece.type,
+                        piece.has_point,
+                        piece.groups,
+                        piece.positions,
+                        piece.decimals,
+                        piece.width,
+                        {}});
     }
   }
   max_length_ = kLiteralMove;
@@ -560,8 +564,8 @@ char* FillDigitField(Number value, int positions, bool has_point, int decimals, 
   return output.end;
 }
 
-char* FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals,
-                            bool groups, char* out) {
+char* FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
+                            char* out) {
   CharOutput output{out};
   FillDigitFieldGeneralTo(value, positions, has_point, decimals, groups, output);
   return output.end;

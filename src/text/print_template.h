@@ -107,7 +107,7 @@ char* FillDigitField(Number value, int positions, bool has_point, int decimals, 
 
 // The same by the digit rules alone, without the integer fast path for short exact values;
 // the fast path is proven against it.
-char* FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals,
-                            bool groups, char* out);
+char* FillDigitFieldGeneral(Number value, int positions, bool has_point, int decimals, bool groups,
+                            char* out);
 
 }  // namespace terravex

@@ -63,7 +63,6 @@ void TextChannel::Append(std::string_view bytes) {
   Appended(bytes.size());
 }
 
-
 void TextChannel::CountColumns(std::string_view bytes) {
   // Codes of 32 and more take a column, other control codes none; a carriage return goes back
   // to the line's start. Nearly every text is printable, so that case is counted at once.

@@ -16,7 +16,8 @@ bool IsProgram(const fs::path& candidate) {
   std::error_code error;
   fs::file_status status = fs::status(candidate, error);
   if (error || !fs::is_regular_file(status)) return false;
-  constexpr fs::perms kAnyExecute = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  constexpr fs::perms kAnyExecute =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   return (status.permissions() & kAnyExecute) != fs::perms::none;
 }
 
@@ -56,8 +57,8 @@ std::string ReadPackageList() {
 
 std::optional<std::string> MissingProgram(std::string_view needed, std::string_view search_path,
                                           std::string_view package_list) {
-  bool there = needed.starts_with('/') ? fs::exists(fs::path(needed))
-                                       : OnSearchPath(needed, search_path);
+  bool there =
+      needed.starts_with('/') ? fs::exists(fs::path(needed)) : OnSearchPath(needed, search_path);
   if (there) return std::nullopt;
   std::string message = std::string(needed) + " is needed for this test ";
   if (std::optional<std::string> package = PackageFor(needed, package_list)) {

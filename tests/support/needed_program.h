@@ -3,11 +3,11 @@
 // For the tests of the POSIX build, which alone run outside programs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace terravex::testkit {
 
@@ -23,6 +23,6 @@ std::optional<std::string> MissingProgram(std::string_view needed, std::string_v
 }  // namespace terravex::testkit
 
 // Fails the test at once when what it needs is missing; for a test body or SetUp.
-#define TERRAVEX_REQUIRE_INSTALLED(needed)                                            \
-  if (std::optional<std::string> terravex_missing =                                   \
-          ::terravex::testkit::MissingProgram(needed)) GTEST_FAIL() << *terravex_missing
+#define TERRAVEX_REQUIRE_INSTALLED(needed)                                                       \
+  if (std::optional<std::string> terravex_missing = ::terravex::testkit::MissingProgram(needed)) \
+  GTEST_FAIL() << *terravex_missing

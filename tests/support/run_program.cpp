@@ -70,7 +70,8 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 
 }  // namespace
 
-std::wstring WindowsCommandLine(const fs::path& program, const std::vector<std::string>& arguments) {
+std::wstring WindowsCommandLine(const fs::path& program,
+                                const std::vector<std::string>& arguments) {
   std::wstring command = QuotedArgument(program.wstring());
   for (const std::string& argument : arguments) {
     command += L" " + QuotedArgument(fs::u8path(argument).wstring());
@@ -166,14 +167,15 @@ int RunProgram(const ProgramRun& run) {
   std::string command = "cd " + ShellQuoted(run.folder.string()) + " && ";
   if (!run.output_closed_after_first_byte) {
     std::string redirection = run.output_appended ? " >> " : " > ";
-    int raw = std::system((command + program + redirection + ShellQuoted(run.output.string())).c_str());
+    int raw =
+        std::system((command + program + redirection + ShellQuoted(run.output.string())).c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
   // The status of a program before a pipe is kept in a file beside its output's.
   fs::path status_file = run.output;
   status_file += ".status";
-  command +=
-      "(" + program + "; echo $? > " + ShellQuoted(status_file.string()) + ") | head -c 1 > /dev/null";
+  command += "(" + program + "; echo $? > " + ShellQuoted(status_file.string()) +
+             ") | head -c 1 > /dev/null";
   if (std::system(command.c_str()) != 0) return -1;
   int status = -1;
   std::ifstream(status_file) >> status;

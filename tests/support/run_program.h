@@ -14,10 +14,10 @@ inline constexpr int kRunSeconds = 60;
 struct ProgramRun {
   std::filesystem::path program;
   std::vector<std::string> arguments;  // each given to the program as it stands
-  std::filesystem::path folder;  // the current folder of the run
-  std::filesystem::path input;   // standard input reads this file
-  std::filesystem::path output;  // standard output is written to this file
-  std::filesystem::path errors;  // standard error is written to this file
+  std::filesystem::path folder;        // the current folder of the run
+  std::filesystem::path input;         // standard input reads this file
+  std::filesystem::path output;        // standard output is written to this file
+  std::filesystem::path errors;        // standard error is written to this file
   // Shell text run first in the same shell, such as a limit; POSIX systems only.
   std::string shell_setup;
   // Standard output goes to a pipe instead, whose reader goes away after the first byte.

@@ -7,7 +7,6 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -70,10 +69,10 @@ class SvgDocument {
     // takes name + 6 for a read past a short literal even where that branch is never taken.
     const std::string_view full(name);
     const std::string local(full.starts_with(kXlink) ? full.substr(kXlink.size()) : full);
-    xmlChar* value = full.starts_with(kXlink)
-                         ? xmlGetNsProp(node, BAD_CAST local.c_str(),
-                                        BAD_CAST "http://www.w3.org/1999/xlink")
-                         : xmlGetProp(node, BAD_CAST local.c_str());
+    xmlChar* value =
+        full.starts_with(kXlink)
+            ? xmlGetNsProp(node, BAD_CAST local.c_str(), BAD_CAST "http://www.w3.org/1999/xlink")
+            : xmlGetProp(node, BAD_CAST local.c_str());
     if (value == nullptr) return {};
     std::string text(reinterpret_cast<const char*>(value));
     xmlFree(value);
@@ -113,7 +112,8 @@ inline ::testing::AssertionResult XmllintAccepts(const std::string& svg_text) {
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
   int status = pclose(pipe);
   std::filesystem::remove(path);
-  if (status != 0) return ::testing::AssertionFailure() << "xmllint: status " << status << "\n" << said;
+  if (status != 0)
+    return ::testing::AssertionFailure() << "xmllint: status " << status << "\n" << said;
   return ::testing::AssertionSuccess();
 }
 

@@ -22,8 +22,7 @@ constexpr unsigned short kRows = 24;
 }  // namespace
 
 TerminalSession::TerminalSession(const std::string& binary, const std::filesystem::path& folder,
-                                 const std::vector<std::string>& arguments,
-                                 TerminalStreams streams,
+                                 const std::vector<std::string>& arguments, TerminalStreams streams,
                                  const TerminalSurroundings& surroundings) {
   terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal_ < 0 || ::grantpt(terminal_) != 0 || ::unlockpt(terminal_) != 0) {

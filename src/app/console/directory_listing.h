@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "text/shown_bytes.h"
 #include "platform/platform.h"
+#include "text/shown_bytes.h"
 #include "text/text_channel.h"
 
 namespace terravex {

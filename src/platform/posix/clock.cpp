@@ -1,11 +1,10 @@
 // The clock on POSIX: the local time with hundredths of a second.
-#include "platform/posix/system.h"
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "platform/posix/system.h"
 #include "platform/run_failure.h"
 
 namespace terravex {

@@ -1,6 +1,4 @@
 // The console on POSIX: standard input and output, with the line editor at a terminal.
-#include "platform/posix/system.h"
-
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 
 #include "platform/line_editor.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/system.h"
 #include "platform/posix/terminal_streams.h"
 #include "platform/run_failure.h"
 

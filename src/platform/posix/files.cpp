@@ -1,6 +1,4 @@
 // The file system on POSIX: scenery files read with pread, output files, the current folder.
-#include "platform/posix/system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +12,7 @@
 #include <utility>
 
 #include "platform/posix/descriptors.h"
+#include "platform/posix/system.h"
 #include "platform/posix/terminal_streams.h"
 #include "platform/run_failure.h"
 
@@ -33,7 +32,6 @@ using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 void RefuseZeroByte(std::string_view what, const std::string& name) {
   if (name.find('\0') != std::string::npos) throw RunFailure(FileFailure(what, name, EINVAL));
 }
-
 
 // Opens without blocking (a FIFO would otherwise wait for a writer or reader), then goes back
 // to blocking reads and writes. An empty descriptor with errno set on failure.

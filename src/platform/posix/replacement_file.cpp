@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/system.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/system.h"
 #include "platform/run_failure.h"
 
 namespace terravex {
@@ -144,7 +144,8 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(const std::s
     replaced = UniqueFd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!replaced) throw RunFailure(FileFailure("Cannot create", name, errno));
     // Asked again of what was opened: the name may have changed in between.
-    if (::fstat(replaced.get(), &st) != 0) throw RunFailure(FileFailure("Cannot create", name, errno));
+    if (::fstat(replaced.get(), &st) != 0)
+      throw RunFailure(FileFailure("Cannot create", name, errno));
     if (!S_ISREG(st.st_mode)) throw RunFailure(ReplacedIsNoRegularFileFailure(name));
     if (st.st_nlink > 1) throw RunFailure(ReplacedHasHardLinksFailure(name));
     if (!TryLock(replaced.get()) && errno == EWOULDBLOCK) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/system.h"
 #include "platform/posix/descriptors.h"
+#include "platform/posix/system.h"
 #include "platform/run_failure.h"
 
 namespace terravex {

@@ -1,7 +1,7 @@
 // The program's arguments on Windows: the wide command line split, wildcards expanded.
-#include "platform/windows/system.h"
-
 #include <windows.h>
+
+#include "platform/windows/system.h"
 // <shellapi.h> needs the types of <windows.h> before it.
 #include <shellapi.h>
 

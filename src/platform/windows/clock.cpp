@@ -1,7 +1,7 @@
 // The clock on Windows: the local time with hundredths of a second.
-#include "platform/windows/system.h"
-
 #include <windows.h>
+
+#include "platform/windows/system.h"
 
 namespace terravex {
 namespace {

@@ -1,12 +1,11 @@
 // The console on Windows: typed answers with ReadConsoleW, text shown with WriteConsoleW, the
 // bytes as they are for a pipe or a file.
-#include "platform/windows/system.h"
-
 #include <windows.h>
 
 #include <atomic>
 
 #include "platform/run_failure.h"
+#include "platform/windows/system.h"
 #include "platform/windows/win32.h"
 
 namespace terravex {

@@ -1,10 +1,9 @@
 // The file system on Windows: scenery and output files, devices and the current folder.
-#include "platform/windows/system.h"
-
 #include <windows.h>
 
 #include "platform/path_parts.h"
 #include "platform/run_failure.h"
+#include "platform/windows/system.h"
 #include "platform/windows/win32.h"
 
 namespace terravex {
@@ -49,7 +48,6 @@ bool IsFolder(const std::wstring& name) {
   DWORD attributes = ::GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
 
 class WindowsSceneryFile : public RandomAccessFile {
  public:
@@ -102,8 +100,8 @@ class WindowsOutputFile : public OutputFile {
   void Lock() override {
     if (!identity_) return;  // a device
     OVERLAPPED from_the_start{};
-    if (!::LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                      MAXDWORD, MAXDWORD, &from_the_start) &&
+    if (!::LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                      MAXDWORD, &from_the_start) &&
         ::GetLastError() == ERROR_LOCK_VIOLATION) {
       throw RunFailure(OutputIsLockedFailure(name_));
     }

@@ -26,12 +26,12 @@ UniqueHandle CreateTemporaryFile() {
   folder.resize(length);
   std::wstring name(MAX_PATH, L'\0');
   if (::GetTempFileNameW(folder.c_str(), kTemporaryPrefix, 0, name.data()) == 0) {
-    throw RunFailure(FileFailure("Cannot create a temporary file in", Utf8FromWide(folder),
-                                 LastErrorText()));
+    throw RunFailure(
+        FileFailure("Cannot create a temporary file in", Utf8FromWide(folder), LastErrorText()));
   }
-  HANDLE opened = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE opened =
+      ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
     std::string reason = LastErrorText();
     ::DeleteFileW(name.c_str());

@@ -70,6 +70,7 @@ class WindowsFileSystem : public FileSystem {
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
   SceneryOpening OpenInput(const std::string& name) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) override;
+
  private:
   // A regular file opened read-only, held shared when `held`.
   SceneryOpening OpenReadOnly(const std::string& name, bool held);

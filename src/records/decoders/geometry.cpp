@@ -51,8 +51,7 @@ struct LineEnd {
 };
 
 LineEnd ReadLineEnd(const RecordContext& ctx, const FieldDecl& east_offset, const FieldDecl& z,
-                    const FieldDecl& north_offset, const FieldDecl& north,
-                    const FieldDecl& east) {
+                    const FieldDecl& north_offset, const FieldDecl& north, const FieldDecl& east) {
   return {ctx.Read(north), ctx.Read(east), ctx.Read(north_offset), ctx.Read(east_offset),
           ctx.Read(z)};
 }
@@ -74,7 +73,8 @@ void DecodeLine(RecordContext& ctx, RecordWriter& line) {
                         d::kLineFromNorth, d::kLineFromEast);
     second = ReadLineEnd(ctx, d::kLineToEastOffset, d::kLineToZ, d::kLineToNorthOffset,
                          d::kLineToNorth, d::kLineToEast);
-    ReportMark(ctx, {.kind = MarkKind::Line, .at = {first.north.value, first.east.value},
+    ReportMark(ctx, {.kind = MarkKind::Line,
+                     .at = {first.north.value, first.east.value},
                      .to = {second.north.value, second.east.value}});
   }
   line.BytesAndSeparator();
@@ -94,8 +94,7 @@ void DecodeOffsetPoint(RecordContext& ctx, RecordWriter& line) {
   Number east = ctx.Read(d::kOffsetPointEast);
   Number north = ctx.Read(d::kOffsetPointNorth);
   Number a = ctx.Read(d::kAReading);
-  ReportMarkFromCurrentPoint(
-      ctx, {.kind = MarkKind::OffsetPoint, .at = {north.value, east.value}});
+  ReportMarkFromCurrentPoint(ctx, {.kind = MarkKind::OffsetPoint, .at = {north.value, east.value}});
   line.BytesAndSeparator();
   line.WriteTemplate(kOffsetPoint, {value, north, east, north_offset, east_offset, a});
 }
@@ -106,8 +105,7 @@ void DecodeShortPoint(RecordContext& ctx, RecordWriter& line) {
   Number north_offset = ctx.Read(d::kShortPointNorthOffset);
   Number east = ctx.Read(d::kShortPointEast);
   Number north = ctx.Read(d::kShortPointNorth);
-  ReportMarkFromCurrentPoint(
-      ctx, {.kind = MarkKind::OffsetPoint, .at = {north.value, east.value}});
+  ReportMarkFromCurrentPoint(ctx, {.kind = MarkKind::OffsetPoint, .at = {north.value, east.value}});
   line.Bytes(1, line.length());
   line.TabToDescription();
   line.WriteTemplate(kShortPoint, {north, east, north_offset, east_offset});

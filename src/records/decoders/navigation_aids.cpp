@@ -8,8 +8,8 @@
 #include "records/declared_fields.h"
 #include "records/field_sink.h"
 #include "records/geometry_sink.h"
-#include "text/number_text.h"
 #include "records/values.h"
+#include "text/number_text.h"
 
 namespace terravex::navigation_aids {
 namespace {
@@ -59,7 +59,9 @@ void WriteStation(RecordContext& ctx, RecordWriter& line, std::string_view type,
   std::string_view label = WrittenText(
       {"frequency", std::string_view(frequency), kStation.fields()[kStationFrequency]}, room);
   ReportMark(ctx, {.kind = type == kVor ? MarkKind::Vor : MarkKind::Ils,
-                   .at = {north.value, east.value}, .course = course, .label = label});
+                   .at = {north.value, east.value},
+                   .course = course,
+                   .label = label});
   line.WriteTemplate(kStation, {type, std::string_view(frequency), north, east});
 }
 
@@ -109,8 +111,8 @@ struct ApproachItem {
 };
 
 constexpr ApproachItem kApproachItems[] = {
-    {declared::kItemSeparator, "===========================================================",
-     ApproachValue::None},
+    {declared::kItemSeparator,
+     "===========================================================", ApproachValue::None},
     {declared::kItemOuterMarker, "Outer Marker", ApproachValue::None, true},
     {declared::kItemMiddleMarker, "Middle Marker", ApproachValue::None, true},
     {declared::kItemInnerMarker, "Inner Marker", ApproachValue::None, true},

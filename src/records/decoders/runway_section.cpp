@@ -6,8 +6,8 @@
 
 #include "records/declared_fields.h"
 #include "records/geometry_sink.h"
-#include "text/number_text.h"
 #include "records/values.h"
+#include "text/number_text.h"
 
 namespace terravex::runway_section {
 namespace {
@@ -88,8 +88,7 @@ void DescribeTimeOfDay23(RecordContext& ctx, RecordWriter& line) {
 
 // Record 22 opens with a separator line holding its position, then a fresh prefix for its line.
 void WriteSeparatorLine(RecordContext& ctx, RecordWriter& line) {
-  line.WriteText(
-      " -------------------------------------------------------------------------");
+  line.WriteText(" -------------------------------------------------------------------------");
   WriteMarkerPosition(ctx, line);
   line.EndLine();
   line.Prefix();
