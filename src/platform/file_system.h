@@ -116,9 +116,10 @@ class FileSystem {
 
   // A file that takes the place of `name` once it is complete (see ReplacementFile). A link is
   // followed and the file it ends at replaced, keeping its mode, and held against other runs
-  // until then. Throws RunFailure before anything is written for a name that leads to no
-  // regular file, to a file with other hard links or to a file another run holds, or when the
-  // temporary file cannot be created beside it.
+  // until then; a name that leads to no file yet is held by an empty file, removed again when
+  // the replacement is withdrawn. Throws RunFailure before anything is written for a name that
+  // leads to no regular file, to a file with other hard links or to a file another run holds, or
+  // when the temporary file cannot be created beside it.
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(const std::string& name) = 0;
 };
 

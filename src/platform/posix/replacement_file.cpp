@@ -2,7 +2,8 @@
 // temporary name in the same folder and renamed over the name, which the system does at once.
 // The name's rules: a link is followed and its target replaced; a file that is no regular file,
 // or one with other hard links, is refused before anything is written; the replaced file's mode
-// is kept; the file replaced is held against other runs until the rename.
+// is kept; the file replaced is held against other runs until the rename, and a name that
+// leads to no file yet is held by an empty file created for it, withdrawn unless replaced.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -88,9 +89,37 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& last) 
   }
 }
 
+// The file a replacement takes the place of, open and locked so that no other run writes or
+// replaces it meanwhile. One this run created to hold a new name is removed again unless the
+// replacement took its place, while it is still empty and still under its name.
+class HeldName {
+ public:
+  HeldName() = default;
+  HeldName(UniqueFd fd, std::string path, bool created)
+      : fd_(std::move(fd)), path_(std::move(path)), created_(created) {}
+  HeldName(HeldName&&) = default;
+  HeldName& operator=(HeldName&&) = delete;
+  ~HeldName() {
+    struct stat held;
+    struct stat named;
+    if (created_ && fd_ && ::fstat(fd_.get(), &held) == 0 && held.st_size == 0 &&
+        ::lstat(path_.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      ::unlink(path_.c_str());
+    }
+  }
+  // The replacement now has the name: nothing is left to withdraw.
+  void Replaced() { created_ = false; }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+  bool created_ = false;
+};
+
 class PosixReplacementFile : public ReplacementFile {
  public:
-  PosixReplacementFile(UniqueFd fd, UniqueFd replaced, std::string temporary, std::string target,
+  PosixReplacementFile(UniqueFd fd, HeldName replaced, std::string temporary, std::string target,
                        std::string name)
       : fd_(std::move(fd)),
         replaced_(std::move(replaced)),
@@ -114,12 +143,13 @@ class PosixReplacementFile : public ReplacementFile {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
       throw RunFailure(FileFailure("Cannot create", name_, errno));
     }
+    replaced_.Replaced();
     committed_ = true;
   }
 
  private:
   UniqueFd fd_;
-  UniqueFd replaced_;  // the file replaced, held until the rename
+  HeldName replaced_;  // the file replaced, held until the rename
   std::string temporary_;
   std::string target_;
   std::string name_;
@@ -138,6 +168,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(const std::s
   ::umask(mask);
   mode_t mode = kNewFileMode & ~mask;
   UniqueFd replaced;
+  bool created = false;
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) throw RunFailure(ReplacedIsNoRegularFileFailure(name));
@@ -154,7 +185,20 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(const std::s
     mode = st.st_mode & kModeBits;
   } else if (errno != ENOENT) {
     throw RunFailure(FileFailure("Cannot create", name, errno));
+  } else {
+    // No file yet: an empty one holds the name, so that a second run is refused as for a file
+    // that was there. One that appeared meanwhile is another run's.
+    replaced =
+        UniqueFd(::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    if (!replaced && errno == EEXIST) throw RunFailure(OutputIsLockedFailure(name));
+    if (!replaced) throw RunFailure(FileFailure("Cannot create", name, errno));
+    // Locked first by a run that opened it meanwhile: that run holds it now, and keeps it.
+    if (!TryLock(replaced.get()) && errno == EWOULDBLOCK) {
+      throw RunFailure(OutputIsLockedFailure(name));
+    }
+    created = true;
   }
+  HeldName held(std::move(replaced), target, created);
   // Beside the file replaced, so that the rename stays on one file system; hidden by its dot.
   const std::size_t last = target.rfind('/') + 1;  // 0 when there is no folder
   const std::string folder = last == 0 ? "." : target.substr(0, last);
@@ -166,7 +210,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(const std::s
   // Held while written, so that a later run tells it from one whose run was killed.
   TryLock(fd.get());
   ::fchmod(fd.get(), mode);
-  return std::make_unique<PosixReplacementFile>(std::move(fd), std::move(replaced),
+  return std::make_unique<PosixReplacementFile>(std::move(fd), std::move(held),
                                                 std::move(temporary), target, name);
 }
 
