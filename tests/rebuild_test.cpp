@@ -128,6 +128,18 @@ TEST(RebuildTest, ObjectsGiveTheirBytesAtTheirPositions) {
        FileObject(six, 9, 10) + R"({"kind": "record", "pos": 9, "bytes": "0000", "cut": true})" +
            "\n" + kDone,
        six, six, 0},
+      {"a stop before the start, as -e 0 writes: the start's record over its file",
+       FileObject(six, 3, 0) +
+           R"({"kind": "record", "pos": 3, "bytes": "AA"})"
+           "\n" +
+           kDone,
+       six, std::string("\x0a\x0b\xaa\x12\x34\x56", 6), 1},
+      {"a stop below zero, as -e -5 writes",
+       FileObject(six, 1, -5) +
+           R"({"kind": "record", "pos": 1, "bytes": "0A"})"
+           "\n" +
+           kDone,
+       six, six, 0},
       {"an interrupted decode over its file",
        FileObject(six) +
            R"({"kind": "record", "pos": 1, "bytes": "0A"})"

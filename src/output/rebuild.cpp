@@ -100,7 +100,8 @@ class Rebuild {
     if (record.kind != kFileKind) Fail(missing);
     facts_.length = Whole(record.length, "length", 0, kLastWholePosition);
     facts_.start = Whole(record.start, "start", 1, kLastWholePosition);
-    facts_.stop = Whole(record.stop, "stop", 1, kLastWholePosition);
+    // A stop before the start still decodes the start's record, so the decode writes any stop.
+    facts_.stop = Whole(record.stop, "stop", -kLastWholePosition, kLastWholePosition);
     if (record.type == "sc1") {
       facts_.kind = SceneryKind::Sc1;
     } else if (record.type != "scn") {
