@@ -140,6 +140,20 @@ TEST(RebuildTest, ObjectsGiveTheirBytesAtTheirPositions) {
            "\n" +
            kDone,
        six, six, 0},
+      {"a stop past every position, as -e 9999999999 writes: the whole file",
+       Replaced(FileObject(six), "\"stop\": 6", "\"stop\": 9999999999") +
+           R"({"kind": "record", "pos": 1, "bytes": "0A0BFF123456"})"
+           "\n" +
+           kDone,
+       {},
+       six,
+       0},
+      {"a stop of a fraction, as -e 3.5 writes, over its file",
+       Replaced(FileObject(six), "\"stop\": 6", "\"stop\": 3.5e0") +
+           R"({"kind": "record", "pos": 1, "bytes": "0A0BCC"})"
+           "\n" +
+           kDone,
+       six, std::string("\x0a\x0b\xcc\x12\x34\x56", 6), 1},
       {"an interrupted decode over its file",
        FileObject(six) +
            R"({"kind": "record", "pos": 1, "bytes": "0A"})"

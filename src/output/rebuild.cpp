@@ -1,5 +1,8 @@
 #include "output/rebuild.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -91,6 +94,20 @@ class Rebuild {
     return *value;
   }
 
+  // The decode takes any number as its stop: one before the start still lists the start's
+  // record, one past every position lists to the end. Read as the last whole position it allows.
+  std::int64_t Stop(const std::optional<std::string>& written) const {
+    if (!written) Fail("the object has no \"stop\"");
+    double stop = 0;
+    const char* end = written->data() + written->size();
+    auto [at, error] = std::from_chars(written->data(), end, stop);
+    if (error != std::errc() || at != end || !std::isfinite(stop)) {
+      Fail("\"stop\" is " + ShownValue(*written) + ", not a number");
+    }
+    const auto last = static_cast<double>(kLastWholePosition);
+    return static_cast<std::int64_t>(std::floor(std::clamp(stop, -last, last)));
+  }
+
   void ReadFileObject() {
     std::string_view line;
     JsonRecord record;
@@ -100,8 +117,7 @@ class Rebuild {
     if (record.kind != kFileKind) Fail(missing);
     facts_.length = Whole(record.length, "length", 0, kLastWholePosition);
     facts_.start = Whole(record.start, "start", 1, kLastWholePosition);
-    // A stop before the start still decodes the start's record, so the decode writes any stop.
-    facts_.stop = Whole(record.stop, "stop", -kLastWholePosition, kLastWholePosition);
+    facts_.stop = Stop(record.stop);
     if (record.type == "sc1") {
       facts_.kind = SceneryKind::Sc1;
     } else if (record.type != "scn") {
