@@ -1,5 +1,7 @@
-// libFuzzer target: --patch's listing reader over a scenery file and an edited listing of it
-// (back_to_bytes_harness.h). A broken rule aborts, so libFuzzer keeps the input as a finding.
+// libFuzzer target for one reader that goes back to the bytes (back_to_bytes_harness.h), built
+// twice: with TERRAVEX_FUZZ_PATCH=1 --patch's listing reader over a scenery file and an edited
+// listing of it, with 0 --rebuild's JSON reader over edited JSON Lines written over a copy of it.
+// A broken rule aborts, so libFuzzer keeps the input as a finding.
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,7 +19,9 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   terravex::fuzz::BackCase back_case =
       terravex::fuzz::ReadBackCase({reinterpret_cast<const char*>(data), size});
-  for (const std::string& fault : terravex::fuzz::PatchFaults(back_case)) {
+  const auto faults = TERRAVEX_FUZZ_PATCH ? terravex::fuzz::PatchFaults(back_case)
+                                          : terravex::fuzz::RebuildFaults(back_case);
+  for (const std::string& fault : faults) {
     std::fprintf(stderr, "rule broken: %s\n", fault.c_str());
     std::abort();
   }
