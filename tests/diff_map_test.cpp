@@ -7,35 +7,24 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "support/listing_text.h"
 #include "testkit/memory_platform.h"
 
 namespace terravex {
 namespace {
 
 using testkit::FixedClock;
+using testkit::HexBytes;
 using testkit::MemoryConsole;
 using testkit::MemoryFileSystem;
 
-std::string Bytes(std::string_view hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size();) {
-    if (hex[i] == ' ') {
-      ++i;
-      continue;
-    }
-    out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-    i += 2;
-  }
-  return out;
-}
-
 // Records without marks, and three VORs at three places.
-const std::string kRunway = Bytes("03 BE 80 03 31 D2");
-const std::string kTag = Bytes("0F C0 A5 B9 2E BA");
-const std::string kTen = Bytes("10 B8 3F 26 97");
-const std::string kVorA = Bytes("1D 50 17 00 98 AF FC 00 6F 99 03");
-const std::string kVorB = Bytes("1D 50 17 00 98 AF FC 00 6F 99 04");
-const std::string kVorC = Bytes("1D 50 17 00 98 AF FC 00 6F 99 05");
+const std::string kRunway = HexBytes("03 BE 80 03 31 D2");
+const std::string kTag = HexBytes("0F C0 A5 B9 2E BA");
+const std::string kTen = HexBytes("10 B8 3F 26 97");
+const std::string kVorA = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 03");
+const std::string kVorB = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 04");
+const std::string kVorC = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 05");
 
 struct MapRun {
   int status;

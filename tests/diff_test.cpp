@@ -11,6 +11,7 @@
 #include "output/record_diff.h"
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
+#include "support/listing_text.h"
 #include "testkit/decode_fixture.h"
 #include "testkit/memory_platform.h"
 #include "testkit/scenery_edits.h"
@@ -20,36 +21,22 @@ namespace terravex {
 namespace {
 
 using testkit::FixedClock;
+using testkit::HexBytes;
 using testkit::MemoryConsole;
 using testkit::MemoryFileSystem;
 
 // Bytes from their hexadecimal digits, blanks between them ignored.
-std::string Bytes(std::string_view hex) {
-  std::string out;
-  int high = -1;
-  for (char c : hex) {
-    if (c == ' ') continue;
-    int digit = c <= '9' ? c - '0' : c - 'A' + 10;
-    if (high < 0) {
-      high = digit;
-    } else {
-      out += static_cast<char>(high * 16 + digit);
-      high = -1;
-    }
-  }
-  return out;
-}
 
 // A few records of known types, one per line.
-const std::string kRunway = Bytes("03 BE 80 03 31 D2");
-const std::string kTag = Bytes("0F C0 A5 B9 2E BA");
-const std::string kRange = Bytes("A0 02 23 FC FF 0A");
-const std::string kVor = Bytes("1D 50 17 00 98 AF FC 00 6F 99 03");
-const std::string kTen = Bytes("10 B8 3F 26 97");
-const std::string kThreeB = Bytes("3B 88 E3 9E AF");
+const std::string kRunway = HexBytes("03 BE 80 03 31 D2");
+const std::string kTag = HexBytes("0F C0 A5 B9 2E BA");
+const std::string kRange = HexBytes("A0 02 23 FC FF 0A");
+const std::string kVor = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 03");
+const std::string kTen = HexBytes("10 B8 3F 26 97");
+const std::string kThreeB = HexBytes("3B 88 E3 9E AF");
 const std::string kBase = kRunway + kTag + kRange + kVor + kTen + kThreeB;
 // The VOR with its last byte changed, which moves its north.
-const std::string kVorMoved = Bytes("1D 50 17 00 98 AF FC 00 6F 99 04");
+const std::string kVorMoved = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 04");
 
 struct Outcome {
   int status;
@@ -86,7 +73,7 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
   const Case cases[] = {
       {"one record inserted",
        kBase,
-       kRunway + kTag + kRange + Bytes("0F 11 22 33 44 55") + kVor + kTen + kThreeB,
+       kRunway + kTag + kRange + HexBytes("0F 11 22 33 44 55") + kVor + kTen + kThreeB,
        {},
        "--- old.scn\n"
        "+++ new.scn\n"
@@ -131,7 +118,7 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "      30  $1E     | 10 B8 3F 26 97                            | ?10?\n"},
       {"a frequency changed below the listing's digits",
        kVor,
-       Bytes("1D 55 17 00 98 AF FC 00 6F 99 03"),
+       HexBytes("1D 55 17 00 98 AF FC 00 6F 99 03"),
        {},
        "--- old.scn\n"
        "+++ new.scn\n"
@@ -158,7 +145,7 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "19198\n"},
       {"a type changed",
        kBase,
-       kRunway + kTag + kRange + kVor + Bytes("3B B8 3F 26 97") + kThreeB,
+       kRunway + kTag + kRange + kVor + HexBytes("3B B8 3F 26 97") + kThreeB,
        {"-U", "1"},
        "--- old.scn\n"
        "+++ new.scn\n"
@@ -170,7 +157,7 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "      35  $23     | 3B 88 E3 9E AF                            | ?3B?\n"},
       {"an unknown byte inserted",
        kBase,
-       kRunway + Bytes("78") + kTag + kRange + kVor + kTen + kThreeB,
+       kRunway + HexBytes("78") + kTag + kRange + kVor + kTen + kThreeB,
        {"-U", "1"},
        "--- old.scn\n"
        "+++ new.scn\n"
@@ -213,7 +200,7 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
        "-     74  $4A     | 3B 88 E3 9E AF                            | ?3B?\n"},
       {"counts by type",
        kBase,
-       kRunway + Bytes("78") + kTag + kRange + kVorMoved + kThreeB,
+       kRunway + HexBytes("78") + kTag + kRange + kVorMoved + kThreeB,
        {"--stat"},
        "type                      removed    added  changed    moved\n"
        "10 tag-10                       1        0        0        0\n"
@@ -430,7 +417,7 @@ TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
   MemoryConsole console({});
   MemoryFileSystem fs;
   FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
-  fs.AddFile("base.scn", kRunway + Bytes("78") + kVor + kTen);
+  fs.AddFile("base.scn", kRunway + HexBytes("78") + kVor + kTen);
   std::vector<std::string_view> arguments = {"--textconv", "base.scn"};
   EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 0);
   EXPECT_EQ(fs.standard_output(),
