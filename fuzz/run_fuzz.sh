@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the decode fuzzer with clang into build-fuzz, refreshes the seed corpus in fuzz/corpus
-# and fuzzes whole decodes for FUZZ_SECONDS (default 300). Inputs that broke a rule, crashed,
+# Builds the decode fuzzer with clang into build-fuzz, makes the seeds afresh in build-fuzz/seeds
+# and fuzzes whole decodes for FUZZ_SECONDS (default 300), from those seeds and the committed
+# ones of fuzz/corpus (which the suite replays; FUZZ_REFRESH_SEEDS=1 rewrites them). Inputs that broke a rule, crashed,
 # hung or leaked land in fuzz/findings/; new interesting inputs go to build-fuzz/corpus, so the
 # committed seeds stay small. FUZZ_JOBS runs that many fuzzing processes at once (default 1).
 # A finding, once mended, is kept in fuzz/regressions/, which fuzz_regression_test replays.
@@ -20,16 +21,19 @@ TERRAVEX_NO_INSTALL=1 tools/install-packages tool fuzz
 cmake -S fuzz -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DTERRAVEX_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc 2>/dev/null || echo 2)"
 
-"$BUILD/make_corpus" fuzz/corpus
+seeds="$BUILD/seeds"
+rm -rf "$seeds" && mkdir -p "$seeds"
+"$BUILD/make_corpus" "$seeds"
 for sample in samples/*.scn samples/*.SCN samples/*.sc1 samples/*.SC1; do
   [ -f "$sample" ] || continue
   case "$sample" in *.sc1 | *.SC1) type=SC1 ;; *) type=SCN ;; esac
   { printf '%s\n1\n99999\n' "$type"; head -c $((MAX_LEN - 16)) "$sample"; } \
-    >"fuzz/corpus/sample-$(basename "$sample")"
+    >"$seeds/sample-$(basename "$sample")"
   # A blank after the type asks the harness to draw the SVG map as well.
   { printf '%s \n1\n99999\n' "$type"; head -c $((MAX_LEN - 16)) "$sample"; } \
-    >"fuzz/corpus/map-sample-$(basename "$sample")"
+    >"$seeds/map-sample-$(basename "$sample")"
 done
+if [ "${FUZZ_REFRESH_SEEDS:-0}" = 1 ]; then cp "$seeds"/* fuzz/corpus/; fi
 
 mkdir -p fuzz/findings "$BUILD/corpus"
 root=$(pwd)
@@ -40,7 +44,7 @@ if [ "$FUZZ_JOBS" -gt 1 ]; then
   args+=(-jobs="$FUZZ_JOBS" -workers="$FUZZ_JOBS")
 fi
 cd "$BUILD"
-./decode_fuzzer "${args[@]}" corpus "$root/fuzz/corpus"
+./decode_fuzzer "${args[@]}" corpus seeds "$root/fuzz/corpus"
 
 # The readers that go back to the bytes, BACK_FUZZ_SECONDS each (default 60): --patch's listing
 # reader and --rebuild's JSON reader, seeded with the listings and JSON Lines of the samples and
