@@ -2,8 +2,8 @@
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
 # resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
 # beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, the
-# page of a 16 MiB file reaching its last line, --diff beside decoding both files, and the
-# micro-benchmarks.
+# page of a 16 MiB file reaching its last line, --diff beside decoding both files, the speed of
+# the JSON Lines' schema validation, and the micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
@@ -469,6 +469,22 @@ for edit in insert change; do
     "$(wc -l <"$WORK/diff.out") lines"
 done
 rm -f "$WORK/valid16-insert.scn" "$WORK/valid16-change.scn" "$WORK/diff.out"
+
+# --- The schema of the JSON Lines: how fast Debian's jsonschema validates them --------------------
+# The JSON Lines of a generated 128 KiB valid file checked against doc/records.schema.json by
+# /usr/bin/python3's jsonschema (bench/schema_speed.py: the lines parsed first, the best of three
+# passes timed); a line that does not validate fails the benchmark.
+echo
+if /usr/bin/python3 -c "import jsonschema" 2>/dev/null; then
+  "$BUILD/bench/make_scenery" --kind valid --size $((128 * 1024)) --seed 35 --out "$WORK/valid128k.scn"
+  "$TERRAVEX" -q -c --format=jsonl "$WORK/valid128k.scn" >"$WORK/valid128k.jsonl"
+  echo "The schema of the JSON Lines, validated by jsonschema (target: at least 10,000 lines/s):"
+  echo "  valid128k: $(/usr/bin/python3 "$ROOT/bench/schema_speed.py" "$ROOT/doc/records.schema.json" \
+    "$WORK/valid128k.jsonl" 3), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  rm -f "$WORK/valid128k.scn" "$WORK/valid128k.jsonl"
+else
+  echo "The schema of the JSON Lines: skipped (python3-jsonschema is needed)"
+fi
 
 # --- Beside a baseline: the same runs by another build, alternating --------------------------------
 # One run of a program in its own folder with the date fixed, so that both programs' outputs can

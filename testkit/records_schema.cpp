@@ -1,6 +1,7 @@
 #include "testkit/records_schema.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -119,6 +120,23 @@ void TypeIs(JsonWriter& json, std::string_view type) {
   json.EndObject();
 }
 
+// A text of whole bytes in hexadecimal, written in place: a reference costs the validator a
+// lookup on every line.
+void HexBytes(JsonWriter& json) {
+  json.BeginObject();
+  json.Member("type", "string");
+  json.Member("pattern", "^([0-9A-F]{2})*$");
+  json.EndObject();
+}
+
+// A type byte's two hexadecimal digits, written in place for the same reason.
+void Code(JsonWriter& json) {
+  json.BeginObject();
+  json.Member("type", "string");
+  json.Member("pattern", "^[0-9A-F]{2}$");
+  json.EndObject();
+}
+
 void Ref(JsonWriter& json, std::string_view name) {
   json.BeginObject();
   json.Member("$ref", "#/$defs/" + std::string(name));
@@ -159,7 +177,7 @@ void SpanProperties(JsonWriter& json) {
   json.Member("minimum", 1);
   json.EndObject();
   json.Key("bytes");
-  Ref(json, "hex_bytes");
+  HexBytes(json);
   json.Key("listed");
   TypeIs(json, "boolean");
   json.Key("cut");
@@ -214,41 +232,79 @@ void Enum(JsonWriter& json, const std::vector<std::string>& values) {
   json.EndObject();
 }
 
-// The schema of the groups [first, last): one group's codes and fields, or a test of whether
-// the name is among the first half's.
-void NameTree(JsonWriter& json, const std::vector<TypeGroup>& groups, std::size_t first,
-              std::size_t last) {
-  json.BeginObject();
-  if (last - first == 1) {
-    const TypeGroup& group = groups[first];
+// A node of the tree of tests of a record's name: a group of types, or a test of whether the
+// name is among those of its first branch.
+struct NameNode {
+  std::size_t types = 0;  // the types under it
+  const TypeGroup* group = nullptr;
+  std::vector<std::string> names;
+  std::unique_ptr<NameNode> first, second;
+};
+
+// The tree with the fewest tests per type on average (Huffman's): the two nodes with the
+// fewest types are joined until one is left, so the group of many types is found by one test.
+std::unique_ptr<NameNode> NameTreeOf(const std::vector<TypeGroup>& groups) {
+  std::vector<std::unique_ptr<NameNode>> nodes;
+  for (const TypeGroup& group : groups) {
+    auto leaf = std::make_unique<NameNode>();
+    leaf->types = group.names.size();
+    leaf->group = &group;
+    leaf->names = group.names;
+    nodes.push_back(std::move(leaf));
+  }
+  auto lightest = [&] {
+    auto it = std::min_element(nodes.begin(), nodes.end(),
+                               [](const auto& a, const auto& b) { return a->types < b->types; });
+    std::unique_ptr<NameNode> node = std::move(*it);
+    nodes.erase(it);
+    return node;
+  };
+  while (nodes.size() > 1) {
+    auto joined = std::make_unique<NameNode>();
+    joined->second = lightest();
+    joined->first = lightest();
+    joined->types = joined->first->types + joined->second->types;
+    joined->names = joined->first->names;
+    joined->names.insert(joined->names.end(), joined->second->names.begin(),
+                         joined->second->names.end());
+    nodes.push_back(std::move(joined));
+  }
+  return std::move(nodes.front());
+}
+
+void NameTree(JsonWriter& json, const NameNode& node);
+
+// The members of a node's schema: a group's codes and fields, or the test of the name.
+void NameTreeMembers(JsonWriter& json, const NameNode& node) {
+  if (node.group != nullptr) {
     json.Key("properties");
     json.BeginObject();
-    if (!group.unknown) {
+    if (!node.group->unknown) {
       json.Key("type");
-      Enum(json, group.codes);
+      Enum(json, node.group->codes);
     }
     json.Key("fields");
-    json.Raw(group.fields);
+    json.Raw(node.group->fields);
     json.EndObject();
-  } else {
-    std::size_t middle = first + (last - first) / 2;
-    std::vector<std::string> names;
-    for (std::size_t i = first; i < middle; ++i) {
-      names.insert(names.end(), groups[i].names.begin(), groups[i].names.end());
-    }
-    json.Key("if");
-    json.BeginObject();
-    json.Key("properties");
-    json.BeginObject();
-    json.Key("name");
-    Enum(json, names);
-    json.EndObject();
-    json.EndObject();
-    json.Key("then");
-    NameTree(json, groups, first, middle);
-    json.Key("else");
-    NameTree(json, groups, middle, last);
+    return;
   }
+  json.Key("if");
+  json.BeginObject();
+  json.Key("properties");
+  json.BeginObject();
+  json.Key("name");
+  Enum(json, node.first->names);
+  json.EndObject();
+  json.EndObject();
+  json.Key("then");
+  NameTree(json, *node.first);
+  json.Key("else");
+  NameTree(json, *node.second);
+}
+
+void NameTree(JsonWriter& json, const NameNode& node) {
+  json.BeginObject();
+  NameTreeMembers(json, node);
   json.EndObject();
 }
 
@@ -375,16 +431,6 @@ std::string RecordsSchema() {
 
   json.Key("$defs");
   json.BeginObject();
-  json.Key("hex_bytes");
-  json.BeginObject();
-  json.Member("type", "string");
-  json.Member("pattern", "^([0-9A-F]{2})*$");
-  json.EndObject();
-  json.Key("code");
-  json.BeginObject();
-  json.Member("type", "string");
-  json.Member("pattern", "^[0-9A-F]{2}$");
-  json.EndObject();
 
   json.Key("file");
   json.BeginObject();
@@ -395,7 +441,7 @@ std::string RecordsSchema() {
   json.Key("file");
   TypeIs(json, "string");
   json.Key("file_bytes");
-  Ref(json, "hex_bytes");
+  HexBytes(json);
   json.Key("type");
   json.BeginObject();
   json.Key("enum");
@@ -438,7 +484,7 @@ std::string RecordsSchema() {
   ConstKind(json, "record");
   SpanProperties(json);
   json.Key("type");
-  Ref(json, "code");
+  Code(json);
   json.Key("name");
   std::vector<std::string> names;
   for (const TypeLeaf& leaf : leaves) names.push_back(leaf.name);
@@ -452,13 +498,18 @@ std::string RecordsSchema() {
            {"kind", "pos", "hex", "type", "name", "length", "bytes", "listed", "text", "fields"});
   json.Key("additionalProperties");
   json.Bool(false);
-  // The name and fields of each type, found by a tree of tests of the name: a few tests per
-  // line, where a test per type would try them all.
+  // The name and fields of each type, found by a tree of tests of the name in the record's
+  // own schema: a few tests per line, where a test per type would try them all.
   std::vector<TypeGroup> groups = GroupsOf(leaves);
-  json.Key("allOf");
-  json.BeginArray();
-  NameTree(json, groups, 0, groups.size());
-  json.EndArray();
+  std::unique_ptr<NameNode> tree = NameTreeOf(groups);
+  if (tree->group != nullptr) {
+    json.Key("allOf");
+    json.BeginArray();
+    NameTree(json, *tree);
+    json.EndArray();
+  } else {
+    NameTreeMembers(json, *tree);
+  }
   json.EndObject();
 
   for (std::string_view kind : {"header", "gap"}) {
@@ -521,7 +572,7 @@ std::string RecordsSchema() {
   json.Key("properties");
   json.BeginObject();
   json.Key("type");
-  Ref(json, "code");
+  Code(json);
   json.Key("name");
   TypeIs(json, "string");
   for (std::string_view name : {"count", "bytes", "not_listed", "cut"}) {
