@@ -44,7 +44,7 @@ std::string RecordOf(std::uint8_t code) {
 std::string FamilyWalk(std::string_view family) {
   std::string walk;
   for (const terravex::RecordType& type : terravex::RecordTypes()) {
-    if (type.family == family) walk += RecordOf(type.code);
+    if (type.family.name == family) walk += RecordOf(type.code);
   }
   return walk;
 }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
+#include "records/decode_context.h"
+#include "records/field_declaration.h"
 #include "records/registry.h"
 
 namespace terravex::testkit {
@@ -13,44 +17,10 @@ namespace {
 using Rng = SplitMix64;
 using Record = std::string;  // the bytes of one record, type byte first
 
-// ---------------------------------------------------------------------------------------------
-// Value encodings of the scenery format, inverted so that records carry chosen values.
-
-// The two bytes (low first) that a coordinate of 0 to 65534 is read back from: words 1 to 49151
-// hold 16384 to 65534, words 49152 to 65535 hold 0 to 16383.
-void PutCoordinate(Record& r, int coordinate) {
-  constexpr int kLowCoordinates = 16384, kHighWordsStart = 49152, kWordOffset = 16383;
-  int word = coordinate < kLowCoordinates ? coordinate + kHighWordsStart : coordinate - kWordOffset;
-  r += static_cast<char>(word & 0xFF);
-  r += static_cast<char>(word >> 8);
-}
-
+// Two bytes, low first.
 void PutWord(Record& r, int word) {
   r += static_cast<char>(word & 0xFF);
   r += static_cast<char>((word >> 8) & 0xFF);
-}
-
-// A 16-bit offset word read as ones' complement: -32767 to 32767.
-void PutOffsetWord(Record& r, int value) {
-  constexpr int kOnesComplementBase = 65535;
-  PutWord(r, value >= 0 ? value : value + kOnesComplementBase);
-}
-
-// A value in sixteenths as the line records keep it, low byte first: the 1/256 byte in steps of
-// 16, then the integer byte in steps of 16 with its sign rule. Below 16 in magnitude it cannot
-// carry a sign and is written positive; magnitudes stay below 128 x 16.
-void PutLineOffset(Record& r, int sixteenths) {
-  constexpr int kSixteenthsPerStep = 256;
-  int magnitude = sixteenths < 0 ? -sixteenths : sixteenths;
-  int steps = magnitude / kSixteenthsPerStep;
-  int integer_byte = sixteenths < 0 && steps > 0 ? 256 - steps : steps;
-  r += static_cast<char>(magnitude % kSixteenthsPerStep);
-  r += static_cast<char>(integer_byte);
-}
-
-// Two decimal digits in one byte, one per half-byte.
-char Bcd(int value) {
-  return static_cast<char>((value / 10) << 4 | (value % 10));
 }
 
 void PutRandom(Record& r, Rng& rng, int count) {
@@ -58,217 +28,95 @@ void PutRandom(Record& r, Rng& rng, int count) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Plausible values: a scenery area around one centre, stations with real frequency bands.
+// A plausible record of a known type, made from its declared fields: each stored field takes a
+// value from the range its declaration gives, a colour or a table value by its name, and any
+// other field random bytes.
 
-constexpr int kAreaCentre = 17000;
-constexpr int kAreaRadius = 2500;
-
-int AreaCoordinate(Rng& rng) {
-  return rng.Between(kAreaCentre - kAreaRadius, kAreaCentre + kAreaRadius);
+// A value from 0 (included) to 1 (not included).
+double Unit(Rng& rng) {
+  constexpr int kFractionBits = 53;
+  return static_cast<double>(rng.Next() >> (64 - kFractionBits)) * 0x1p-53;
 }
 
-// Colour bytes of the colour table, and now and then one outside it.
-char ColourByte(Rng& rng) {
-  constexpr int kOutsideTableOneIn = 20;
-  if (rng.Below(kOutsideTableOneIn) == 0) return static_cast<char>(0x10 + rng.Below(14));
+// Snaps a value drawn in decimal steps to the nearest millionth, so that 108 + 1 × 0.05 is the
+// 108.05 a frequency's digits read back as.
+double Decimal(double v) {
+  constexpr double kMillionths = 1e6;
+  return std::round(v * kMillionths) / kMillionths;
+}
+
+double Draw(Rng& rng, const ValueRange& range) {
+  if (range.step == 0) return range.low + Unit(rng) * (range.high - range.low);
+  auto steps = static_cast<int>(std::round((range.high - range.low) / range.step));
+  return Decimal(range.low + range.step * rng.Between(0, steps));
+}
+
+// A colour byte of the colour table, and now and then one outside it.
+std::uint8_t ColourByte(Rng& rng) {
+  constexpr int kOutsideTableOneIn = 20, kFirstOutside = 0x10, kOutsideBytes = 14;
+  if (rng.Below(kOutsideTableOneIn) == 0) {
+    return static_cast<std::uint8_t>(kFirstOutside + rng.Below(kOutsideBytes));
+  }
   int colour = rng.Between(0, 15);
-  return static_cast<char>(rng.Below(2) == 0 ? colour : colour * 0x11);
+  return static_cast<std::uint8_t>(rng.Below(2) == 0 ? colour : colour * 0x11);
 }
 
-// A station frequency, 108.00 to 117.95: the digits after the point, then those before it.
-void PutStationFrequency(Record& r, Rng& rng) {
-  constexpr int kStep = 5;
-  r += Bcd(rng.Between(0, 19) * kStep);
-  r += Bcd(rng.Between(8, 17));
-}
-
-// Fraction words of a station's position; an ILS has all four bytes non-zero.
-void PutFraction(Record& r, Rng& rng, bool non_zero) {
-  if (non_zero) {
-    r += static_cast<char>(rng.Between(1, 255));
-    r += static_cast<char>(rng.Between(1, 255));
-  } else {
-    r += '\0';
-    r += static_cast<char>(rng.Byte());
+// One of the table's bytes, or as often as each of them a byte the table does not name.
+std::uint8_t TableByte(Rng& rng, std::span<const TableEntry> table) {
+  std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(table.size() + 1));
+  if (pick < table.size()) return table[pick].byte;
+  for (;;) {
+    std::uint8_t byte = rng.Byte();
+    if (std::none_of(table.begin(), table.end(),
+                     [&](const TableEntry& entry) { return entry.byte == byte; })) {
+      return byte;
+    }
   }
 }
 
-void PutStationPosition(Record& r, Rng& rng, bool ils) {
-  PutFraction(r, rng, ils);
-  PutCoordinate(r, AreaCoordinate(rng));
-  PutFraction(r, rng, ils);
-  PutCoordinate(r, AreaCoordinate(rng));
+// The field's bytes in the record (numbered from 1), with a plausible value.
+void FillField(const FieldDecl& field, std::uint8_t* bytes, int length, SceneryKind kind,
+               Rng& rng) {
+  if (field.plausible.given()) {
+    // A range may hold values the encoding cannot (small negative line offsets): another is
+    // drawn then, and a range that gives none is a fault of its declaration.
+    constexpr int kDraws = 16;
+    for (int draw = 0; draw < kDraws; ++draw) {
+      if (!EncodeNearest(field, Draw(rng, field.plausible), bytes, kind)) return;
+    }
+    throw std::logic_error("the plausible values of field " + std::string(field.name) +
+                           " are none its encoding holds");
+  }
+  switch (field.encoding) {
+    case Encoding::Colour:
+      bytes[field.offset] = ColourByte(rng);
+      return;
+    case Encoding::Table:
+      bytes[field.offset] = TableByte(rng, field.table);
+      return;
+    default: {
+      int width = field.width > 0 ? field.width : length - field.offset + 1;
+      for (int k = 0; k < width; ++k) bytes[field.offset + k] = rng.Byte();
+    }
+  }
+}
+
+// A record of the type and length: its type byte, then its stored fields in the order they
+// are declared (the byte that chooses a variant before the variant's fields).
+Record PlausibleRecord(const RecordType& type, int length, SceneryKind kind, Rng& rng) {
+  std::uint8_t bytes[DecodeContext::kRecordBytes + 1] = {};
+  bytes[1] = type.code;
+  FieldInput in{bytes, length, kind, 0, 0};
+  ForEachField(type.fields, in, [&](const FieldDecl& field) {
+    if (field.stored()) FillField(field, bytes, length, kind, rng);
+  });
+  return Record(reinterpret_cast<const char*>(bytes + 1), static_cast<std::size_t>(length));
 }
 
 // ---------------------------------------------------------------------------------------------
-// One writer per record type with content; the bytes after the type byte.
-
-using ContentWriter = void (*)(Record&, Rng&, std::uint8_t code, int length);
-
-void RandomContent(Record& r, Rng& rng, std::uint8_t, int length) {
-  PutRandom(r, rng, length - 1);
-}
-
-void AreaRange(Record& r, Rng& rng, std::uint8_t, int) {
-  r += static_cast<char>(rng.Byte());
-  int from = AreaCoordinate(rng);
-  PutCoordinate(r, from);
-  PutCoordinate(r, std::min(from + rng.Between(0, 2000), 65534));
-}
-
-void SignedTriple(Record& r, Rng& rng, std::uint8_t, int) {
-  for (int i = 0; i < 3; ++i) PutWord(r, rng.Between(-3000, 3000) & 0xFFFF);
-}
-
-void SubTypedRange(Record& r, Rng& rng, std::uint8_t, int) {
-  constexpr char kRangeSubType = 0x02;
-  r += kRangeSubType;
-  int from = AreaCoordinate(rng);
-  int to = AreaCoordinate(rng);
-  PutCoordinate(r, from);
-  PutCoordinate(r, to);
-}
-
-void Runway(Record& r, Rng& rng, std::uint8_t, int) {
-  constexpr int kDirectionUnitsPerNumber = 7;
-  // Drawn one after the other: the operands of one expression may be drawn in either order,
-  // and the generated file would then depend on the compiler.
-  int number = rng.Between(1, 36);
-  int back = rng.Between(0, 6);
-  r += static_cast<char>(number * kDirectionUnitsPerNumber - back);
-  r += static_cast<char>(rng.Byte());
-  r += static_cast<char>(rng.Between(2, 12));   // thousands of feet
-  r += static_cast<char>(rng.Between(22, 60));  // width: 75 to 200 feet in units of 3/10 ft
-  r += static_cast<char>(rng.Byte());
-}
-
-void Beacon(Record& r, Rng& rng, std::uint8_t, int) {
-  r += Bcd(rng.Between(0, 99));  // last two digits of 0200 to 1799
-  r += Bcd(rng.Between(2, 17));
-  PutRandom(r, rng, 2);
-  PutCoordinate(r, AreaCoordinate(rng));
-  PutRandom(r, rng, 2);
-  PutCoordinate(r, AreaCoordinate(rng));
-}
-
-void Station(Record& r, Rng& rng, std::uint8_t, int) {
-  PutStationFrequency(r, rng);
-  PutStationPosition(r, rng, rng.Below(3) == 0);
-}
-
-// Record 25: the sub-type in byte 2 chooses what bytes 4 and 5 hold.
-void ApproachItem(Record& r, Rng& rng, std::uint8_t, int) {
-  constexpr std::array<std::uint8_t, 10> kSubTypes = {0xF2, 0xF8, 0xFA, 0xF6, 0xE2,
-                                                      0xFC, 0xEF, 0xFE, 0x24, 0x00};
-  std::uint8_t sub_type = kSubTypes[rng.Below(kSubTypes.size())];
-  r += static_cast<char>(sub_type);
-  r += static_cast<char>(rng.Byte());
-  switch (sub_type) {
-    case 0xE2:  // two colours
-      r += ColourByte(rng);
-      r += ColourByte(rng);
-      break;
-    case 0xFC:  // glide-slope angle, 2.5 to 3.5 degrees in units of 1/9157
-      PutWord(r, rng.Between(22893, 32050));
-      break;
-    case 0xEF:  // altitude in metres
-      PutWord(r, rng.Between(0, 3000));
-      break;
-    case 0xFE:  // approach course in thirds of a degree
-      PutWord(r, rng.Between(0, 1079));
-      break;
-    case 0x24:  // a frequency: the digits after the point, then before it
-      PutStationFrequency(r, rng);
-      break;
-    default:
-      PutRandom(r, rng, 2);
-  }
-}
-
-void Location(Record& r, Rng& rng, std::uint8_t, int) {
-  PutRandom(r, rng, 2);
-  PutCoordinate(r, AreaCoordinate(rng));
-  PutCoordinate(r, AreaCoordinate(rng));
-  PutWord(r, rng.Between(50, 4000));  // range in coordinate units
-}
-
-void Ils(Record& r, Rng& rng, std::uint8_t, int) {
-  constexpr int kCourseUnitsPerDegree = 3, kGlideSlopeUnitsPerDegree = 9100;
-  PutStationFrequency(r, rng);
-  PutStationPosition(r, rng, true);
-  PutWord(r, rng.Between(0, 359) * kCourseUnitsPerDegree);
-  PutWord(r, rng.Between(25, 35) * kGlideSlopeUnitsPerDegree / 10);
-}
-
-void Point(Record& r, Rng& rng, std::uint8_t, int) {
-  PutRandom(r, rng, 3);
-  PutCoordinate(r, AreaCoordinate(rng));
-  PutRandom(r, rng, 6);
-  PutCoordinate(r, AreaCoordinate(rng));
-}
-
-void Line(Record& r, Rng& rng, std::uint8_t, int) {
-  constexpr int kOffsetSixteenths = 100 * 16, kHeightSixteenths = 50 * 16;
-  for (int point = 0; point < 2; ++point) {
-    PutLineOffset(r, rng.Between(-kOffsetSixteenths, kOffsetSixteenths));  // east
-    PutLineOffset(r, rng.Between(0, kHeightSixteenths));                   // Z
-    PutLineOffset(r, rng.Between(-kOffsetSixteenths, kOffsetSixteenths));  // north
-  }
-  r += static_cast<char>(rng.Between(1, 20));  // dot spacing
-}
-
-constexpr int kPointOffsetLimit = 1600;
-
-void OffsetPoint(Record& r, Rng& rng, std::uint8_t, int) {
-  r += static_cast<char>(rng.Byte());
-  PutOffsetWord(r, rng.Between(-kPointOffsetLimit, kPointOffsetLimit));
-  PutOffsetWord(r, rng.Between(0, 2000));  // the A word
-  PutOffsetWord(r, rng.Between(-kPointOffsetLimit, kPointOffsetLimit));
-}
-
-void PlainOffset(Record& r, Rng& rng, std::uint8_t, int) {
-  PutOffsetWord(r, rng.Between(-kPointOffsetLimit, kPointOffsetLimit));
-  PutOffsetWord(r, rng.Between(-kPointOffsetLimit, kPointOffsetLimit));
-}
-
-// Night, dusk, or neither, in the byte values of each record.
-char TimeOfDay(Rng& rng, char night, char dusk) {
-  switch (rng.Below(3)) {
-    case 0:
-      return night;
-    case 1:
-      return dusk;
-    default:
-      return static_cast<char>(rng.Between(0x30, 0x3F));
-  }
-}
-
-void NightOrDusk(Record& r, Rng& rng, std::uint8_t, int) {
-  r += TimeOfDay(rng, 0x11, 0x05);
-  r += static_cast<char>(rng.Byte());
-}
-
-void SectionNightOrDusk(Record& r, Rng& rng, std::uint8_t, int) {
-  PutRandom(r, rng, 4);
-  r += TimeOfDay(rng, 0x04, 0x02);
-  r += static_cast<char>(rng.Byte());
-}
-
-void LineColour(Record& r, Rng& rng, std::uint8_t, int) {
-  r += ColourByte(rng);
-}
-
-void Colour(Record& r, Rng& rng, std::uint8_t, int) {
-  constexpr char kColourForm = static_cast<char>(0xE2);
-  r += rng.Below(4) == 0 ? static_cast<char>(0xE1) : kColourForm;
-  PutRandom(r, rng, 2);
-  r += ColourByte(rng);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The part each fixed-length type plays in a stream; lengths and the counted and terminated
-// types' rules come from the registry. Relative, block and terminated records are written only
-// by the group writers below.
+// The part each type plays in a stream, from its registry row: its length rule and what it does
+// to the records after it. Relative, block and terminated records are written only by the group
+// writers below.
 
 enum class Role : std::uint8_t {
   Single,       // written alone
@@ -281,130 +129,73 @@ enum class Role : std::uint8_t {
   EndOfData,
 };
 
-struct TypeRole {
-  std::uint8_t code;
-  Role role;
-  ContentWriter content;
-};
-
-constexpr TypeRole kRoles[] = {
-    {0x00, Role::Single, AreaRange},     {0x01, Role::Single, SignedTriple},
-    {0x02, Role::Single, SignedTriple},  {0x03, Role::Single, Runway},
-    {0x05, Role::Single, Beacon},        {0x06, Role::Single, RandomContent},
-    {0x0B, Role::Single, NightOrDusk},   {0x0C, Role::Single, RandomContent},
-    {0x0F, Role::Single, RandomContent}, {0x10, Role::Single, RandomContent},
-    {0x12, Role::Single, LineColour},    {0x13, Role::Single, RandomContent},
-    {0x14, Role::Single, RandomContent}, {0x16, Role::Single, RandomContent},
-    {0x18, Role::Single, RandomContent}, {0x19, Role::Single, nullptr},
-    {0x1A, Role::Single, Colour},        {0x1B, Role::BlockOpen, nullptr},
-    {0x1C, Role::BlockClose, nullptr},   {0x1D, Role::Single, Station},
-    {0x1E, Role::Single, RandomContent}, {0x1F, Role::Single, RandomContent},
-    {0x20, Role::Single, RandomContent}, {0x21, Role::Single, RandomContent},
-    {0x22, Role::Single, RandomContent}, {0x23, Role::Single, SectionNightOrDusk},
-    {0x24, Role::PointSetter, Point},    {0x25, Role::Single, ApproachItem},
-    {0x26, Role::Single, RandomContent}, {0x27, Role::Single, RandomContent},
-    {0x28, Role::Single, RandomContent}, {0x29, Role::BlockClose, nullptr},
-    {0x2A, Role::Relative, Line},        {0x2B, Role::Single, RandomContent},
-    {0x2E, Role::Single, RandomContent}, {0x2F, Role::BlockOpen, nullptr},
-    {0x31, Role::Relative, OffsetPoint}, {0x32, Role::Single, RandomContent},
-    {0x33, Role::Single, RandomContent}, {0x35, Role::Single, RandomContent},
-    {0x3B, Role::Single, RandomContent}, {0x3D, Role::Single, RandomContent},
-    {0x3E, Role::PointSetter, Location}, {0x40, Role::Relative, PlainOffset},
-    {0x41, Role::Relative, PlainOffset}, {0x42, Role::Single, RandomContent},
-    {0x43, Role::Single, RandomContent}, {0x47, Role::Single, RandomContent},
-    {0x49, Role::Single, RandomContent}, {0x4B, Role::Single, RandomContent},
-    {0x4F, Role::Single, Ils},           {0x50, Role::Single, RandomContent},
-    {0x51, Role::Single, nullptr},       {0x5A, Role::Single, RandomContent},
-    {0x5B, Role::Single, RandomContent}, {0x64, Role::Single, RandomContent},
-    {0x75, Role::Single, RandomContent}, {0x79, Role::Single, nullptr},
-    {0x82, Role::Single, RandomContent}, {0x84, Role::Single, RandomContent},
-    {0x86, Role::Single, RandomContent}, {0x8C, Role::Single, RandomContent},
-    {0x91, Role::Single, SubTypedRange}, {0x92, Role::Single, SubTypedRange},
-    {0x95, Role::Single, SubTypedRange}, {0x96, Role::Single, SubTypedRange},
-    {0x99, Role::Single, SubTypedRange}, {0x9A, Role::Single, SubTypedRange},
-    {0x9C, Role::Single, SubTypedRange}, {0x9E, Role::Single, SubTypedRange},
-    {0xA0, Role::Single, SubTypedRange}, {0xAC, Role::Single, RandomContent},
-    {0xC0, Role::Single, RandomContent}, {0xC4, Role::Single, RandomContent},
-    {0xD0, Role::Single, RandomContent}, {0xD6, Role::Single, RandomContent},
-    {0xF4, Role::Single, RandomContent}, {0xFF, Role::EndOfData, nullptr},
-};
+Role RoleOf(const RecordType& type) {
+  if (type.length.kind == LengthKind::CountByte) return Role::Counted;
+  if (type.length.kind == LengthKind::Terminated) return Role::Terminated;
+  switch (type.effect) {
+    case StreamEffect::None:
+      return Role::Single;
+    case StreamEffect::SetsCurrentPoint:
+      return Role::PointSetter;
+    case StreamEffect::ReadsCurrentPoint:
+      return Role::Relative;
+    case StreamEffect::OpensBlock:
+      return Role::BlockOpen;
+    case StreamEffect::ClosesBlock:
+      return Role::BlockClose;
+    case StreamEffect::EndOfData:
+      return Role::EndOfData;
+  }
+  return Role::Single;
+}
 
 constexpr std::uint8_t kTerminator = 0x19;
 constexpr int kMaxTerminatedLength = 59;  // the 0x19 must lie among the record's first 60 bytes
 constexpr int kMinCount = 2, kMaxCount = 255;  // a count covers the type and count bytes
 constexpr int kMaxBlockDepth = 3;
 
-// A known type as the generator writes it: the registry's code and fixed length with its role.
-struct TypeRow {
-  std::uint8_t code;
-  int length;  // fixed lengths only; counted and terminated records choose theirs
-  Role role;
-  ContentWriter content;
-};
-
-// The rows of one role, and the codes no decoder knows, gathered once. Every fixed-length type of
-// the registry needs a role here, and every role a type there.
+// The known types by role, and the codes no decoder knows, gathered once from the registry.
 struct TypeIndex {
-  std::vector<TypeRow> rows;
-  std::vector<const TypeRow*> single, setters, relatives, openers, closers, counted;
-  const TypeRow* terminated = nullptr;
-  const TypeRow* end_of_data = nullptr;
+  std::vector<const RecordType*> single, setters, relatives, openers, closers, counted;
+  const RecordType* terminated = nullptr;
+  const RecordType* end_of_data = nullptr;
   std::vector<std::uint8_t> unknown_codes;
-  std::array<bool, 256> known{};
 
   TypeIndex() {
+    std::array<bool, 256> known{};
     for (const RecordType& type : RecordTypes()) {
       known[type.code] = true;
-      if (type.length.kind == LengthKind::CountByte) {
-        rows.push_back({type.code, 0, Role::Counted, nullptr});
-        continue;
-      }
-      if (type.length.kind == LengthKind::Terminated) {
-        rows.push_back({type.code, 0, Role::Terminated, nullptr});
-        continue;
-      }
-      const TypeRole* role = std::find_if(std::begin(kRoles), std::end(kRoles),
-                                          [&](const TypeRole& r) { return r.code == type.code; });
-      if (role == std::end(kRoles)) {
-        throw std::logic_error("the scenery generator has no role for type " +
-                               std::string(type.name));
-      }
-      rows.push_back({type.code, type.length.length, role->role, role->content});
-    }
-    for (const TypeRole& role : kRoles) {
-      const RecordType* type = FindRecordType(role.code);
-      if (type == nullptr || type->length.kind != LengthKind::Fixed) {
-        throw std::logic_error("the scenery generator has a role for no fixed-length type");
-      }
-    }
-    for (const TypeRow& row : rows) {
-      switch (row.role) {
+      switch (RoleOf(type)) {
         case Role::Single:
-          single.push_back(&row);
+          single.push_back(&type);
           break;
         case Role::PointSetter:
-          setters.push_back(&row);
-          single.push_back(&row);
+          setters.push_back(&type);
+          single.push_back(&type);
           break;
         case Role::Relative:
-          relatives.push_back(&row);
+          relatives.push_back(&type);
           break;
         case Role::BlockOpen:
-          openers.push_back(&row);
+          openers.push_back(&type);
           break;
         case Role::BlockClose:
-          closers.push_back(&row);
+          closers.push_back(&type);
           break;
         case Role::Counted:
-          counted.push_back(&row);
+          counted.push_back(&type);
           break;
         case Role::Terminated:
-          terminated = &row;
+          terminated = &type;
           break;
         case Role::EndOfData:
-          end_of_data = &row;
+          end_of_data = &type;
           break;
       }
+    }
+    if (setters.empty() || relatives.empty() || openers.empty() || closers.empty() ||
+        counted.empty() || terminated == nullptr || end_of_data == nullptr) {
+      throw std::logic_error("the registry lacks a type of a part the scenery generator writes");
     }
     for (int code = 0; code < 256; ++code) {
       if (!known[static_cast<std::size_t>(code)]) {
@@ -430,31 +221,30 @@ const T& Pick(Rng& rng, const std::vector<T>& items) {
 
 class GroupWriter {
  public:
-  GroupWriter(Rng& rng, std::string& bytes, std::vector<PlannedRecord>& plan)
-      : rng_(rng), bytes_(bytes), plan_(plan) {}
+  GroupWriter(Rng& rng, SceneryKind kind, std::string& bytes, std::vector<PlannedRecord>& plan)
+      : rng_(rng), kind_(kind), bytes_(bytes), plan_(plan) {}
 
-  void Fixed(const TypeRow& row) {
-    Record& r = Begin(row.code);
-    if (row.content != nullptr) row.content(r, rng_, row.code, row.length);
+  void Fixed(const RecordType& type) {
+    record_ = PlausibleRecord(type, type.length.length, kind_, rng_);
     End();
   }
 
-  void Counted(const TypeRow& row, int count) {
-    Record& r = Begin(row.code);
-    r += static_cast<char>(count);
-    PutRandom(r, rng_, count - 2);
+  // A record whose count byte gives its length.
+  void Counted(const RecordType& type, int count) {
+    record_ = PlausibleRecord(type, count, kind_, rng_);
+    record_[1] = static_cast<char>(count);
     End();
   }
 
+  // A record that runs to the next byte 0x19, and the section marker 19 where the scan stops.
   void Terminated() {
-    Record& r = Begin(Types().terminated->code);
     int length = rng_.Between(1, kMaxTerminatedLength);
-    for (int i = 1; i < length; ++i) {
-      std::uint8_t byte = rng_.Byte();
-      r += static_cast<char>(byte == kTerminator ? byte + 1 : byte);
+    record_ = PlausibleRecord(*Types().terminated, length, kind_, rng_);
+    for (std::size_t i = 1; i < record_.size(); ++i) {
+      if (record_[i] == static_cast<char>(kTerminator)) record_[i] = kTerminator + 1;
     }
     End();
-    Begin(kTerminator);  // the section marker 19, where the scan stops
+    Begin(kTerminator);
     End();
   }
 
@@ -514,6 +304,7 @@ class GroupWriter {
   }
 
   Rng& rng_;
+  SceneryKind kind_;
   std::string& bytes_;
   std::vector<PlannedRecord>& plan_;
   Record record_;
@@ -521,14 +312,14 @@ class GroupWriter {
 
 // Appends records to out until it holds `size` bytes. A group that would overrun is dropped and
 // the rest is filled with counted records (and an end-of-data byte for a last single byte).
-void AppendValidStream(std::string& out, std::size_t size, Rng& rng, int records_per_unknown,
-                       std::vector<PlannedRecord>* plan) {
+void AppendValidStream(std::string& out, std::size_t size, Rng& rng, SceneryKind kind,
+                       int records_per_unknown, std::vector<PlannedRecord>* plan) {
   std::string group;
   std::vector<PlannedRecord> group_plan;
   while (out.size() < size) {
     group.clear();
     group_plan.clear();
-    GroupWriter writer(rng, group, group_plan);
+    GroupWriter writer(rng, kind, group, group_plan);
     writer.Any();
     int records = static_cast<int>(group_plan.size());
     if (records_per_unknown > 0) {
@@ -598,14 +389,16 @@ std::string GenerateScenery(const SceneryOptions& options, std::vector<PlannedRe
       while (out.size() < options.size) out += static_cast<char>(rng.Byte());
       break;
     case SceneryFileKind::Valid:
-      AppendValidStream(out, options.size, rng, options.records_per_unknown_byte, plan);
+      AppendValidStream(out, options.size, rng, SceneryKind::Scn, options.records_per_unknown_byte,
+                        plan);
       break;
     case SceneryFileKind::Sc1:
       if (options.size < kSc1HeaderBytes) {
         throw std::invalid_argument("an SC1 file needs at least 73 bytes for its header");
       }
       AppendSc1Header(out, options.size, rng);
-      AppendValidStream(out, options.size, rng, options.records_per_unknown_byte, plan);
+      AppendValidStream(out, options.size, rng, SceneryKind::Sc1, options.records_per_unknown_byte,
+                        plan);
       break;
   }
   return out;

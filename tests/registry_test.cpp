@@ -1,10 +1,12 @@
-// The registry of record types: each family holds exactly its codes, every row's length rule is
-// what a walk of that type spans, and the names are fit for type lists.
+// The registry of record types: every row is found by its code, a family's rows share its kind
+// of details, a row's effect on later records is what its decoder does, its length rule is what
+// a walk of that type spans, and the names are fit for type lists.
 #include "records/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,57 +17,6 @@ namespace terravex {
 namespace {
 
 using testkit::DecodeFixture;
-
-TEST(Registry, EachFamilyHoldsExactlyItsCodes) {
-  struct FamilyCodes {
-    std::string_view family;
-    std::set<int> codes;
-  };
-  const FamilyCodes families[] = {
-      {"plain-tagged", {0x0F, 0x10, 0x13, 0x16, 0x18, 0x1B, 0x1C, 0x1E, 0x1F, 0x26, 0x27, 0x28,
-                        0x29, 0x2B, 0x2E, 0x2F, 0x32, 0x33, 0x3B, 0x3D, 0x42, 0x43, 0x50, 0x51,
-                        0x5A, 0x75, 0x82, 0x84, 0x86, 0x8C, 0xAC, 0xC0, 0xC4, 0xD0, 0xD6, 0xF4}},
-      {"counted", {0x06, 0x0C, 0x0E, 0x14, 0x35, 0x47, 0x49, 0x4B, 0x53, 0x5B, 0x64, 0x79, 0x8E}},
-      {"range-area", {0x00, 0x01, 0x02, 0x91, 0x92, 0x95, 0x96, 0x99, 0x9A, 0x9C, 0x9E, 0xA0}},
-      {"navigation-aids", {0x05, 0x1D, 0x25, 0x3E, 0x4F}},
-      {"runway-section", {0x03, 0x0B, 0x12, 0x19, 0x1A, 0x20, 0x21, 0x22, 0x23}},
-      {"geometry", {0x24, 0x2A, 0x31, 0x40, 0x41}},
-      {"end-of-data", {0xFF}},
-  };
-  std::vector<std::string_view> names(RecordFamilyNames().begin(), RecordFamilyNames().end());
-  std::set<int> known;
-  for (const FamilyCodes& f : families) {
-    SCOPED_TRACE(f.family);
-    EXPECT_NE(std::find(names.begin(), names.end(), f.family), names.end());
-    std::set<int> codes;
-    for (const RecordType& type : RecordTypes()) {
-      if (type.family == f.family) codes.insert(type.code);
-    }
-    EXPECT_EQ(codes, f.codes);
-    known.insert(f.codes.begin(), f.codes.end());
-  }
-  EXPECT_EQ(names.size(), std::size(families));
-  for (int code = 0; code < 256; ++code) {
-    const RecordType* type = FindRecordType(static_cast<std::uint8_t>(code));
-    EXPECT_EQ(type != nullptr, known.contains(code)) << "code " << code;
-    if (type != nullptr) {
-      EXPECT_EQ(type->code, code);
-      EXPECT_NE(type->decode, nullptr) << "code " << code;
-    }
-  }
-}
-
-TEST(Registry, NamesAreUniqueLowerCaseWords) {
-  std::set<std::string_view> seen;
-  for (const RecordType& type : RecordTypes()) {
-    SCOPED_TRACE(type.code);
-    EXPECT_TRUE(seen.insert(type.name).second) << type.name << " twice";
-    EXPECT_FALSE(type.name.empty());
-    EXPECT_TRUE(std::all_of(type.name.begin(), type.name.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    })) << type.name;
-  }
-}
 
 // One record of the type, as long as its row says, followed by bytes of another record.
 std::string RecordOfRule(const RecordType& type, int& length) {
@@ -87,6 +38,98 @@ std::string RecordOfRule(const RecordType& type, int& length) {
       break;
   }
   return record + "\x19" + std::string(64, kFiller);
+}
+
+// Every row is found by its code and every other byte by none; every family has rows.
+TEST(Registry, EveryRowIsFoundByItsCodeAndEveryFamilyHasRows) {
+  std::set<int> codes;
+  for (const RecordType& type : RecordTypes()) {
+    SCOPED_TRACE(std::string(type.name));
+    EXPECT_EQ(FindRecordType(type.code), &type);
+    EXPECT_NE(type.family.decode, nullptr);
+    codes.insert(type.code);
+  }
+  for (int code = 0; code < 256; ++code) {
+    if (!codes.contains(code)) {
+      EXPECT_EQ(FindRecordType(static_cast<std::uint8_t>(code)), nullptr) << "code " << code;
+    }
+  }
+  std::set<std::string_view> families(RecordFamilyNames().begin(), RecordFamilyNames().end());
+  EXPECT_EQ(families.size(), RecordFamilyNames().size()) << "a family named twice";
+  std::set<std::string_view> used;
+  for (const RecordType& type : RecordTypes()) {
+    EXPECT_TRUE(families.contains(type.family.name)) << type.name << ": " << type.family.name;
+    used.insert(type.family.name);
+  }
+  EXPECT_EQ(used, families) << "a family without a row";
+}
+
+// The rows of a family are read by one decoder where the family has details of its own, and
+// all hold details of one kind (none, or the family's).
+TEST(Registry, EachFamilysRowsShareItsKindOfDetails) {
+  std::map<std::string_view, std::size_t> kind_of_family;
+  std::map<std::string_view, std::set<RecordDecoder>> decoders;
+  for (const RecordType& type : RecordTypes()) {
+    SCOPED_TRACE(std::string(type.name));
+    auto [known, added] = kind_of_family.emplace(type.family.name, type.family.details.index());
+    EXPECT_EQ(known->second, type.family.details.index()) << "details of another kind";
+    decoders[type.family.name].insert(type.family.decode);
+  }
+  for (const auto& [family, kind] : kind_of_family) {
+    if (kind != 0) {
+      EXPECT_EQ(decoders[family].size(), 1u) << family;
+    }
+  }
+}
+
+// What a row says a record does to those after it is what its decoder does: the current point
+// it sets, the current point its line reads, and the block indent it opens or closes.
+TEST(Registry, EachRowsStreamEffectIsWhatItsDecoderDoes) {
+  constexpr Point kFirst{16000, 17000}, kSecond{18000, 15000};
+  constexpr std::int64_t kIndented = DecodeContext::kDefaultDescriptionColumn + 6;
+  constexpr std::int64_t kBlockIndent = 3;
+  int ends = 0;
+  for (const RecordType& type : RecordTypes()) {
+    SCOPED_TRACE(std::string(type.name));
+    auto decode = [&](Point before, Point& after, std::int64_t& column) {
+      int length = 0;
+      DecodeFixture fixture(RecordOfRule(type, length), SceneryKind::Scn);
+      fixture.ctx.position = 1;
+      fixture.ctx.current_point = before;
+      fixture.ctx.description_column = kIndented;
+      DispatchRecord(fixture.ctx);
+      after = fixture.ctx.current_point;
+      column = fixture.ctx.description_column;
+      return fixture.Listing();
+    };
+    Point after_first, after_second;
+    std::int64_t column = 0, unused = 0;
+    std::string first = decode(kFirst, after_first, column);
+    std::string second = decode(kSecond, after_second, unused);
+    bool sets = after_first.north != kFirst.north || after_first.east != kFirst.east;
+    EXPECT_EQ(sets, type.effect == StreamEffect::SetsCurrentPoint);
+    EXPECT_EQ(first != second, type.effect == StreamEffect::ReadsCurrentPoint);
+    EXPECT_EQ(column == kIndented + kBlockIndent, type.effect == StreamEffect::OpensBlock);
+    EXPECT_EQ(column == kIndented - kBlockIndent, type.effect == StreamEffect::ClosesBlock);
+    if (type.effect == StreamEffect::EndOfData) {
+      ++ends;
+      EXPECT_EQ(type.length.kind, LengthKind::Fixed);
+      EXPECT_EQ(type.length.length, 1) << "the one-byte end of a generated file";
+    }
+  }
+  EXPECT_EQ(ends, 1) << "one type labels the end of the data";
+}
+
+TEST(Registry, NamesAreUniqueLowerCaseWords) {
+  std::set<std::string_view> seen;
+  for (const RecordType& type : RecordTypes()) {
+    SCOPED_TRACE(type.code);
+    EXPECT_TRUE(seen.insert(type.name).second) << type.name << " twice";
+    EXPECT_FALSE(type.name.empty());
+    EXPECT_TRUE(std::all_of(type.name.begin(), type.name.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    })) << type.name;
+  }
 }
 
 // Every code is walked with only its row to go by: the record spans what the row's length rule

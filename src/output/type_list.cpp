@@ -47,7 +47,7 @@ bool AddItem(std::string_view item, TypeSelection& types) {
   // A type's name or a family's, as --list-types shows them, in any case.
   bool found = false;
   for (const RecordType& type : RecordTypes()) {
-    if (EqualIgnoringCase(type.name, item) || EqualIgnoringCase(type.family, item)) {
+    if (EqualIgnoringCase(type.name, item) || EqualIgnoringCase(type.family.name, item)) {
       types.set(type.code);
       found = true;
     }
@@ -96,7 +96,7 @@ std::string TypeListing() {
   std::size_t family_width = 6;
   for (const RecordType& type : RecordTypes()) {
     name_width = std::max(name_width, type.name.size());
-    family_width = std::max(family_width, type.family.size());
+    family_width = std::max(family_width, type.family.name.size());
   }
   auto row = [&](std::string_view code, std::string_view name, std::string_view family,
                  std::string_view length) {
@@ -110,7 +110,7 @@ std::string TypeListing() {
   for (const RecordType& type : RecordTypes()) {
     char code[5];
     std::snprintf(code, sizeof code, "%02X  ", type.code);  // under the heading "code"
-    listing += row(code, type.name, type.family, LengthText(type.length));
+    listing += row(code, type.name, type.family.name, LengthText(type.length));
   }
   return listing;
 }

@@ -13,14 +13,27 @@ namespace terravex::declared {
 constexpr std::string_view kUnits = "units";  // the scenery's coordinate units
 constexpr std::string_view kNotKnown = "not known";
 
+// The field with the values a plausible record holds in it (field_declaration.h).
+constexpr FieldDecl Plausible(FieldDecl field, ValueRange range) {
+  field.plausible = range;
+  return field;
+}
+
+// The coordinates of a plausible scenery: an area of 2500 units around 17000 on each axis.
+inline constexpr ValueRange kAreaCoordinates{14500, 19500, 1};
+// Offsets of plausible relative records from the current point, in coordinate units.
+inline constexpr ValueRange kNearbyOffsets{-100, 100, 0};
+
 constexpr FieldDecl Unknown(std::string_view name, int offset, int width) {
   return {name, offset, width, Encoding::Bytes, NumberKind::Whole, "", kNotKnown};
 }
 constexpr FieldDecl UnknownByte(std::string_view name, int offset) {
   return {name, offset, 1, Encoding::Byte, NumberKind::Whole, "", kNotKnown};
 }
+// A coordinate word, plausible in the scenery's area.
 constexpr FieldDecl CoordinateField(std::string_view name, int offset, std::string_view meaning) {
-  return {name, offset, 2, Encoding::Coordinate, NumberKind::Whole, kUnits, meaning};
+  return Plausible({name, offset, 2, Encoding::Coordinate, NumberKind::Whole, kUnits, meaning},
+                   kAreaCoordinates);
 }
 constexpr FieldDecl DerivedField(std::string_view name, NumberKind held, std::string_view unit,
                                  std::string_view meaning, std::string_view from,
@@ -40,13 +53,10 @@ constexpr FieldDecl DerivedField(std::string_view name, NumberKind held, std::st
 
 inline constexpr FieldDecl kRangeFrom = CoordinateField("from", 3, "the range's first limit");
 inline constexpr FieldDecl kRangeTo = CoordinateField("to", 5, "the range's second limit");
-inline constexpr FieldDecl kSubType{"sub_type",
-                                    2,
-                                    1,
-                                    Encoding::Byte,
-                                    NumberKind::Whole,
-                                    "",
-                                    "the sub-type: only a record of sub-type 2 is listed"};
+inline constexpr FieldDecl kSubType =
+    Plausible({"sub_type", 2, 1, Encoding::Byte, NumberKind::Whole, "",
+               "the sub-type: only a record of sub-type 2 is listed"},
+              {2, 2, 1});
 
 inline TemplateValue RangeDelta(const FieldInput& in) {
   auto from = static_cast<std::int32_t>(ReadNumber(kRangeFrom, in).value);
@@ -63,11 +73,12 @@ inline constexpr FieldDecl kRangeMiles =
                  "delta", RangeMiles);
 
 inline constexpr FieldDecl kAreaRange[] = {UnknownByte("byte_2", 2), kRangeFrom, kRangeTo};
+constexpr FieldDecl SignedWordField(std::string_view name, int offset) {
+  return Plausible({name, offset, 2, Encoding::SignedWord, NumberKind::Single, "", kNotKnown},
+                   {-3000, 3000, 1});
+}
 inline constexpr FieldDecl kSignedTriple[] = {
-    {"word_2", 2, 2, Encoding::SignedWord, NumberKind::Single, "", kNotKnown},
-    {"word_4", 4, 2, Encoding::SignedWord, NumberKind::Single, "", kNotKnown},
-    {"word_6", 6, 2, Encoding::SignedWord, NumberKind::Single, "", kNotKnown},
-};
+    SignedWordField("word_2", 2), SignedWordField("word_4", 4), SignedWordField("word_6", 6)};
 inline constexpr FieldDecl kSubTypeRange[] = {kSubType, kRangeFrom, kRangeTo};
 inline constexpr FieldDecl kEastRange[] = {
     kSubType, CoordinateField("from", 3, "the range's first east coordinate"),
@@ -79,22 +90,18 @@ inline constexpr FieldDecl kSubTypeOnly[] = {kSubType, Unknown("bytes_3_6", 3, 4
 
 // --- Runways, colours and section markers ---------------------------------------------------
 
-inline constexpr FieldDecl kRunwayDirection{"direction",
-                                            2,
-                                            1,
-                                            Encoding::Byte,
-                                            NumberKind::Whole,
-                                            "1/7 runway number",
-                                            "the runway's direction, seven to a runway number"};
-inline constexpr FieldDecl kRunwayLength{
-    "length", 4, 1, Encoding::Byte, NumberKind::Whole, "feet", "the runway's length", 1000};
-inline constexpr FieldDecl kRunwayWidthUnits{"width_units",
-                                             5,
-                                             1,
-                                             Encoding::Byte,
-                                             NumberKind::Whole,
-                                             "10/3 feet",
-                                             "the runway's width, three to ten feet"};
+inline constexpr FieldDecl kRunwayDirection =
+    Plausible({"direction", 2, 1, Encoding::Byte, NumberKind::Whole, "1/7 runway number",
+               "the runway's direction, seven to a runway number"},
+              {1, 252, 1});
+inline constexpr FieldDecl kRunwayLength = Plausible(
+    {"length", 4, 1, Encoding::Byte, NumberKind::Whole, "feet", "the runway's length", 1000},
+    {2000, 12000, 1000});
+// 75 to 200 feet.
+inline constexpr FieldDecl kRunwayWidthUnits =
+    Plausible({"width_units", 5, 1, Encoding::Byte, NumberKind::Whole, "10/3 feet",
+               "the runway's width, three to ten feet"},
+              {22, 60, 1});
 
 // Runway directions are stored in sevenths of a runway number; widths in thirds of ten feet.
 inline constexpr float kDirectionUnitsPerNumber = 7;
@@ -133,7 +140,9 @@ inline constexpr FieldDecl kLineColour[] = {
 
 inline constexpr std::uint8_t kColourSubType = 0xE2;
 inline constexpr FieldDecl kColourCommon[] = {
-    {"sub_type", 2, 1, Encoding::Byte, NumberKind::Whole, "", "the sub-type: 226 (E2) is a colour"},
+    Plausible({"sub_type", 2, 1, Encoding::Byte, NumberKind::Whole, "",
+               "the sub-type: 226 (E2) is a colour"},
+              {225, 226, 1}),
     Unknown("bytes_3_4", 3, 2)};
 inline constexpr FieldDecl kColourOfArea[] = {
     {"colour", 5, 1, Encoding::Colour, NumberKind::Whole, "", "the colour"}};
@@ -165,35 +174,31 @@ inline constexpr FieldDecl kSection23[] = {Unknown("bytes_2_5", 2, 4), kTimeOfDa
 
 // --- Navigation aids ------------------------------------------------------------------------
 
-inline constexpr FieldDecl kBeaconFrequency{
-    "frequency", 2, 2, Encoding::FrequencyKhz, NumberKind::Whole, "kHz", "the beacon's frequency"};
+inline constexpr FieldDecl kBeaconFrequency = Plausible(
+    {"frequency", 2, 2, Encoding::FrequencyKhz, NumberKind::Whole, "kHz", "the beacon's frequency"},
+    {200, 1799, 1});
 inline constexpr FieldDecl kBeaconEast = CoordinateField("east", 6, "the beacon's east coordinate");
 inline constexpr FieldDecl kBeaconNorth =
     CoordinateField("north", 10, "the beacon's north coordinate");
 inline constexpr FieldDecl kBeacon[] = {kBeaconFrequency, Unknown("bytes_4_5", 4, 2), kBeaconEast,
                                         Unknown("bytes_8_9", 8, 2), kBeaconNorth};
 
-inline constexpr FieldDecl kStationFrequency{"frequency",
-                                             2,
-                                             2,
-                                             Encoding::FrequencyMhz,
-                                             NumberKind::Double,
-                                             "MHz",
-                                             "the station's frequency"};
-inline constexpr FieldDecl kStationEast{"east",
-                                        4,
-                                        4,
-                                        Encoding::FineCoordinate,
-                                        NumberKind::Double,
-                                        kUnits,
-                                        "the station's east coordinate"};
-inline constexpr FieldDecl kStationNorth{"north",
-                                         8,
-                                         4,
-                                         Encoding::FineCoordinate,
-                                         NumberKind::Double,
-                                         kUnits,
-                                         "the station's north coordinate"};
+// The band of stations' frequencies, in the steps stations use.
+inline constexpr ValueRange kStationBand{108, 117.95, 0.05};
+// A station anywhere in the scenery's area, between the whole coordinates too.
+inline constexpr ValueRange kAreaPositions{14500, 19500, 0};
+inline constexpr FieldDecl kStationFrequency =
+    Plausible({"frequency", 2, 2, Encoding::FrequencyMhz, NumberKind::Double, "MHz",
+               "the station's frequency"},
+              kStationBand);
+inline constexpr FieldDecl kStationEast =
+    Plausible({"east", 4, 4, Encoding::FineCoordinate, NumberKind::Double, kUnits,
+               "the station's east coordinate"},
+              kAreaPositions);
+inline constexpr FieldDecl kStationNorth =
+    Plausible({"north", 8, 4, Encoding::FineCoordinate, NumberKind::Double, kUnits,
+               "the station's north coordinate"},
+              kAreaPositions);
 
 inline constexpr std::string_view kVor = "VOR";
 inline constexpr std::string_view kIls = "ILS";
@@ -227,11 +232,16 @@ inline constexpr FieldDecl kIlsKind{.name = "station",
 inline constexpr FieldDecl kStation[] = {kStationFrequency, kStationEast, kStationNorth,
                                          kStationKind};
 
-inline constexpr FieldDecl kIlsCourse{
-    "course", 12, 2, Encoding::Word, NumberKind::Single, "degrees", "the approach course", 1, 3};
-inline constexpr FieldDecl kIlsGlideSlope{
-    "glide_slope",     14, 2,   Encoding::Word, NumberKind::Single, "degrees",
-    "the glide slope", 1,  9100};
+// Whole degrees of a compass course, and glide slopes of 2.5 to 3.5 degrees.
+inline constexpr ValueRange kCourses{0, 359, 1};
+inline constexpr ValueRange kGlideSlopes{2.5, 3.5, 0};
+inline constexpr FieldDecl kIlsCourse = Plausible(
+    {"course", 12, 2, Encoding::Word, NumberKind::Single, "degrees", "the approach course", 1, 3},
+    kCourses);
+inline constexpr FieldDecl kIlsGlideSlope =
+    Plausible({"glide_slope", 14, 2, Encoding::Word, NumberKind::Single, "degrees",
+               "the glide slope", 1, 9100},
+              {2.5, 3.5, 0.1});
 inline constexpr FieldDecl kIlsRecord[] = {kStationFrequency, kStationEast, kStationNorth,
                                            kIlsKind,          kIlsCourse,   kIlsGlideSlope};
 
@@ -239,8 +249,9 @@ inline constexpr FieldDecl kLocationNorth =
     CoordinateField("north", 4, "the location's north coordinate");
 inline constexpr FieldDecl kLocationEast =
     CoordinateField("east", 6, "the location's east coordinate");
-inline constexpr FieldDecl kLocationRange{
-    "range", 8, 2, Encoding::Word, NumberKind::Whole, kUnits, "the range around the location"};
+inline constexpr FieldDecl kLocationRange = Plausible(
+    {"range", 8, 2, Encoding::Word, NumberKind::Whole, kUnits, "the range around the location"},
+    {50, 4000, 1});
 inline TemplateValue LocationMiles(const FieldInput& in) {
   double range = ReadNumber(kLocationRange, in).value;
   return Number::single(static_cast<float>(range * static_cast<double>(kMilesPerUnit)));
@@ -273,21 +284,21 @@ inline constexpr FieldDecl kItemFirstColour{
     "first_colour", 4, 1, Encoding::Colour, NumberKind::Whole, "", "the area's first colour"};
 inline constexpr FieldDecl kItemSecondColour{
     "second_colour", 5, 1, Encoding::Colour, NumberKind::Whole, "", "the area's second colour"};
-inline constexpr FieldDecl kItemGlideSlopeAngle{
-    "glide_slope",           4, 2,   Encoding::Word, NumberKind::Double, "degrees",
-    "the glide-slope angle", 1, 9157};
-inline constexpr FieldDecl kItemAltitudeFeet{"altitude",
-                                             4,
-                                             2,
-                                             Encoding::Word,
-                                             NumberKind::Double,
-                                             "feet",
-                                             "the altitude, stored in metres",
-                                             static_cast<double>(kFeetPerMetre)};
-inline constexpr FieldDecl kItemApproachCourse{
-    "course", 4, 2, Encoding::Word, NumberKind::Double, "degrees", "the approach course", 1, 3};
-inline constexpr FieldDecl kItemFrequencyMhz{
-    "frequency", 4, 2, Encoding::FrequencyMhz, NumberKind::Double, "MHz", "the frequency"};
+inline constexpr FieldDecl kItemGlideSlopeAngle =
+    Plausible({"glide_slope", 4, 2, Encoding::Word, NumberKind::Double, "degrees",
+               "the glide-slope angle", 1, 9157},
+              kGlideSlopes);
+// Up to 3000 metres.
+inline constexpr FieldDecl kItemAltitudeFeet =
+    Plausible({"altitude", 4, 2, Encoding::Word, NumberKind::Double, "feet",
+               "the altitude, stored in metres", static_cast<double>(kFeetPerMetre)},
+              {0, 3000 * static_cast<double>(kFeetPerMetre), 0});
+inline constexpr FieldDecl kItemApproachCourse = Plausible(
+    {"course", 4, 2, Encoding::Word, NumberKind::Double, "degrees", "the approach course", 1, 3},
+    kCourses);
+inline constexpr FieldDecl kItemFrequencyMhz = Plausible(
+    {"frequency", 4, 2, Encoding::FrequencyMhz, NumberKind::Double, "MHz", "the frequency"},
+    kStationBand);
 inline constexpr FieldDecl kApproachItemCommon[] = {
     {.name = "item",
      .offset = 2,
@@ -320,21 +331,27 @@ inline constexpr FieldDecl kPointNorth =
 inline constexpr FieldDecl kPoint[] = {Unknown("bytes_2_4", 2, 3), kPointEast,
                                        Unknown("bytes_7_12", 7, 6), kPointNorth};
 
-constexpr FieldDecl LineOffsetField(std::string_view name, int offset, std::string_view meaning) {
-  return {name, offset, 2, Encoding::LineOffset, NumberKind::Single, kUnits, meaning};
+constexpr FieldDecl LineOffsetField(std::string_view name, int offset, std::string_view meaning,
+                                    ValueRange plausible = {-100, 100, 0.0625}) {
+  return Plausible({name, offset, 2, Encoding::LineOffset, NumberKind::Single, kUnits, meaning},
+                   plausible);
 }
 inline constexpr FieldDecl kLineFromEastOffset =
     LineOffsetField("from_east_offset", 2, "the first end's east offset from the current point");
-inline constexpr FieldDecl kLineFromZ = LineOffsetField("from_z", 4, "the first end's Z value");
+inline constexpr ValueRange kLineHeights{0, 50, 0.0625};
+inline constexpr FieldDecl kLineFromZ =
+    LineOffsetField("from_z", 4, "the first end's Z value", kLineHeights);
 inline constexpr FieldDecl kLineFromNorthOffset =
     LineOffsetField("from_north_offset", 6, "the first end's north offset from the current point");
 inline constexpr FieldDecl kLineToEastOffset =
     LineOffsetField("to_east_offset", 8, "the second end's east offset from the current point");
-inline constexpr FieldDecl kLineToZ = LineOffsetField("to_z", 10, "the second end's Z value");
+inline constexpr FieldDecl kLineToZ =
+    LineOffsetField("to_z", 10, "the second end's Z value", kLineHeights);
 inline constexpr FieldDecl kLineToNorthOffset =
     LineOffsetField("to_north_offset", 12, "the second end's north offset from the current point");
-inline constexpr FieldDecl kDotSpacing{
-    "dot_spacing", 14, 1, Encoding::Byte, NumberKind::Int16, "", "the spacing of the line's dots"};
+inline constexpr FieldDecl kDotSpacing = Plausible(
+    {"dot_spacing", 14, 1, Encoding::Byte, NumberKind::Int16, "", "the spacing of the line's dots"},
+    {1, 20, 1});
 
 // A line's end on the map: the current point plus its offset; without a current point (both
 // its values 0) every value of the line is 0.
@@ -365,7 +382,8 @@ inline constexpr FieldDecl kLine[] = {kLineFromEastOffset, kLineFromZ,     kLine
                                       kLineToNorth,        kLineToEast};
 
 constexpr FieldDecl ScaledOffsetField(std::string_view name, int offset, std::string_view meaning) {
-  return {name, offset, 2, Encoding::ScaledOffset, NumberKind::Single, kUnits, meaning};
+  return Plausible({name, offset, 2, Encoding::ScaledOffset, NumberKind::Single, kUnits, meaning},
+                   kNearbyOffsets);
 }
 inline constexpr FieldDecl kOffsetPointEastOffset =
     ScaledOffsetField("east_offset", 3, "the east offset from the current point");
@@ -378,13 +396,10 @@ inline constexpr FieldDecl kOffsetPointByte{"byte_2",
                                             NumberKind::Whole,
                                             "",
                                             "not known; the listing writes it before \"o\""};
-inline constexpr FieldDecl kOffsetPointWord{"word_5",
-                                            5,
-                                            2,
-                                            Encoding::OffsetWord,
-                                            NumberKind::Single,
-                                            "",
-                                            "not known; the listing's A value is made from it"};
+inline constexpr FieldDecl kOffsetPointWord =
+    Plausible({"word_5", 5, 2, Encoding::OffsetWord, NumberKind::Single, "",
+               "not known; the listing's A value is made from it"},
+              {0, 2000, 1});
 inline constexpr FieldDecl kShortPointEastOffset =
     ScaledOffsetField("east_offset", 2, "the east offset from the current point");
 inline constexpr FieldDecl kShortPointNorthOffset =

@@ -27,6 +27,7 @@ struct Point {
 };
 
 class RecordWriter;
+struct RecordType;
 
 // A set of record types, by type byte.
 using TypeSelection = std::bitset<256>;
@@ -97,8 +98,9 @@ class RecordContext {
   static constexpr std::int64_t kDefaultDescriptionColumn =
       DecodeContext::kDefaultDescriptionColumn;
 
-  explicit RecordContext(DecodeContext& ctx)
-      : kind(ctx.kind),
+  RecordContext(DecodeContext& ctx, const RecordType& type)
+      : type(type),
+        kind(ctx.kind),
         position(ctx.position),
         current_point(ctx.current_point),
         description_column(ctx.description_column),
@@ -114,6 +116,7 @@ class RecordContext {
   // A declared numeric field of the record.
   Number Read(const FieldDecl& field) const { return ReadNumber(field, fields()); }
 
+  const RecordType& type;  // the registry's row of the record's type
   const SceneryKind kind;
   const double position;
   Point& current_point;

@@ -432,4 +432,11 @@ std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& 
   return std::nullopt;
 }
 
+std::optional<std::string> EncodeNearest(const FieldDecl& field, double v, std::uint8_t* bytes,
+                                         SceneryKind kind) {
+  Fault fault = PutNumber(field, v, bytes, kind);
+  if (fault && *fault == "out of range") return OutOfRange({false, v, ""});
+  return fault;
+}
+
 }  // namespace terravex

@@ -57,6 +57,15 @@ struct FieldInput {
   std::uint8_t byte(int k) const { return bytes[k]; }
 };
 
+// The values a plausible record holds in a field, from low to high: in steps of `step`, or
+// any the encoding holds between them when the step is 0. The scenery generator draws from it.
+struct ValueRange {
+  double low = 0;
+  double high = 0;
+  double step = 0;
+  constexpr bool given() const { return high > low || step > 0; }
+};
+
 struct FieldDecl;
 using DeriveValue = TemplateValue (*)(const FieldInput& in);
 
@@ -73,6 +82,7 @@ struct FieldDecl {
   std::span<const TableEntry> table = {};
   std::string_view derived_from = "";  // Derived: the stored fields (or context) it comes from
   DeriveValue derive = nullptr;
+  ValueRange plausible = {};  // stored: the values a plausible record holds; none: any
 
   bool stored() const { return encoding != Encoding::Derived && encoding != Encoding::DerivedName; }
 };
@@ -129,6 +139,11 @@ struct FieldEdit {
 // cannot hold the value (out of range, finer than its step, a name not in its table).
 std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& value,
                                        std::uint8_t* bytes, int length, SceneryKind kind);
+
+// Writes the value the field's encoding holds nearest to `v` into its bytes; gives the reason
+// when `v` is beyond what they hold. For the scenery generator, which draws from a range.
+std::optional<std::string> EncodeNearest(const FieldDecl& field, double v, std::uint8_t* bytes,
+                                         SceneryKind kind);
 
 // Whether the read value is the given one (numbers exactly, texts as they are).
 bool SameValue(const TemplateValue& read, const FieldEdit& value);

@@ -63,8 +63,8 @@ RecordOutcome DispatchRecord(DecodeContext& ctx) {
   RecordWriter line(ctx);
   if (type != nullptr) {
     ReadRecord(ctx, line, type->length);
-    RecordContext record(ctx);
-    type->decode(record, line);
+    RecordContext record(ctx, *type);
+    type->family.decode(record, line);
   } else {
     line.UnknownByte();
   }

@@ -1,5 +1,5 @@
-// The registry of record types: one row per type (code, name, family, length rule, decoder), in
-// code order, checked at compile time against the families' own tables.
+// The registry of record types: one row per type (code, name, length rule, family with its
+// decoder and details, declared fields, effect on later records), in code order.
 #pragma once
 
 #include <array>

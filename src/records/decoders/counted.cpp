@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/record_type.h"
 #include "text/number_text.h"
 
 namespace terravex::counted {
@@ -12,8 +13,6 @@ constexpr std::string_view kFrameEdge =
     "@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@";
 constexpr std::string_view kFrameSides =
     "@                                                                         @";
-
-constexpr RowIndex<CountedRecord> kRowByCode = IndexRowsByCode(kCountedRecords);
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void WriteFrame(RecordContext& ctx, RecordWriter& line) {
 }
 
 void Decode(RecordContext& ctx, RecordWriter& line) {
-  const CountedRecord& row = *kRowByCode[ctx.byte(1)];
+  const CountedRecord& row = ctx.type.details<CountedRecord>();
   WriteInLayout(line, row.layout, [&] { line.WriteText(row.label); });
   if (row.after_line) row.after_line(ctx, line);
 }

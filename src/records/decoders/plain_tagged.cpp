@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/record_type.h"
+
 namespace terravex::plain_tagged {
 namespace {
 
 // One indent of a block; openings and closings of either type count alike.
 constexpr std::int64_t kBlockIndent = 3;
 
-constexpr RowIndex<PlainRecord> kRowByCode = IndexRowsByCode(kPlainRecords);
-
 }  // namespace
 
 void Decode(RecordContext& ctx, RecordWriter& line) {
-  const PlainRecord& row = *kRowByCode[ctx.byte(1)];
-  if (row.effect == Effect::ClosesBlock) {
+  const PlainRecord& row = ctx.type.details<PlainRecord>();
+  if (ctx.type.effect == StreamEffect::ClosesBlock) {
     ctx.description_column =
         std::max(ctx.description_column - kBlockIndent, RecordContext::kDefaultDescriptionColumn);
   }
@@ -26,7 +26,7 @@ void Decode(RecordContext& ctx, RecordWriter& line) {
   if (row.effect == Effect::LabelOwnLine) line.TabToDescription();
   line.WriteText(row.label);
   if (row.effect == Effect::EndsLine) line.EndLine();
-  if (row.effect == Effect::OpensBlock) ctx.description_column += kBlockIndent;
+  if (ctx.type.effect == StreamEffect::OpensBlock) ctx.description_column += kBlockIndent;
 }
 
 }  // namespace terravex::plain_tagged

@@ -5,13 +5,12 @@
 
 #include "records/declared_fields.h"
 #include "records/geometry_sink.h"
+#include "records/record_type.h"
 
 namespace terravex::range_area {
 namespace {
 
 constexpr std::uint8_t kRangeSubType = 0x02;
-
-constexpr RowIndex<RangeRecord> kRowByCode = IndexRowsByCode(kRangeRecords);
 
 // An east or north range on the map: the band between its limits on its own axis.
 Mark RangeBand(MarkKind band, double from, double to) {
@@ -47,7 +46,7 @@ void WriteDescription(RecordContext& ctx, RecordWriter& line, const RangeRecord&
 }  // namespace
 
 void Decode(RecordContext& ctx, RecordWriter& line) {
-  const RangeRecord& row = *kRowByCode[ctx.byte(1)];
+  const RangeRecord& row = ctx.type.details<RangeRecord>();
   if (row.checks_sub_type && ctx.byte(2) != kRangeSubType) {
     // Another sub-type is passed over silently and counts as not listed.
     line.PassOver();

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "records/decoders/line_layouts.h"
-#include "records/decoders/row_index.h"
 #include "records/geometry_sink.h"
 #include "records/record_writer.h"
 #include "text/print_template.h"
@@ -22,7 +21,6 @@ enum class Content : std::uint8_t {
 };
 
 struct RangeRecord {
-  std::uint8_t code;
   bool checks_sub_type;  // only a record whose byte 2 is the range sub-type is listed
   LineLayout layout;
   Content content;
@@ -43,22 +41,6 @@ inline const PrintTemplate kEastRange("Range = ##### E to ##### E  Delta = #####
                                       {"from", "to", "delta", "miles"});
 inline const PrintTemplate kNorthRange("Range = ##### N to ##### N  Delta = ##### ###.#",
                                        {"from", "to", "delta", "miles"});
-
-inline constexpr RangeRecord kRangeRecords[] = {
-    {0x00, false, LineLayout::Standard, Content::FromTo, "", &kRange},
-    {0x01, false, LineLayout::Standard, Content::SignedTriple, " ?01?", &kTriple},
-    {0x02, false, LineLayout::Standard, Content::SignedTriple, " ?02?", &kTriple},
-    {0x91, true, LineLayout::TextFirst, Content::FromTo, "", &kRange91},
-    {0x92, true, LineLayout::Standard, Content::FromToDelta, "", &kEastRange, MarkKind::EastRange},
-    {0x95, true, LineLayout::BytesFirst, Content::Label, "  ?95?", nullptr},
-    {0x96, true, LineLayout::Standard, Content::FromTo, "", &kRange96},
-    {0x99, true, LineLayout::TextFirst, Content::FromTo, "", &kRange99},
-    {0x9A, true, LineLayout::Standard, Content::FromToDelta, "", &kNorthRange,
-     MarkKind::NorthRange},
-    {0x9C, true, LineLayout::Standard, Content::FromTo, "", &kRange9C},
-    {0x9E, true, LineLayout::Standard, Content::FromTo, "", &kRange9E},
-    {0xA0, true, LineLayout::Standard, Content::FromTo, "", &kRangeA0},
-};
 
 void Decode(RecordContext& ctx, RecordWriter& line);
 

@@ -6,6 +6,7 @@
 
 #include "records/declared_fields.h"
 #include "records/geometry_sink.h"
+#include "records/record_type.h"
 #include "records/values.h"
 #include "text/number_text.h"
 
@@ -94,14 +95,8 @@ void WriteSeparatorLine(RecordContext& ctx, RecordWriter& line) {
   line.Prefix();
 }
 
-namespace {
-
-constexpr RowIndex<RunwaySectionRecord> kRowByCode = IndexRowsByCode(kRecords);
-
-}  // namespace
-
 void Decode(RecordContext& ctx, RecordWriter& line) {
-  const RunwaySectionRecord& row = *kRowByCode[ctx.byte(1)];
+  const RunwaySectionRecord& row = ctx.type.details<RunwaySectionRecord>();
   if (row.section_marker) {
     ctx.description_column = RecordContext::kDefaultDescriptionColumn;
     ReportSectionTime(ctx, SectionTime::Day);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/decoders/row_index.h"
 #include "records/record_writer.h"
 
 namespace terravex::runway_section {
@@ -20,25 +19,10 @@ void WriteMarkerPosition(RecordContext& ctx, RecordWriter& line);
 void WriteSeparatorLine(RecordContext& ctx, RecordWriter& line);
 
 struct RunwaySectionRecord {
-  std::uint8_t code;
   bool section_marker;  // puts the description column back to the default
   void (*before_bytes)(RecordContext&, RecordWriter&);
   std::string_view label;  // written after "| "
   void (*after_label)(RecordContext&, RecordWriter&);
-};
-
-inline constexpr RunwaySectionRecord kRecords[] = {
-    {0x03, false, nullptr, "Runway", DescribeRunway},
-    {0x12, false, nullptr, "L I N E  Color = ", DescribeLineColour},
-    {0x1A, false, nullptr, "", DescribeColour},
-    {0x0B, false, nullptr, " ?0B?", DescribeTimeOfDay0B},
-    {0x19, true, nullptr,
-     " ?19? ====================================================== ", WriteMarkerPosition},
-    {0x20, true, nullptr, " ?20? -------------------------------------------------------", nullptr},
-    {0x21, true, nullptr, " ?21? ***************************************************", nullptr},
-    {0x22, true, WriteSeparatorLine, " ?22?", nullptr},
-    {0x23, true, nullptr, " ?23? -----------------------------------------------------",
-     DescribeTimeOfDay23},
 };
 
 void Decode(RecordContext& ctx, RecordWriter& line);
