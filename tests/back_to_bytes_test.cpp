@@ -424,6 +424,19 @@ TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
       {"a record's second line deleted", "lake.scn", WithLine(lake, 17, 0),
        "edited.cod:17: column 6: this line is not the line of the record at position 26 that "
        "the listing of the file to patch has here: was a line deleted or added?"},
+      {"a record's wrapped byte line deleted", "lake.scn", WithLine(lake, 23, 0),
+       "edited.cod:23: column 1: this line is not the line of the record at position 82 that "
+       "the listing of the file to patch has here: was a line deleted or added?"},
+      {"a description line deleted", "lake.scn", WithLine(lake, 211, 0),
+       "edited.cod:211: column 64: this line is not the line of the record at position 1188 "
+       "that the listing of the file to patch has here: was a line deleted or added?"},
+      {"a line whose prefix the next line repeats deleted", "lake.scn", WithLine(lake, 246, 0),
+       "edited.cod:246: column 20: this line is not the line of the record at position 1386 "
+       "that the listing of the file to patch has here: was a line deleted or added?"},
+      {"the last line, a bare prefix, deleted", "lake.scn", lake.substr(0, lake.rfind('\n') + 1),
+       "edited.cod:545: the listing ends before the line of the record at position 3073 that "
+       "the listing of the file to patch has here: was a line deleted, or the listing cut "
+       "short?"},
       {"a line of the opening deleted", "lake.scn", WithLine(lake, 5, 0),
        "edited.cod:7: column 1: this line is not the line of the listing's opening that the "
        "listing of the file to patch has here: was a line deleted or added?"},

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/run_failure.h"
 #include "testkit/memory_file.h"
@@ -108,6 +113,84 @@ TEST_F(PatchTest, AnOriginalWrittenOverInPlaceWhilePatchedIsNamed) {
       EXPECT_EQ(std::string(failure.what()),
                 "lines.scn changed while it was patched: its 1200 bytes are not those it had "
                 "when the patch began");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace terravex
+
+namespace terravex {
+namespace {
+
+// The position a record line's prefix names ("  1,386  $56A    | ..."); none for other lines.
+std::optional<long> RecordLinePosition(const std::string& line) {
+  std::size_t at = line.find_first_not_of(' ');
+  if (at == std::string::npos) return std::nullopt;
+  if (line[at] == '%') ++at;
+  const std::size_t digits = at;
+  while (at < line.size() &&
+         (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == ',')) {
+    ++at;
+  }
+  if (at == digits || at == line.size() || line[at] != ' ') return std::nullopt;
+  at = line.find_first_not_of(' ', at);
+  if (at == std::string::npos || line[at] != '$') return std::nullopt;
+  std::size_t end = at + 1;
+  while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end]))) ++end;
+  if (end == at + 1) return std::nullopt;
+  return std::stol(line.substr(at + 1, end - at - 1), nullptr, 16);
+}
+
+// Each line of lake's listing deleted in turn (but for the header's two): the fault names the
+// line where the listing first differs, the last of a run of lines that are all the deleted one,
+// and the record whose line it is, the one whose position prefix stands last at or before it.
+TEST(PatchDeletedLineTest, EveryDeletedLineOfTheLakesListingIsNamedWithItsRecord) {
+  std::ifstream file(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_EQ(bytes.size(), 3072U);
+  testkit::MemoryRun run({"SCN", "lake", "1", "99999"});
+  run.fs.AddFile("lake.SCN", bytes);
+  ASSERT_EQ(run.Go(), 0) << run.transcript();
+  const std::string listing = run.fs.Contents("lake.cod");
+  std::vector<std::string> lines;  // each with its line end
+  for (std::size_t start = 0; start < listing.size();) {
+    const std::size_t end = std::min(listing.find('\n', start), listing.size() - 1) + 1;
+    lines.push_back(listing.substr(start, end - start));
+    start = end;
+  }
+  ASSERT_GT(lines.size(), 500U);
+  ASSERT_EQ(lines.back().find('\n'), std::string::npos);  // the last line has no line end
+  std::optional<long> owner;
+  for (std::size_t deleted = 0; deleted < lines.size(); ++deleted) {
+    if (std::optional<long> position = RecordLinePosition(lines[deleted])) owner = position;
+    if (deleted < 2) continue;
+    std::size_t differs = deleted;  // the first line of the edited listing that differs
+    while (differs + 1 < lines.size() && lines[differs + 1] == lines[deleted]) ++differs;
+    std::string edited;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i != deleted) edited += lines[i];
+    }
+    SCOPED_TRACE("line " + std::to_string(deleted + 1) + " deleted: " + lines[deleted]);
+    testkit::MemoryFile original(bytes);
+    testkit::MemoryFile edited_listing(edited);
+    testkit::StringSink out;
+    try {
+      PatchFromListing(original, "lake.scn", SceneryKind::Scn, edited_listing, "lake.cod", out);
+      ADD_FAILURE() << "no fault found";
+      continue;
+    } catch (const RunFailure& failure) {
+      const std::string message = failure.what();
+      const std::string record =
+          owner ? "the record at position " + std::to_string(*owner) : "the listing's opening";
+      const bool last = differs + 1 == lines.size();
+      EXPECT_TRUE(message.starts_with("lake.cod:" + std::to_string(differs + 1) + ": ")) << message;
+      EXPECT_NE(
+          message.find(
+              (last ? "the listing ends before the line of " : "this line is not the line of ") +
+              record + " that the listing of the file to patch has here: was a line deleted"),
+          std::string::npos)
+          << message;
     }
   }
 }

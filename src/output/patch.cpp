@@ -1,5 +1,6 @@
 #include "output/patch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "output/edited_listing.h"
 #include "output/sha256.h"
 #include "platform/run_failure.h"
 #include "records/listing_opening.h"
@@ -25,129 +27,9 @@ namespace terravex {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-constexpr int kEnd = -1;
 // The line ends an edited listing may hold after the original's has ended: the final line end
 // an editor adds, and one last line of blanks only.
 constexpr int kMostLineEndsLeft = 2;
-
-bool IsBlank(int c) {
-  return c == ' ' || c == '\t';
-}
-
-// The edited listing, byte by byte, as an editor may have saved it: each CR LF read as LF, a CR
-// that ends the file as well, and the blanks that end a line left out. It knows the line and
-// column of the byte it gave last.
-class EditedListing {
- public:
-  EditedListing(RandomAccessFile& file, const std::string& name)
-      : file_(file), name_(name), block_(kBlock) {}
-
-  int Get() {
-    Placed placed = Front();
-    ahead_.pop_front();
-    line_ = placed.line;
-    column_ = placed.column;
-    return placed.c;
-  }
-  int Peek() { return Front().c; }
-  // Whether nothing is left but blanks and at most `most` line ends.
-  bool OnlyLineEndsLeft(int most) {
-    int line_ends = 0;
-    for (std::size_t i = 0;; ++i) {
-      if (i == ahead_.size()) ahead_.push_back(Read());
-      const int c = ahead_[i].c;
-      if (c == kEnd) return true;
-      if (IsBlank(c)) continue;
-      if (c != '\n' || ++line_ends > most) return false;
-    }
-  }
-  // The rest of the line, without its end; false when the listing has ended first.
-  bool Line(std::string& line) {
-    line.clear();
-    for (int c = Get(); c != '\n'; c = Get()) {
-      if (c == kEnd) return false;
-      line += static_cast<char>(c);
-    }
-    return true;
-  }
-
-  std::int64_t line() const { return line_; }
-  std::int64_t column() const { return column_; }
-  const std::string& name() const { return name_; }
-  [[noreturn]] void Fail(std::string_view what) const {
-    throw RunFailure(name_ + ":" + std::to_string(line_) + ": " + std::string(what));
-  }
-  // A fault at the byte given last, or `back` bytes before it on its line.
-  [[noreturn]] void FailAtColumn(std::string_view what, int back = 0) const {
-    Fail("column " + std::to_string(column_ - back) + ": " + std::string(what));
-  }
-
- private:
-  // A byte with the place it stands at.
-  struct Placed {
-    int c;
-    std::int64_t line;
-    std::int64_t column;
-  };
-
-  // The next byte to give; a run of blanks before a line end or the end is dropped first.
-  const Placed& Front() {
-    if (ahead_.empty()) ahead_.push_back(Read());
-    if (!IsBlank(ahead_.front().c)) return ahead_.front();
-    std::size_t after = 0;  // the first byte after the run
-    for (;;) {
-      while (after < ahead_.size() && IsBlank(ahead_[after].c)) ++after;
-      if (after < ahead_.size()) break;
-      ahead_.push_back(Read());
-    }
-    if (ahead_[after].c == '\n' || ahead_[after].c == kEnd) {
-      ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(after));
-    }
-    return ahead_.front();
-  }
-
-  Placed Read() {
-    int c = Raw();
-    if (c == '\r' && PeekRaw() == '\n') c = Raw();
-    // A line end converted to CR LF and back may leave the last line ending in a bare CR.
-    if (c == '\r' && PeekRaw() == kEnd) c = '\n';
-    if (c == kEnd) return {kEnd, read_line_, read_column_};
-    if (read_at_line_end_) {
-      ++read_line_;
-      read_column_ = 0;
-    }
-    ++read_column_;
-    read_at_line_end_ = c == '\n';
-    return {c, read_line_, read_column_};
-  }
-  int Raw() {
-    if (taken_ == filled_ && !Fill()) return kEnd;
-    return static_cast<unsigned char>(block_[taken_++]);
-  }
-  int PeekRaw() {
-    if (taken_ == filled_ && !Fill()) return kEnd;
-    return static_cast<unsigned char>(block_[taken_]);
-  }
-  bool Fill() {
-    taken_ = 0;
-    filled_ = file_.ReadAt(offset_, block_.data(), block_.size());
-    offset_ += static_cast<std::int64_t>(filled_);
-    return filled_ > 0;
-  }
-
-  RandomAccessFile& file_;
-  const std::string& name_;
-  std::vector<char> block_;
-  std::size_t taken_ = 0;
-  std::size_t filled_ = 0;
-  std::int64_t offset_ = 0;
-  std::deque<Placed> ahead_;
-  std::int64_t read_line_ = 1;
-  std::int64_t read_column_ = 0;
-  bool read_at_line_end_ = false;
-  std::int64_t line_ = 1;
-  std::int64_t column_ = 0;
-};
 
 // The copy of the original, written in order a block at a time with the changed bytes in their
 // places. The digest of every byte it read tells whether they are those the patch began with.
@@ -211,9 +93,24 @@ RunFailure ChangedWhilePatched(const std::string& original_name, std::int64_t le
                     " bytes are not those it had when the patch began");
 }
 
+// A fault found in the edited listing, its cause not yet told for certain: the lines around it
+// tell whether a line was deleted or added there (Diagnosed).
+struct ListingFault {
+  std::int64_t line = 0;           // of the edited listing
+  std::int64_t column = 0;         // on it; 0 for none
+  std::int64_t original_line = 0;  // the line of the original's listing compared there
+  std::string cause;
+  bool line_level = false;           // known already to be a line that is not the one there
+  bool ended_at_line_start = false;  // the edited listing has ended where a line goes on
+};
+
+// The first digit of a byte's item "XX " in a listing.
+constexpr std::int64_t kItem = 3;
+
 // The listing of the original as the decode writes it, compared byte for byte with the edited
 // one as it reaches its sink. Each listed byte's place in it is known from the byte cells; the
-// ends of the walk's turns are the places where a listing of a shorter stretch ends.
+// ends of the walk's turns are the places where a listing of a shorter stretch ends. Where both
+// hold the same bytes, runs of them are compared at once.
 class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
  public:
   // Thrown once the edited listing has ended where a turn of the walk ends: the rest of the
@@ -227,19 +124,15 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   // The item "XX " has just been written; a line end may stand before it, or between its
   // digits and its blank, when the line was full.
   void Cell(double position) override {
-    constexpr std::int64_t kItem = 3;
     const auto line_end = static_cast<std::int64_t>(TextChannel::kFileLineEnd.size());
     std::int64_t end = Written();
     std::int64_t digits = channel_->column() >= kItem ? end - kItem : end - kItem - line_end;
     cells_.push_back({digits, WholePosition(position)});
     CompareHeld();
   }
-  void RecordStarts(const DecodeContext& ctx) override {
-    decoding_ = WholePosition(ctx.position);
-    turn_start_ = {LineStart(), Written()};
-  }
+  void RecordStarts(const DecodeContext& ctx) override { decoding_ = WholePosition(ctx.position); }
   void RecordEnds(const DecodeContext&, double from, RecordOutcome) override {
-    turn_ends_.push_back({turn_start_, Written(), LineStart(), WholePosition(from)});
+    turn_ends_.push_back({Written(), WholePosition(from)});
     CompareHeld();
   }
 
@@ -266,23 +159,14 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     std::int64_t offset;  // of its first digit in the original's listing
     std::int64_t position;
   };
-  // Where a turn of the walk starts in the original's listing, and where the line that its
-  // record's position prefix opens starts.
-  struct TurnStart {
-    std::int64_t line = 0;
-    std::int64_t offset = 0;
-  };
   struct TurnEnd {
-    TurnStart start;
-    std::int64_t offset;     // in the original's listing
-    std::int64_t next_line;  // the start of the line that the next record's prefix opens
-    std::int64_t from;       // the position of the record decoded in the turn
+    std::int64_t offset;  // in the original's listing
+    std::int64_t from;    // the position of the record decoded in the turn
   };
 
   std::int64_t Written() const {
     return offset_ + static_cast<std::int64_t>(held_.size() + channel_->pending());
   }
-  std::int64_t LineStart() const { return Written() - channel_->column(); }
 
   void CompareHeld() {
     if (held_.empty()) return;
@@ -294,41 +178,96 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   }
 
   void CompareBlock(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i, ++offset_) {
-      char c = data[i];
-      if (held_cr_) {
-        held_cr_ = false;
-        // A CR LF is one line end, at the place of its CR.
-        if (c == '\n') {
-          Compare('\n', offset_ - 1);
-          continue;
-        }
-        Compare('\r', offset_ - 1);
-      }
-      // Blanks that end a line are not compared: editors remove and add them.
-      if (IsBlank(c)) {
-        if (blanks_.empty()) blanks_from_ = offset_;
-        blanks_ += c;
+    for (std::size_t i = 0; i < size;) {
+      if (const std::size_t run = SameRun(data + i, size - i)) {
+        i += run;
         continue;
       }
-      if (!blanks_.empty()) {
-        if (c != '\n' && c != '\r') {
-          for (std::size_t k = 0; k < blanks_.size(); ++k) {
-            Compare(blanks_[k], blanks_from_ + static_cast<std::int64_t>(k));
-          }
-        }
-        blanks_.clear();
-      }
-      if (c == '\r') {
-        held_cr_ = true;
-        continue;
-      }
-      Compare(c, offset_);
+      CompareByte(data[i]);
+      ++i;
+      ++offset_;
     }
+  }
+
+  // The bytes from `data` on that the edited listing holds as they are, taken at once; none
+  // while a blank, a CR or a byte's item is half compared. The run ends with a byte that is no
+  // blank, CR, line end or first digit, so that what follows it is compared afresh.
+  std::size_t SameRun(const char* data, std::size_t size) {
+    if (held_cr_ || !blanks_.empty() || in_cell_ || edited_ended_) return 0;
+    std::size_t run = edited_.Same(data, size);
+    while (run > 0) {
+      const char last = data[run - 1];
+      if (!IsListingBlank(last) && last != '\r' && last != '\n' &&
+          !IsFirstDigit(offset_ + static_cast<std::int64_t>(run) - 1)) {
+        break;
+      }
+      --run;
+    }
+    if (run == 0) return 0;
+    const std::int64_t end = offset_ + static_cast<std::int64_t>(run);
+    // What the run leaves: the line it ends on, and whether a byte or a bar stands on it.
+    const char* last_line = data;
+    if (const auto line_ends = std::count(data, data + run, '\n')) {
+      original_line_ += line_ends;
+      last_line = data + run;
+      while (last_line[-1] != '\n') --last_line;
+      after_bar_ = line_has_bytes_ = false;
+    }
+    const std::int64_t line_offset = offset_ + (last_line - data);
+    if (std::find(last_line, data + run, '|') != data + run) after_bar_ = true;
+    while (!cells_.empty() && cells_.front().offset < end) {
+      if (cells_.front().offset >= line_offset) line_has_bytes_ = true;
+      after_cell_ = cells_.front().offset + kItem;
+      cells_.pop_front();
+    }
+    while (!turn_ends_.empty() && turn_ends_.front().offset < end) turn_ends_.pop_front();
+    edited_.Skip(data, run);
+    edited_at_line_start_ = false;
+    offset_ = end;
+    return run;
+  }
+  bool IsFirstDigit(std::int64_t offset) const {
+    auto cell =
+        std::lower_bound(cells_.begin(), cells_.end(), offset,
+                         [](const CellPlace& place, std::int64_t at) { return place.offset < at; });
+    return cell != cells_.end() && cell->offset == offset;
+  }
+
+  void CompareByte(char c) {
+    if (held_cr_) {
+      held_cr_ = false;
+      // A CR LF is one line end, at the place of its CR.
+      if (c == '\n') {
+        Compare('\n', offset_ - 1);
+        return;
+      }
+      Compare('\r', offset_ - 1);
+    }
+    // Blanks that end a line are not compared: editors remove and add them.
+    if (IsListingBlank(c)) {
+      if (blanks_.empty()) blanks_from_ = offset_;
+      blanks_ += c;
+      return;
+    }
+    if (!blanks_.empty()) {
+      if (c != '\n' && c != '\r') {
+        for (std::size_t k = 0; k < blanks_.size(); ++k) {
+          Compare(blanks_[k], blanks_from_ + static_cast<std::int64_t>(k));
+        }
+      }
+      blanks_.clear();
+    }
+    if (c == '\r') {
+      held_cr_ = true;
+      return;
+    }
+    Compare(c, offset_);
   }
 
   // One byte of the original's listing, from `offset` in it (before line ends are folded).
   void Compare(char r, std::int64_t offset) {
+    compared_line_ = original_line_;
+    if (r == '\n') ++original_line_;
     while (!turn_ends_.empty() && turn_ends_.front().offset < offset) turn_ends_.pop_front();
     const bool at_turn_end =
         !turn_ends_.empty() && turn_ends_.front().offset == offset && !in_cell_;
@@ -341,16 +280,19 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     // Line ends and blanks an editor left where the original's listing goes on: the edited one
     // has ended.
     if (e == '\n' && r != '\n' && !in_cell_ && edited_.OnlyLineEndsLeft(kMostLineEndsLeft - 1)) {
-      e = kEnd;
+      e = EditedListing::kEnd;
     }
-    if (e == kEnd) {
+    if (e == EditedListing::kEnd) {
       edited_ended_ = true;
       AfterTheEditedEnd(r, at_turn_end);
       return;
     }
+    const bool was_at_line_start = edited_at_line_start_;
+    edited_at_line_start_ = e == '\n';
     if (first_digit) {
       cell_ = cells_.front();
       cells_.pop_front();
+      after_cell_ = cell_.offset + kItem;
       first_ = {r, static_cast<char>(e)};
       in_cell_ = true;
       line_has_bytes_ = true;
@@ -358,25 +300,26 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     }
     if (in_cell_) {
       in_cell_ = false;
-      since_cell_ = 0;
       CompareCell(first_.first, r, first_.second, static_cast<char>(e));
       return;
     }
-    ++since_cell_;
     if (static_cast<char>(e) == r) {
       if (r == '|') after_bar_ = true;
       if (r == '\n') after_bar_ = line_has_bytes_ = false;
       return;
     }
-    Differs(r, static_cast<char>(e), offset);
+    Differs(r, static_cast<char>(e), offset, was_at_line_start);
   }
 
   // The edited listing has ended: where a turn of the walk ends, it is the listing of a shorter
   // stretch; the original's blanks and line ends may still come before that.
   void AfterTheEditedEnd(char r, bool at_turn_end) {
     if (at_turn_end) throw Ended{};
-    if (r == '\n' || IsBlank(r)) return;
-    edited_.Fail("the listing ends inside a record; is the line cut short?");
+    if (r == '\n' || IsListingBlank(r)) return;
+    ListingFault fault = Fault("the listing ends inside a record; is the line cut short?");
+    fault.column = 0;
+    fault.ended_at_line_start = edited_at_line_start_;
+    throw fault;
   }
 
   // The record whose part of the listing is being compared.
@@ -384,66 +327,57 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     return turn_ends_.empty() ? decoding_ : turn_ends_.front().from;
   }
 
-  // The record whose lines hold the byte at `offset` of the original's listing; none for the
-  // listing's opening. A record's position prefix opens its first line before its turn starts:
-  // at the end of the turn before, or for the first record before the walk.
-  std::optional<std::int64_t> RecordOfLine(std::int64_t offset) const {
-    if (turn_ends_.empty()) {
-      if (decoding_ == 0 || offset < turn_start_.line) return std::nullopt;
-      return decoding_;
-    }
-    const TurnEnd& turn = turn_ends_.front();  // the first that ends at `offset` or after
-    if (offset < turn.start.line) return std::nullopt;
-    if (offset < turn.next_line) return turn.from;
-    return turn_ends_.size() >= 2 ? turn_ends_[1].from : decoding_;
+  // A fault at the byte given last, or `back` bytes before it on its line.
+  ListingFault Fault(std::string cause, int back = 0) const {
+    ListingFault fault;
+    fault.line = edited_.line();
+    fault.column = edited_.column() - back;
+    fault.original_line = compared_line_;
+    fault.cause = std::move(cause);
+    return fault;
   }
 
   // A byte other than a listed byte's digits differs: the fault, with its cause where it shows.
-  [[noreturn]] void Differs(char r, char e, std::int64_t offset) {
+  [[noreturn]] void Differs(char r, char e, std::int64_t offset, bool at_line_start) {
     constexpr unsigned char kFirstHigh = 0x80;
     constexpr unsigned char kFirstUtf8Lead = 0xC0;
-    const std::string record = "the record at position " + std::to_string(RecordAtHand());
     if (static_cast<unsigned char>(r) >= kFirstHigh &&
         static_cast<unsigned char>(e) >= kFirstUtf8Lead) {
-      edited_.FailAtColumn(
+      throw Fault(
           "the listing's text was re-encoded: its code page 437 bytes (such as the solid "
           "blocks of byte 219) are UTF-8 here; edit it as code page 437 (vim ++enc=cp437) or "
           "turn it back with iconv -f UTF-8 -t CP437");
     }
-    if (since_cell_ == 2 && HexDigitValue(e) && !HexDigitValue(r)) {
-      edited_.FailAtColumn(
+    if (offset == after_cell_ && HexDigitValue(e) && !HexDigitValue(r)) {
+      throw Fault(
           "a byte added after the record's bytes would run into the next record's position");
     }
     if (after_bar_) {
-      edited_.FailAtColumn("the description of " + record +
-                           " was edited; only the two hexadecimal digits of a byte change the "
-                           "file");
+      throw Fault("the description of the record at position " + std::to_string(RecordAtHand()) +
+                  " was edited; only the two hexadecimal digits of a byte change the file");
     }
-    if (!line_has_bytes_ || r == '\n' || e == '\n') {
-      std::optional<std::int64_t> owner = RecordOfLine(offset);
-      edited_.FailAtColumn("this line is not the line of " +
-                           (owner ? "the record at position " + std::to_string(*owner)
-                                  : std::string("the listing's opening")) +
-                           " that the listing of the file to patch has here: was a line deleted "
-                           "or added?");
-    }
-    edited_.FailAtColumn(
+    ListingFault fault = Fault(
         "the line differs from the listing of the file to patch; only the two hexadecimal "
         "digits of a byte may be changed");
+    fault.line_level = at_line_start || !line_has_bytes_ || r == '\n' || e == '\n';
+    throw fault;
   }
 
   void CompareCell(char r1, char r2, char e1, char e2) {
     std::optional<char> before = HexByteValue(r1, r2);
     std::optional<char> after = HexByteValue(e1, e2);
     if (!after) {
-      edited_.FailAtColumn("'" + std::string{e1, e2} + "' is not two hexadecimal digits", 1);
+      ListingFault fault = Fault("'" + std::string{e1, e2} + "' is not two hexadecimal digits", 1);
+      // A line that begins with another line's text in place of its bytes is not this line.
+      fault.line_level = fault.column == 1;
+      throw fault;
     }
     if (after == before) return;
     if (cell_.position > length_) {
-      edited_.FailAtColumn("the byte at position " + std::to_string(cell_.position) +
-                               " lies past the end of the file to patch (" +
-                               std::to_string(length_) + " bytes)",
-                           1);
+      throw Fault("the byte at position " + std::to_string(cell_.position) +
+                      " lies past the end of the file to patch (" + std::to_string(length_) +
+                      " bytes)",
+                  1);
     }
     copy_.Change(cell_.position, *after);
   }
@@ -460,14 +394,17 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   std::string blanks_;  // blanks of the original's listing held until what follows them shows
   std::int64_t blanks_from_ = 0;
   bool edited_ended_ = false;
-  bool after_bar_ = false;       // the bytes compared are a description's
-  bool line_has_bytes_ = false;  // a listed byte stood on the line so far
-  std::int64_t decoding_ = 0;    // the position of the record being decoded
-  TurnStart turn_start_;         // of the record being decoded
+  bool edited_at_line_start_ = true;  // the edited listing's last byte given ended a line
+  bool after_bar_ = false;            // the bytes compared are a description's
+  bool line_has_bytes_ = false;       // a listed byte stood on the line so far
+  std::int64_t decoding_ = 0;         // the position of the record being decoded
+  // The original's listing begins at its second line, the start's.
+  std::int64_t original_line_ = 2;  // of the next byte compared
+  std::int64_t compared_line_ = 2;  // of the byte compared last
   CellPlace cell_{};
+  std::int64_t after_cell_ = -1;   // the offset after the last cell's item
   std::pair<char, char> first_{};  // the first digits of the current cell: original, edited
   bool in_cell_ = false;
-  int since_cell_ = 0;  // bytes compared since the last cell
 };
 
 // A header number: where it stands on its line (its column, from 1) and its text.
@@ -482,9 +419,9 @@ std::optional<HeaderNumber> NumberAfter(const std::string& line, std::string_vie
   std::size_t at = line.find(opening);
   if (at == std::string::npos) return std::nullopt;
   at += opening.size();
-  while (at < line.size() && IsBlank(line[at])) ++at;
+  while (at < line.size() && IsListingBlank(line[at])) ++at;
   std::size_t end = at;
-  while (end < line.size() && !IsBlank(line[end])) ++end;
+  while (end < line.size() && !IsListingBlank(line[end])) ++end;
   if (end == at) return std::nullopt;
   return HeaderNumber{static_cast<std::int64_t>(at) + 1, line.substr(at, end - at)};
 }
@@ -505,7 +442,7 @@ std::optional<std::int64_t> PlainWhole(std::string_view text, std::int64_t lowes
 // the decimal one is not: "%12,345,679  $BC614F | ...". None for any other line.
 std::optional<std::int64_t> PrefixPosition(const std::string& line) {
   std::size_t at = 0;
-  while (at < line.size() && IsBlank(line[at])) ++at;
+  while (at < line.size() && IsListingBlank(line[at])) ++at;
   if (at < line.size() && line[at] == '%') ++at;
   std::size_t digits = at;
   while (at < line.size() &&
@@ -513,7 +450,7 @@ std::optional<std::int64_t> PrefixPosition(const std::string& line) {
     ++at;
   }
   if (at == digits) return std::nullopt;
-  while (at < line.size() && IsBlank(line[at])) ++at;
+  while (at < line.size() && IsListingBlank(line[at])) ++at;
   if (at == line.size() || line[at] != '$') return std::nullopt;
   std::size_t hex = ++at;
   std::int64_t value = 0;
@@ -589,6 +526,112 @@ double ReadStart(RandomAccessFile& listing, const std::string& listing_name, std
   lines.Fail("no record line gives the exact start (\"%12,345,679  $BC614F | ...\")");
 }
 
+// The original's listing after its first line, as the decode writes it, to `channel`.
+void ListOriginal(DecodeContext& ctx, TextChannel& channel, double start,
+                  std::initializer_list<RecordObserver*> observers) {
+  DiscardSink discard;  // what the decoders would show on the dialogue's screen
+  TextChannel screen(discard, kListingWidth, TextChannel::kConsoleLineEnd);
+  WriteStartLine(channel, start);
+  WriteRecordsOpening(ctx, channel, screen);
+  WalkRecords(ctx, observers);
+  channel.Flush();
+}
+
+// A line of a listing as an editor may have saved it: without its CR and the blanks that end it.
+std::string Trimmed(std::string line) {
+  while (!line.empty() && (IsListingBlank(line.back()) || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// Two lines of a listing from line `wanted` on, and the position of the last record line at or
+// before it: the record whose line it is (none in the listing's opening).
+struct LinesAt {
+  std::optional<std::string> line;
+  std::optional<std::string> next;
+  std::optional<std::int64_t> owner;
+};
+
+// Keeps the lines the original's listing has from `wanted` on, its first line being `first`.
+class LineCapture : public ByteSink {
+ public:
+  struct Captured {};  // thrown once both lines are kept
+  LineCapture(std::int64_t wanted, std::int64_t first) : wanted_(wanted), number_(first) {}
+
+  void Write(const char* data, std::size_t size) override {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (data[i] != '\n') {
+        if (number_ <= wanted_ + 1) text_ += data[i];
+        continue;
+      }
+      EndLine();
+      if (number_ > wanted_ + 1) throw Captured{};
+    }
+  }
+  // The last line, when no line end ends it.
+  LinesAt Finish() {
+    if (!text_.empty()) EndLine();
+    return lines_;
+  }
+
+ private:
+  void EndLine() {
+    if (number_ <= wanted_) {
+      if (std::optional<std::int64_t> position = PrefixPosition(text_)) lines_.owner = position;
+    }
+    if (number_ == wanted_) lines_.line = Trimmed(text_);
+    if (number_ == wanted_ + 1) lines_.next = Trimmed(text_);
+    text_.clear();
+    ++number_;
+  }
+
+  std::int64_t wanted_;
+  std::int64_t number_;
+  std::string text_;
+  LinesAt lines_;
+};
+
+// The edited listing's lines `wanted` and the one after it.
+LinesAt EditedLinesAt(RandomAccessFile& listing, const std::string& listing_name,
+                      std::int64_t wanted) {
+  EditedListing edited(listing, listing_name);
+  LinesAt lines;
+  std::string line;
+  for (std::int64_t number = 1; number <= wanted + 1; ++number) {
+    const bool ended = !edited.Line(line);
+    if (ended && line.empty()) break;
+    if (number == wanted) lines.line = line;
+    if (number == wanted + 1) lines.next = line;
+    if (ended) break;
+  }
+  return lines;
+}
+
+// The fault told with its cause: where the edited line is the original's next one, or the next
+// edited line the original's, a line was deleted or added; the record is the one whose line the
+// original's listing has there.
+RunFailure Diagnosed(const ListingFault& fault, const LinesAt& original, const LinesAt& edited,
+                     const std::string& listing_name) {
+  const std::string owner = original.owner
+                                ? "the record at position " + std::to_string(*original.owner)
+                                : std::string("the listing's opening");
+  if (fault.ended_at_line_start && original.line) {
+    return RunFailure(listing_name + ":" + std::to_string(fault.original_line) +
+                      ": the listing ends before the line of " + owner +
+                      " that the listing of the file to patch has here: was a line deleted, or "
+                      "the listing cut short?");
+  }
+  std::string where = listing_name + ":" + std::to_string(fault.line) + ": ";
+  if (fault.column > 0) where += "column " + std::to_string(fault.column) + ": ";
+  const bool deleted = original.next && edited.line && *edited.line == *original.next;
+  const bool added = edited.next && original.line && *edited.next == *original.line;
+  if (fault.line_level || deleted || added) {
+    return RunFailure(where + "this line is not the line of " + owner +
+                      " that the listing of the file to patch has here: was a line deleted or "
+                      "added?");
+  }
+  return RunFailure(where + fault.cause);
+}
+
 }  // namespace
 
 PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& original_name,
@@ -613,32 +656,46 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& ori
   Comparison comparison(edited, copy, length);
   TextChannel channel(comparison, kListingWidth, TextChannel::kFileLineEnd);
   comparison.set_channel(channel);
-  DiscardSink discard;  // what the decoders would show on the dialogue's screen
-  TextChannel screen(discard, kListingWidth, TextChannel::kConsoleLineEnd);
+  auto set_up = [&](DecodeContext& decode) {
+    decode.position = start;
+    decode.stop_position = static_cast<double>(length);
+  };
   SceneryReader reader(original, length);
   DecodeContext ctx(reader, channel, kind);
-  ctx.position = start;
-  ctx.stop_position = static_cast<double>(length);
+  set_up(ctx);
   ctx.byte_cells = &comparison;
+  // A listing that differs from an original changed meanwhile is no fault of the listing.
+  auto check_unchanged = [&] {
+    std::int64_t now = original.Size();
+    if (now != length || reader.shrunk_to() || FileSha256(original, length) != began) {
+      throw ChangedWhilePatched(original_name, length, now);
+    }
+  };
   PatchOutcome outcome;
   try {
     try {
-      // The listing's opening after its first line, as the decode writes it.
-      WriteStartLine(channel, start);
-      WriteRecordsOpening(ctx, channel, screen);
-      WalkRecords(ctx, {&comparison});
-      channel.Flush();
+      ListOriginal(ctx, channel, start, {&comparison});
       comparison.Finish();
     } catch (const Comparison::Ended&) {
       // The edited listing is of a shorter stretch, and it has ended where a run's listing ends.
     }
     outcome = copy.Finish();
-  } catch (const RunFailure& failure) {
-    // A listing that differs from an original changed meanwhile is no fault of the listing.
-    std::int64_t now = original.Size();
-    if (now != length || reader.shrunk_to() || FileSha256(original, length) != began) {
-      throw ChangedWhilePatched(original_name, length, now);
+  } catch (const ListingFault& fault) {
+    check_unchanged();
+    // The original's listing again, up to the lines that tell the fault's cause.
+    LineCapture capture(fault.original_line, 2);
+    TextChannel captured(capture, kListingWidth, TextChannel::kFileLineEnd);
+    SceneryReader again(original, length);
+    DecodeContext capture_ctx(again, captured, kind);
+    set_up(capture_ctx);
+    try {
+      ListOriginal(capture_ctx, captured, start, {});
+    } catch (const LineCapture::Captured&) {
     }
+    throw Diagnosed(fault, capture.Finish(), EditedLinesAt(listing, listing_name, fault.line),
+                    listing_name);
+  } catch (const RunFailure& failure) {
+    check_unchanged();
     // A fault of the decode itself, such as a position beyond the last: named where it stopped.
     std::string message = failure.what();
     if (!message.starts_with(listing_name + ":")) edited.Fail(message);
