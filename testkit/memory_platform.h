@@ -33,17 +33,22 @@ class MemoryConsole : public Console {
   CharacterSet TerminalCharacterSet() const override { return character_set_; }
   void set_character_set(CharacterSet set) { character_set_ = set; }
   void WriteErrorBytes(std::string_view bytes) override {
-    TextForDisplay(bytes, ErrorShows(), errors_);
+    if (!silenced_) TextForDisplay(bytes, ErrorShows(), errors_);
   }
   void DrawStatusLine(std::string_view text) override {
+    if (silenced_) return;
     errors_ += kReturnToLineStart;
     WriteErrorBytes(text);
     errors_ += kClearToLineEnd;
   }
   void ClearStatusLine() override {
+    if (silenced_) return;
     errors_ += kReturnToLineStart;
     errors_ += kClearToLineEnd;
   }
+  bool ErrorsLost() const override { return false; }
+  void SilenceErrors() override { silenced_ = true; }
+  bool silenced() const { return silenced_; }
   bool ErrorIsTerminal() const override { return error_is_terminal_; }
   int ErrorWidth() override { return error_width_; }
   // Makes standard error act as a terminal of this width.
@@ -69,6 +74,7 @@ class MemoryConsole : public Console {
   bool error_is_terminal_ = false;
   int error_width_ = kWidth;
   bool output_is_terminal_ = false;
+  bool silenced_ = false;
   CharacterSet character_set_ = CharacterSet::Utf8;
 };
 
@@ -104,6 +110,8 @@ class MemoryFileSystem : public FileSystem {
   const std::string& standard_output() const { return standard_output_; }
   std::optional<FileIdentity> StandardOutputIdentity() override;
   std::optional<FileIdentity> StandardInputIdentity() override;
+  // Standard error is a device of its own: no file.
+  std::optional<FileIdentity> StandardErrorIdentity() override { return std::nullopt; }
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
 

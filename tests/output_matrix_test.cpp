@@ -68,8 +68,9 @@ struct Step {
     kFolder,
     kReadOnlyFolder,
     kFifo,
-    kDevice,  // a character device like /dev/full (root only)
-    kHeld,    // the test holds `name` as a run writing it does
+    kDevice,      // a character device like /dev/full (root only)
+    kHeld,        // the test holds `name` as a run writing it does
+    kHeldShared,  // the test holds `name` as a run reading it does (POSIX)
   } kind;
   std::string name;
   std::string what = "";
@@ -87,6 +88,7 @@ struct Expect {
     kPrivate,   // `what`: a sample's bytes, mode 0600
     kReadOnly,  // `what`: a sample's bytes, still read-only
     kLinkTo,    // `what`: still a link to this target
+    kOldThen,   // the user's own bytes, then `what` (a message appended by standard error)
   } kind;
   std::string name;
   std::string what = "";
@@ -97,18 +99,21 @@ struct Expect {
 struct Cell {
   std::string mode;  // the column: decode, -j, -c, --map, --html, jsonl, --rebuild, --patch, -
   std::string row;   // the way the output could go wrong
-  std::vector<Step> setup;
-  std::vector<std::string> arguments;
-  int status;
-  std::string errors;
-  std::vector<Expect> changed;  // every other file is as it was
-  std::string input = "";       // a work file on standard input; empty: an empty file
-  std::string output = "";      // a work file (or /dev/full) standard output goes to
-  bool appended = false;        // standard output appended to `output`, as by >>
+  std::vector<Step> setup = {};
+  std::vector<std::string> arguments = {};
+  int status = 0;
+  std::string errors = "";
+  std::vector<Expect> changed = {};  // every other file is as it was
+  std::string input = "";            // a work file on standard input; empty: an empty file
+  std::string output = "";           // a work file (or /dev/full) standard output goes to
+  bool appended = false;             // standard output appended to `output`, as by >>
   std::string shell_setup = "";
   const char* posix_only = "";  // not empty: why the cell cannot be set up on Windows
   bool not_as_root = false;     // root writes into a read-only folder
   bool root_only = false;       // only root makes a device
+  // Not empty: standard error is appended to this work file (or /dev/full), as by 2>>, and
+  // `errors` is not asked: what lands there is the file's expectation.
+  std::string errors_to = "";
 };
 
 void PrintTo(const Cell& cell, std::ostream* out) {
@@ -270,10 +275,11 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
         case Step::kDevice:
           ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 7)), 0);
           break;
-        case Step::kHeld: {
+        case Step::kHeld:
+        case Step::kHeldShared: {
           int fd = ::open(path.c_str(), O_RDONLY);
           ASSERT_GE(fd, 0) << step.name;
-          ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+          ASSERT_EQ(::flock(fd, (step.kind == Step::kHeld ? LOCK_EX : LOCK_SH) | LOCK_NB), 0);
           held_.push_back(fd);
           break;
         }
@@ -292,6 +298,7 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
         }
         case Step::kFifo:
         case Step::kDevice:
+        case Step::kHeldShared:
           FAIL() << "not on Windows";
 #endif
       }
@@ -337,12 +344,17 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
                  : cell.output.starts_with("/") ? fs::path(cell.output)
                                                 : work_ / cell.output;
     run.output_appended = cell.appended;
-    run.errors = root_ / "err";
+    run.errors = cell.errors_to.empty()            ? root_ / "err"
+                 : cell.errors_to.starts_with("/") ? fs::path(cell.errors_to)
+                                                   : work_ / cell.errors_to;
+    run.errors_appended = !cell.errors_to.empty();
     run.shell_setup = cell.shell_setup;
     int status = terravex::testkit::RunProgram(run);
     ReleaseHeld();
     EXPECT_EQ(status, cell.status);
-    EXPECT_EQ(ReadWholeFile(root_ / "err"), cell.errors);
+    if (cell.errors_to.empty()) {
+      EXPECT_EQ(ReadWholeFile(root_ / "err"), cell.errors);
+    }
 
     std::map<std::string, Snapshot> after = FolderSnapshot(work_);
     for (const Expect& expect : cell.changed) {
@@ -381,6 +393,9 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
         case Expect::kLinkTo:
           EXPECT_EQ(shot.kind, "link");
           EXPECT_EQ(shot.content, expect.what);
+          break;
+        case Expect::kOldThen:
+          EXPECT_EQ(shot.content, kOldBytes + expect.what);
           break;
         case Expect::kAbsent:
           break;
@@ -438,6 +453,12 @@ const Step kLake{S::kSample, "lake.scn", "lake.scn"};
 const Step kJson{S::kMade, "lake.jsonl", "json"};
 const Step kListing{S::kMade, "lake.cod", "listing"};
 const E kRebuilt{E::kSample, "out.scn", "lake.scn"};
+
+// The refusal of a run whose standard error leads to its output `name`, as written there.
+std::string ErrorsLeadTo(const std::string& name) {
+  return "terravex: standard error leads to " + name +
+         ", which this run writes: send it to another file or to the terminal\n";
+}
 
 const Cell kCells[] = {
     // An output that is an input by hard link.
@@ -661,6 +682,111 @@ const Cell kCells[] = {
      {},
      "m.svg"},
 
+    // Standard error's file: an output of the run gets the refusal alone; a file the run reads
+    // gets nothing at all.
+    {.mode = "decode",
+     .row = "standard error is an output",
+     .setup = {kLake, {S::kOld, "lake.cod"}},
+     .arguments = {"lake.scn"},
+     .status = 1,
+     .changed = {{E::kOldThen, "lake.cod", ErrorsLeadTo("lake.cod")}},
+     .errors_to = "lake.cod"},
+    {.mode = "-j",
+     .row = "standard error is an output",
+     .setup = {{S::kSample, "a.scn", "lake.scn"},
+               {S::kSample, "b.scn", "lake.scn"},
+               {S::kOld, "b.map"}},
+     .arguments = {"-j", "2", "a.scn", "b.scn"},
+     .status = 1,
+     .changed = {{E::kOldThen, "b.map", ErrorsLeadTo("b.map")}},
+     .errors_to = "b.map"},
+    {.mode = "--map",
+     .row = "standard error is an output",
+     .setup = {kLake, {S::kOld, "m.svg"}},
+     .arguments = {"--map=m.svg", "lake.scn"},
+     .status = 1,
+     .changed = {{E::kOldThen, "m.svg", ErrorsLeadTo("m.svg")}},
+     .errors_to = "m.svg"},
+    {.mode = "--html",
+     .row = "standard error is an output",
+     .setup = {kLake, {S::kOld, "p.html"}},
+     .arguments = {"-c", "--html=p.html", "lake.scn"},
+     .status = 1,
+     .changed = {{E::kOldThen, "p.html", ErrorsLeadTo("p.html")}},
+     .errors_to = "p.html"},
+    {.mode = "-c",
+     .row = "standard error is the scenery file",
+     .setup = {kLake},
+     .arguments = {"--summary", "-c", "lake.scn"},
+     .status = 1,
+     .errors_to = "lake.scn"},
+    {.mode = "decode",
+     .row = "standard error is another FILE",
+     .setup = {{S::kSample, "a.scn", "lake.scn"}, {S::kSample, "b.scn", "lake.scn"}},
+     .arguments = {"a.scn", "b.scn"},
+     .status = 1,
+     .errors_to = "b.scn"},
+    {.mode = "-",
+     .row = "standard error is standard input's file",
+     .setup = {{S::kSample, "in.scn", "lake.scn"}},
+     .arguments = {"-"},
+     .status = 1,
+     .input = "in.scn",
+     .errors_to = "in.scn"},
+    {.mode = "--rebuild",
+     .row = "standard error is OUT",
+     .setup = {kJson, {S::kOld, "out.scn"}},
+     .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
+     .status = 1,
+     .errors_to = "out.scn"},
+    {.mode = "--rebuild",
+     .row = "standard error is the records",
+     .setup = {kJson},
+     .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
+     .status = 1,
+     .errors_to = "lake.jsonl"},
+    {.mode = "--rebuild",
+     .row = "standard error is the records' own scenery file",
+     .setup = {kLake, {S::kMade, "lake.jsonl", "part_json"}},
+     .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
+     .status = 1,
+     .errors_to = "lake.scn"},
+    {.mode = "--patch",
+     .row = "standard error is the listing",
+     .setup = {kLake, kListing},
+     .arguments = {"--patch", "lake.scn", "lake.cod", "out.scn"},
+     .status = 1,
+     .errors_to = "lake.cod"},
+    {.mode = "--diff",
+     .row = "standard error is NEW",
+     .setup = {kLake, {S::kSample, "new.scn", "lake.scn"}},
+     .arguments = {"--diff", "lake.scn", "new.scn"},
+     .status = 2,
+     .errors_to = "new.scn"},
+    {.mode = "--textconv",
+     .row = "standard error is the scenery file",
+     .setup = {kLake},
+     .arguments = {"--textconv", "lake.scn"},
+     .status = 1,
+     .errors_to = "lake.scn"},
+    // A message that cannot be written fails the run: a summary, or the line of a rebuild (whose
+    // OUT is complete all the same).
+    {.mode = "-c",
+     .row = "standard error is full",
+     .setup = {kLake},
+     .arguments = {"--summary", "-c", "lake.scn"},
+     .status = 1,
+     .posix_only = kPosixOnly,
+     .errors_to = "/dev/full"},
+    {.mode = "--rebuild",
+     .row = "standard error is full",
+     .setup = {kJson},
+     .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
+     .status = 1,
+     .changed = {kRebuilt},
+     .posix_only = kPosixOnly,
+     .errors_to = "/dev/full"},
+
     // Another run is writing the file (the test holds it as a decode does).
     {"decode",
      "another run writes the output",
@@ -722,6 +848,22 @@ const Cell kCells[] = {
      false,
      "",
      kPosixOnly},
+
+    // Another run only reads the file: the refusal says so.
+    {.mode = "decode",
+     .row = "another run reads the output",
+     .setup = {kLake, {S::kOld, "lake.cod"}, {S::kHeldShared, "lake.cod"}},
+     .arguments = {"-q", "lake.scn"},
+     .status = 1,
+     .errors = "terravex: lake.scn: lake.cod is being read by another run\n",
+     .posix_only = kPosixOnly},
+    {.mode = "--rebuild",
+     .row = "another run reads OUT",
+     .setup = {kJson, {S::kOld, "out.scn"}, {S::kHeldShared, "out.scn"}},
+     .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
+     .status = 1,
+     .errors = "terravex: out.scn is being read by another run\n",
+     .posix_only = kPosixOnly},
 
     // OUT that is no regular file, or a link.
     {"--rebuild",
@@ -935,6 +1077,55 @@ const Cell kCells[] = {
      false,
      "",
      kPosixOnly},
+
+    // Every other mode on a full standard output: the same message, and a failure status (--diff
+    // keeps its own, 2 for trouble).
+    {.mode = "--set",
+     .row = "standard output is full",
+     .setup = {kLake},
+     .arguments = {"--set", "1:from=2", "lake.scn", "-"},
+     .status = 1,
+     .errors = "terravex: Cannot write standard output: " + kNoSpace + "\n",
+     .output = "/dev/full",
+     .posix_only = kPosixOnly},
+    {.mode = "--diff",
+     .row = "standard output is full",
+     .setup = {kLake, {S::kSample, "new.scn", "valley.sc1"}},
+     .arguments = {"--diff", "lake.scn", "new.scn"},
+     .status = 2,
+     .errors = "terravex: Cannot write standard output: " + kNoSpace + "\n",
+     .output = "/dev/full",
+     .posix_only = kPosixOnly},
+    {.mode = "--diff --stat",
+     .row = "standard output is full",
+     .setup = {kLake, {S::kSample, "new.scn", "valley.sc1"}},
+     .arguments = {"--diff", "--stat", "lake.scn", "new.scn"},
+     .status = 2,
+     .errors = "terravex: Cannot write standard output: " + kNoSpace + "\n",
+     .output = "/dev/full",
+     .posix_only = kPosixOnly},
+    {.mode = "--textconv",
+     .row = "standard output is full",
+     .setup = {kLake},
+     .arguments = {"--textconv", "lake.scn"},
+     .status = 1,
+     .errors = "terravex: Cannot write standard output: " + kNoSpace + "\n",
+     .output = "/dev/full",
+     .posix_only = kPosixOnly},
+    {.mode = "--list-types",
+     .row = "standard output is full",
+     .arguments = {"--list-types"},
+     .status = 1,
+     .errors = "terravex: Cannot write standard output: " + kNoSpace + "\n",
+     .output = "/dev/full",
+     .posix_only = kPosixOnly},
+    {.mode = "--help",
+     .row = "standard output is full",
+     .arguments = {"--help"},
+     .status = 1,
+     .errors = "terravex: Cannot write standard output: " + kNoSpace + "\n",
+     .output = "/dev/full",
+     .posix_only = kPosixOnly},
 
     // A full disk, as a file size limit gives it.
     {"decode",

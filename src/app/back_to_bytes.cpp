@@ -195,6 +195,7 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
   // OUT replaces what its name leads to: never one of the files being read, nor the scenery
   // file the records came from.
   OutputClaims claims;
+  claims.ClaimStandardError(file_system.StandardErrorIdentity());
   std::vector<Input> inputs;
   for (std::size_t i = 0; i + 1 < files.size(); ++i) {
     inputs.push_back(OpenInput(file_system, files[i]));
@@ -212,6 +213,7 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
                         source->name + ", the scenery file " + inputs[0].name + " was made from");
     }
   }
+  RefuseStandardErrorOnItsFiles(claims, console);
   Destination out(file_system, console, claims, files.back(), inputs.front().opening.identity);
   std::string summary;
   if (options.back_to_bytes == BackToBytes::Rebuild) {

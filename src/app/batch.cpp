@@ -238,6 +238,7 @@ void BatchRun::ShowTotal() {
 void BatchRun::ClaimTheFiles() {
   const std::vector<std::string>& files = options_.files;
   claims_.ClaimStandardOutput(file_system_.StandardOutputIdentity());
+  claims_.ClaimStandardError(file_system_.StandardErrorIdentity());
   for (std::size_t i = 0; i < files.size(); ++i) {
     auto owner = static_cast<OutputClaims::Owner>(i);
     if (files[i] == kStandardInputFile) {
@@ -256,6 +257,8 @@ void BatchRun::ClaimTheFiles() {
       claims_.ClaimOutput(file_system_, name, owner);
     }
   }
+  // Before any job writes a line there.
+  RefuseStandardErrorOnItsFiles(claims_, console_);
 }
 
 // With --parents, the folders between the output folder and the outputs.

@@ -8,6 +8,7 @@
 #include "app/diff_run.h"
 #include "app/option_table.h"
 #include "app/run_outcome.h"
+#include "output/output_claims.h"
 #include "output/type_list.h"
 #include "platform/path_parts.h"
 #include "platform/run_failure.h"
@@ -317,9 +318,46 @@ std::string_view VersionText() {
   return kVersion;
 }
 
+namespace {
+
+// Every file the command line names (OUT included, and the file behind standard input when a
+// FILE is -), as files no message may be written to: a run whose standard error leads to one is
+// refused before any mode begins, and writes nothing at all.
+void RefuseStandardErrorOnTheFilesNamed(const BatchOptions& options, Console& console,
+                                        FileSystem& file_system) {
+  OutputClaims claims;
+  claims.ClaimStandardError(file_system.StandardErrorIdentity());
+  std::vector<std::string> named = options.files;
+  if (!options.base.empty()) named.push_back(options.base);
+  for (const std::string& name : named) {
+    claims.ClaimInput(name == kStandardInputFile ? file_system.StandardInputIdentity()
+                                                 : file_system.Identify(name),
+                      OutputClaims::kWholeRun, name);
+  }
+  RefuseStandardErrorOnItsFiles(claims, console);
+}
+
+int RunMode(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock) {
+  if (options.back_to_bytes != BackToBytes::None) {
+    return RunBackToBytes(options, console, file_system);
+  }
+  if (options.diff) return RunDiff(options, console, file_system);
+  if (options.textconv) return RunRecordLines(options, console, file_system);
+  return RunBatch(options, console, file_system, clock);
+}
+
+}  // namespace
+
 int RunCommandLine(const std::vector<std::string_view>& arguments, Console& console,
                    FileSystem& file_system, Clock& clock) {
   Command command = ParseCommandLine(arguments);
+  // A message that could not be written to standard error is a failure of the run too, where
+  // the mode's status did not already say so: --diff calls it trouble.
+  const int failure_status = command.options.diff ? kStatusTrouble : kStatusRunFailure;
+  const auto with_errors_written = [&](int status) {
+    if (!console.ErrorsLost()) return status;
+    return command.options.diff || status == kStatusDone ? failure_status : status;
+  };
   switch (command.action) {
     case Command::Action::Help:
     case Command::Action::Version:
@@ -337,18 +375,22 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
     }
     case Command::Action::UsageError:
       break;
-    case Command::Action::Decode:
-      if (command.options.back_to_bytes != BackToBytes::None) {
-        return RunBackToBytes(command.options, console, file_system);
+    case Command::Action::Decode: {
+      const BatchOptions& options = command.options;
+      const bool decode =
+          options.back_to_bytes == BackToBytes::None && !options.diff && !options.textconv;
+      if (std::optional<std::string> shared = decode ? SharedOutputError(options) : std::nullopt) {
+        command.error = *shared;
+        break;
       }
-      if (command.options.diff) return RunDiff(command.options, console, file_system);
-      if (command.options.textconv) {
-        return RunRecordLines(command.options, console, file_system);
+      try {
+        RefuseStandardErrorOnTheFilesNamed(options, console, file_system);
+      } catch (const RunFailure& failure) {
+        console.WriteError(std::string(kProgram) + failure.what());
+        return failure_status;
       }
-      std::optional<std::string> shared = SharedOutputError(command.options);
-      if (!shared) return RunBatch(command.options, console, file_system, clock);
-      command.error = *shared;
-      break;
+      return with_errors_written(RunMode(options, console, file_system, clock));
+    }
   }
   console.WriteError(std::string(kProgram) + command.error);
   console.WriteError(kHint);

@@ -14,6 +14,9 @@
 namespace terravex {
 namespace {
 
+// The one decode's outputs, as their claims name their owner: its scenery file is its own.
+constexpr OutputClaims::Owner kDialogueOwner = 0;
+
 constexpr int kBannerColumn = 30;
 constexpr std::string_view kBanner[] = {
     "Terravex ",
@@ -156,10 +159,15 @@ void Dialogue::Execute() {
   screen_.WriteText("Decoded data will be written to - ");
   screen_.WriteText(AsciiUpper(request.base_name + ".cod"));
   screen_.EndLine();
-  // The screen is standard output: a listing or map that leads there would mix with it.
+  // The screen is standard output: a listing or map that leads there would mix with it. Standard
+  // error, where a failure is shown too, may lead neither to the outputs nor to the scenery file.
   OutputClaims claims;
   claims.ClaimStandardOutput(file_system_.StandardOutputIdentity());
-  job_.CreateOutputs(request, claims);
+  claims.ClaimStandardError(file_system_.StandardErrorIdentity());
+  claims.ClaimInput(file_system_.Identify(request.scenery_name), kDialogueOwner,
+                    "the scenery file " + request.scenery_name);
+  RefuseStandardErrorOnItsFiles(claims, console_);
+  job_.CreateOutputs(request, claims, kDialogueOwner);
 
   screen_.EndLine();
   screen_.WriteText(kStartText);

@@ -95,6 +95,7 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
   Side new_side = Open(file_system, options.files[1]);
   // The report is the run's one output, on standard output, which must lead to neither file.
   OutputClaims claims;
+  claims.ClaimStandardError(file_system.StandardErrorIdentity());
   for (const Side* side : {&old_side, &new_side}) {
     claims.ClaimInput(side->opening.identity, OutputClaims::kWholeRun,
                       "the scenery file " + side->name);
@@ -157,6 +158,7 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
 void WriteLines(const BatchOptions& options, FileSystem& file_system) {
   Side side = Open(file_system, options.files[0]);
   OutputClaims claims;
+  claims.ClaimStandardError(file_system.StandardErrorIdentity());
   claims.ClaimInput(side.opening.identity, OutputClaims::kWholeRun,
                     "the scenery file " + side.name);
   OutputSet outputs(file_system, claims, kReportOwner, side.opening.identity);

@@ -1,11 +1,12 @@
 // The files a run reads and writes, claimed before any output is opened, so that no output
 // leads to an input of the run (a scenery file, the file behind standard input), to standard
-// output's file, or to an output of another FILE of the batch. A file is claimed by its identity
-// and, since an output may not be there yet, by its place too (its folder and last part): two
-// names of one new file are then told apart before either is created. The FILEs of a batch
-// decoded at once ask from their own threads.
+// output's or standard error's file, or to an output of another FILE of the batch. A file is
+// claimed by its identity and, since an output may not be there yet, by its place too (its folder
+// and last part): two names of one new file are then told apart before either is created. The FILEs
+// of a batch decoded at once ask from their own threads.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,9 @@ class OutputClaims {
   void ClaimInput(const std::optional<FileIdentity>& file, Owner owner, std::string what);
   // Standard output's file: refused to every output but the listing sent there.
   void ClaimStandardOutput(const std::optional<FileIdentity>& file);
+  // Standard error's file, on the same terms: an output sent to standard output may share it,
+  // as the user joined the two (2>&1).
+  void ClaimStandardError(const std::optional<FileIdentity>& file);
   // An output by its name: the file it leads to, if any, and its place. Two owners that claim
   // one file are both refused it when they ask, so neither empties it.
   void ClaimOutput(FileSystem& file_system, const std::string& name, Owner owner);
@@ -41,6 +45,15 @@ class OutputClaims {
   std::optional<std::string> HeldAgainst(const std::optional<FileIdentity>& file, Owner owner,
                                          bool to_standard_output = false) const;
 
+  // A file of the run that standard error leads to, as its claim names it.
+  struct ErrorFile {
+    std::string what;
+    bool read = false;  // an input: nothing may be written there
+  };
+  // The input or output claimed so far that standard error leads to; none when it leads to
+  // none of them (or to no file).
+  std::optional<ErrorFile> StandardErrorFile() const;
+
  private:
   // A file by its identity (empty last part), or a place by its folder and last part.
   struct Key {
@@ -48,16 +61,22 @@ class OutputClaims {
     std::string last_part;
     auto operator<=>(const Key&) const = default;
   };
+  enum class Role : std::uint8_t { Input, Output, StandardOutput, StandardError };
   struct Claimant {
     Owner owner;
     std::string what;
-    bool standard_output = false;
+    Role role;
   };
   void Add(Key key, Claimant claimant);
   std::optional<std::string> Held(const Key& key, Owner owner, bool to_standard_output) const;
 
   mutable std::mutex mutex_;
+  std::optional<FileIdentity> standard_error_;
   std::multimap<Key, Claimant> claims_;
 };
+
+// Refuses the run (RunFailure) when standard error leads to a file it claims, before anything is
+// written there. To a file it reads, not even the refusal is written: standard error is silenced.
+void RefuseStandardErrorOnItsFiles(const OutputClaims& claims, Console& console);
 
 }  // namespace terravex

@@ -38,6 +38,12 @@ class Console : public ByteSink {
   virtual void ClearStatusLine() = 0;
   virtual bool ErrorIsTerminal() const = 0;
   virtual int ErrorWidth() = 0;
+  // A write to standard error has failed (a full device, say): a message was lost, and the run
+  // cannot end as if all was well.
+  virtual bool ErrorsLost() const = 0;
+  // Standard error leads to a file the run reads: nothing more is written to it, not even a
+  // failure's message (the null device takes its place where the system allows).
+  virtual void SilenceErrors() = 0;
 };
 
 // The control sequences of a status line: back to the start of the line, and clear to its end.

@@ -39,8 +39,9 @@ std::string OutputIsSceneryFailure(std::string_view name) {
   return "Cannot create " + std::string(name) + ": it leads to the scenery file";
 }
 
-std::string OutputIsLockedFailure(std::string_view name) {
-  return std::string(name) + " is being written by another run";
+std::string OutputIsLockedFailure(std::string_view name, HeldBy held_by) {
+  return std::string(name) + (held_by == HeldBy::Readers ? " is being read" : " is being written") +
+         " by another run";
 }
 
 std::string ReplacedIsNoRegularFileFailure(std::string_view name) {

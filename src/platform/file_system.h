@@ -96,6 +96,8 @@ class FileSystem {
   virtual std::optional<FileIdentity> StandardOutputIdentity() = 0;
   // The file behind standard input, on the same terms.
   virtual std::optional<FileIdentity> StandardInputIdentity() = 0;
+  // The file standard error leads to, on the same terms.
+  virtual std::optional<FileIdentity> StandardErrorIdentity() = 0;
 
   // The file a name leads to (links followed), without opening it for writing; none when the
   // name leads nowhere.
@@ -134,8 +136,12 @@ std::string FileFailure(std::string_view what, std::string_view name, int error_
 
 // The message that refuses an output name leading to the scenery file.
 std::string OutputIsSceneryFailure(std::string_view name);
-// The message that refuses an output another run holds.
-std::string OutputIsLockedFailure(std::string_view name);
+// Who holds a file that a run cannot lock for itself: a run writing it, or runs that only read
+// it (as --rebuild and --patch hold what they read).
+enum class HeldBy : std::uint8_t { Writer, Readers };
+// The message that refuses an output another run holds: "NAME is being written by another run",
+// or "NAME is being read by another run".
+std::string OutputIsLockedFailure(std::string_view name, HeldBy held_by = HeldBy::Writer);
 // The messages that refuse to replace a device, a pipe, a socket or a folder, and a file with
 // other hard links.
 std::string ReplacedIsNoRegularFileFailure(std::string_view name);
@@ -150,6 +156,8 @@ inline constexpr bool kNamesIgnoreCase = false;
 
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
+// Standard error's file in messages, as an output that leads there is refused.
+inline constexpr std::string_view kStandardErrorFileName = "standard error's file";
 // The name of standard input in messages.
 inline constexpr std::string_view kStandardInputName = "standard input";
 // The reasons a read of standard input as a scenery file is refused.

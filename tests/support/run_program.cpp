@@ -85,7 +85,8 @@ int RunProgram(const ProgramRun& run) {
     return -1;
   }
   HANDLE input = Inheritable(run.input, GENERIC_READ, OPEN_EXISTING);
-  HANDLE errors = Inheritable(run.errors, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE errors = run.errors_appended ? Inheritable(run.errors, FILE_APPEND_DATA, OPEN_ALWAYS)
+                                      : Inheritable(run.errors, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE output = INVALID_HANDLE_VALUE;
   HANDLE pipe_reader = INVALID_HANDLE_VALUE;
   if (run.output_closed_after_first_byte) {
@@ -163,7 +164,8 @@ int RunProgram(const ProgramRun& run) {
   std::string program = run.shell_setup + "timeout " + std::to_string(kRunSeconds) + " " +
                         ShellQuoted(run.program.string());
   for (const std::string& argument : run.arguments) program += " " + ShellQuoted(argument);
-  program += " < " + ShellQuoted(run.input.string()) + " 2> " + ShellQuoted(run.errors.string());
+  program += " < " + ShellQuoted(run.input.string()) + (run.errors_appended ? " 2>> " : " 2> ") +
+             ShellQuoted(run.errors.string());
   std::string command = "cd " + ShellQuoted(run.folder.string()) + " && ";
   if (!run.output_closed_after_first_byte) {
     std::string redirection = run.output_appended ? " >> " : " > ";

@@ -24,6 +24,8 @@ struct ProgramRun {
   bool output_closed_after_first_byte = false;
   // Standard output is appended to the output file instead of replacing it.
   bool output_appended = false;
+  // Standard error is appended to the errors file instead of replacing it.
+  bool errors_appended = false;
 };
 
 // The exit status of the run; -1 when it did not exit by itself.

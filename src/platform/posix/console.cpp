@@ -1,4 +1,5 @@
 // The console on POSIX: standard input and output, with the line editor at a terminal.
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -127,6 +128,16 @@ void PosixConsole::DrawStatusLine(std::string_view text) {
 
 void PosixConsole::ClearStatusLine() {
   WriteStandardErrorControl(std::string(kReturnToLineStart) + std::string(kClearToLineEnd));
+}
+
+bool PosixConsole::ErrorsLost() const {
+  return StandardErrorFailed();
+}
+
+void PosixConsole::SilenceErrors() {
+  // In its place, so that no write to standard error by any part of the program reaches the file.
+  UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (!null || ::dup2(null.get(), STDERR_FILENO) < 0) ::close(STDERR_FILENO);
 }
 
 int PosixConsole::ErrorWidth() {

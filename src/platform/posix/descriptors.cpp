@@ -1,6 +1,7 @@
 #include "platform/posix/descriptors.h"
 
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,16 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
     if (WouldBlock(errno) && WaitUntilReady(fd, POLLIN)) continue;
     return -1;
   }
+}
+
+HeldBy LockRefusedBy(int fd) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_SH | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) return HeldBy::Writer;
+  ::flock(fd, LOCK_UN);
+  return HeldBy::Readers;
 }
 
 }  // namespace terravex

@@ -49,6 +49,10 @@ bool WriteAll(int fd, const char* data, std::size_t size);
 // descriptor; 0 at the end of the input, -1 with errno set on failure.
 ssize_t ReadSome(int fd, char* buffer, std::size_t size);
 
+// Who holds the file of `fd` when its exclusive lock was refused: readers alone when a shared
+// lock can still be taken (and is let go at once), a writer otherwise.
+HeldBy LockRefusedBy(int fd);
+
 // The identity of the file a stat describes.
 FileIdentity IdentityOf(const struct stat& st);
 

@@ -103,7 +103,9 @@ class PosixOutputFile : public OutputFile {
   // refusing to write it.
   void Lock() override {
     if (!regular_ || held_) return;
-    if (!TryLock() && errno == EWOULDBLOCK) throw RunFailure(OutputIsLockedFailure(name_));
+    if (!TryLock() && errno == EWOULDBLOCK) {
+      throw RunFailure(OutputIsLockedFailure(name_, LockRefusedBy(fd_.get())));
+    }
     held_ = true;
   }
 
@@ -324,6 +326,10 @@ std::optional<FileIdentity> PosixFileSystem::StandardOutputIdentity() {
 
 std::optional<FileIdentity> PosixFileSystem::StandardInputIdentity() {
   return StandardFileIdentity(STDIN_FILENO);
+}
+
+std::optional<FileIdentity> PosixFileSystem::StandardErrorIdentity() {
+  return StandardFileIdentity(STDERR_FILENO);
 }
 
 std::optional<FileIdentity> PosixFileSystem::Identify(const std::string& name) {

@@ -180,7 +180,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::CreateReplacement(const std::s
     if (!S_ISREG(st.st_mode)) throw RunFailure(ReplacedIsNoRegularFileFailure(name));
     if (st.st_nlink > 1) throw RunFailure(ReplacedHasHardLinksFailure(name));
     if (!TryLock(replaced.get()) && errno == EWOULDBLOCK) {
-      throw RunFailure(OutputIsLockedFailure(name));
+      throw RunFailure(OutputIsLockedFailure(name, LockRefusedBy(replaced.get())));
     }
     mode = st.st_mode & kModeBits;
   } else if (errno != ENOENT) {

@@ -35,6 +35,8 @@ class PosixConsole : public Console {
   void ClearStatusLine() override;
   bool ErrorIsTerminal() const override { return error_is_terminal_; }
   int ErrorWidth() override;
+  bool ErrorsLost() const override;
+  void SilenceErrors() override;
 
  private:
   void WriteOut(const char* data, std::size_t size);
@@ -63,6 +65,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
   std::optional<FileIdentity> StandardOutputIdentity() override;
   std::optional<FileIdentity> StandardInputIdentity() override;
+  std::optional<FileIdentity> StandardErrorIdentity() override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;

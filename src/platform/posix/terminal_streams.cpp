@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -65,6 +66,13 @@ TerminalStream& StandardErrorStream() {
   return stream;
 }
 
+// A write to standard error has failed since the run began.
+std::atomic<bool> standard_error_failed{false};
+
+void ErrorWritten(bool written) {
+  if (!written) standard_error_failed = true;
+}
+
 bool OutputWritten(bool written) {
   if (!written && errno == EPIPE) throw Interruption(StopCause::ClosedPipe);
   return written;
@@ -85,7 +93,11 @@ bool WriteStandardOutput(const char* data, std::size_t size) {
 }
 
 void WriteStandardError(std::string_view bytes) {
-  StandardErrorStream().Write(bytes);
+  ErrorWritten(StandardErrorStream().Write(bytes));
+}
+
+bool StandardErrorFailed() {
+  return standard_error_failed;
 }
 
 bool WriteStandardOutputControl(std::string_view sequence) {
@@ -93,7 +105,7 @@ bool WriteStandardOutputControl(std::string_view sequence) {
 }
 
 void WriteStandardErrorControl(std::string_view sequence) {
-  StandardErrorStream().WriteControl(sequence);
+  ErrorWritten(StandardErrorStream().WriteControl(sequence));
 }
 
 bool FinishStandardOutput() {

@@ -18,8 +18,11 @@ CharacterSet LocaleCharacterSet();
 // a reader that has gone (EPIPE) ends the run quietly, as for any program that writes into a
 // pipe: Interruption with StopCause::ClosedPipe.
 bool WriteStandardOutput(const char* data, std::size_t size);
-// Text to standard error, shown by the rule at a terminal; nothing more can be done if it fails.
+// Text to standard error, shown by the rule at a terminal; a failure is only kept, for
+// StandardErrorFailed: nothing more can be shown.
 void WriteStandardError(std::string_view bytes);
+// A write to standard error has failed since the run began.
+bool StandardErrorFailed();
 
 // A control sequence of the tool's own (clear the screen, redraw a status line), as it is, after
 // what waits of the text before it.

@@ -153,23 +153,32 @@ void WindowsConsole::WriteError(std::string_view message) {
 }
 
 void WindowsConsole::WriteErrorBytes(std::string_view bytes) {
-  // Nothing more can be done if this fails.
-  if (error_is_console_) {
-    WriteAllToConsole(error_, WideFromUtf8(TextForDisplay(bytes, ShownBytes::Utf8Terminal)));
-  } else {
-    WriteAll(error_, bytes.data(), bytes.size());
-  }
+  if (silenced_) return;
+  // Nothing more can be shown if this fails; the failure is kept for the run's status.
+  bool written =
+      error_is_console_
+          ? WriteAllToConsole(error_, WideFromUtf8(TextForDisplay(bytes, ShownBytes::Utf8Terminal)))
+          : WriteAll(error_, bytes.data(), bytes.size());
+  if (!written) errors_lost_ = true;
 }
 
 void WindowsConsole::DrawStatusLine(std::string_view text) {
+  if (silenced_) return;
   WriteAllToConsole(error_, WideFromUtf8(std::string(kReturnToLineStart) +
                                          TextForDisplay(text, ShownBytes::Utf8Terminal) +
                                          std::string(kClearToLineEnd)));
 }
 
 void WindowsConsole::ClearStatusLine() {
+  if (silenced_) return;
   WriteAllToConsole(error_,
                     WideFromUtf8(std::string(kReturnToLineStart) + std::string(kClearToLineEnd)));
+}
+
+void WindowsConsole::SilenceErrors() {
+  silenced_ = true;
+  // The C library's standard error too, which reports an internal error.
+  std::freopen("NUL", "w", stderr);
 }
 
 int WindowsConsole::ErrorWidth() {

@@ -337,6 +337,12 @@ std::optional<FileIdentity> WindowsFileSystem::StandardInputIdentity() {
   return identity;
 }
 
+std::optional<FileIdentity> WindowsFileSystem::StandardErrorIdentity() {
+  FileIdentity identity;
+  if (!DiskFileIdentity(::GetStdHandle(STD_ERROR_HANDLE), identity)) return std::nullopt;
+  return identity;
+}
+
 std::optional<FileIdentity> WindowsFileSystem::Identify(const std::string& name) {
   if (name.find('\0') != std::string::npos) return std::nullopt;
   std::wstring wide = WideFromUtf8(name);

@@ -3,6 +3,7 @@
 // inside the program and wide characters at every system call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ class WindowsConsole : public Console {
   // A console that takes the terminal's escape sequences (a status line is redrawn with them).
   bool ErrorIsTerminal() const override { return error_takes_escapes_; }
   int ErrorWidth() override;
+  bool ErrorsLost() const override { return errors_lost_; }
+  void SilenceErrors() override;
 
  private:
   bool ReadTypedAnswer(std::string& answer);
@@ -46,9 +49,11 @@ class WindowsConsole : public Console {
   bool output_is_console_;
   bool error_is_console_;
   bool error_takes_escapes_;
-  AnswerLines lines_;                // answers from a pipe or a file
-  BasicAnswerLines<wchar_t> typed_;  // answers typed at the console
-  bool typing_ended_ = false;        // Ctrl+Z has ended the typing
+  std::atomic<bool> errors_lost_{false};  // a write to standard error failed
+  std::atomic<bool> silenced_{false};     // nothing more goes to standard error
+  AnswerLines lines_;                     // answers from a pipe or a file
+  BasicAnswerLines<wchar_t> typed_;       // answers typed at the console
+  bool typing_ended_ = false;             // Ctrl+Z has ended the typing
   // What the console is shown, by the terminal rule; a UTF-8 character that the end of one write
   // cuts waits there for the next.
   TerminalText shown_{ShownBytes::Utf8Terminal};
@@ -65,6 +70,7 @@ class WindowsFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> StandardOutput(const FileIdentity& keep) override;
   std::optional<FileIdentity> StandardOutputIdentity() override;
   std::optional<FileIdentity> StandardInputIdentity() override;
+  std::optional<FileIdentity> StandardErrorIdentity() override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
   void CreateFolder(const std::string& name) override;
   SceneryOpening ReadStandardInput(std::int64_t most_bytes) override;
