@@ -256,6 +256,20 @@ TEST(CommandLineTest, UsageErrorsSayWhatWasWrong) {
       {{"--html=a.scn", "b.scn"},
        "--html names the scenery file 'a.scn'; give the page's name, as in --html=FILE.html"},
       {{"--html=", "f"}, "empty file name for --html"},
+      // A map or page on standard output takes it alone.
+      {{"--map=-", "-c", "f"},
+       "--map=- writes to standard output, where the listing goes (-c, --only, or the FILE - "
+       "without -o): name a file, or send the listing to one"},
+      {{"--html=-", "-"},
+       "--html=- writes to standard output, where the listing goes (-c, --only, or the FILE - "
+       "without -o): name a file, or send the listing to one"},
+      {{"--map=-", "--only=1D", "f"},
+       "--map=- writes to standard output, where the listing goes (-c, --only, or the FILE - "
+       "without -o): name a file, or send the listing to one"},
+      {{"--map=-", "--html=-", "f"},
+       "--map=- and --html=- would both write to standard output: name a file for one of them"},
+      {{"--diff", "--map=-", "a", "b"},
+       "--diff writes its report to standard output: give the map a file, as --map=FILE.svg"},
       {{"--html=v.html", "--format=jsonl", "f"},
        "--html cannot be used with --format: the viewer shows the text listing"},
       {{"--html=v.html", "--only=1D", "-c", "f"},

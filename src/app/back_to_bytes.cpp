@@ -22,7 +22,6 @@ namespace terravex {
 namespace {
 
 constexpr std::string_view kProgram = "terravex: ";
-constexpr std::string_view kStandardOutputFile = "-";
 constexpr std::string_view kSc1Extension = ".SC1";
 
 // An input, opened read-only and held shared.

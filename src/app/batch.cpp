@@ -126,6 +126,7 @@ std::vector<std::string> OutputNames(const DecodeRequest& request) {
   if (!request.viewer_page_name.empty() && !request.no_listing) {
     names.push_back(request.viewer_page_name);
   }
+  std::erase(names, kStandardOutputFile);
   return names;
 }
 
@@ -176,7 +177,7 @@ class BatchRun {
   struct FileSummary {
     std::string name;
     RecordSummary summary;
-    bool to_error;  // the listing went to standard output
+    bool to_error;  // an output of the FILE went to standard output
   };
   // Shows the FILE's summary, if any, even with -q (it was asked for): on standard error when the
   // listing went to standard output; tab-separated when it is all that is written, off a terminal.
@@ -306,7 +307,10 @@ bool BatchRun::DecodeFile(const std::string& file, OutputClaims::Owner owner, Fi
     NoteListing(job, to_stdout);
     showing.Ended();
     if (options_.summary && job.summary()) {
-      summaries_[owner].emplace(FileSummary{name, *job.summary(), to_stdout});
+      // Standard output carries the listing, the map or the page: the summary goes beside it.
+      const bool output_there = to_stdout || options_.svg_map.to_standard_output() ||
+                                options_.viewer_page.to_standard_output();
+      summaries_[owner].emplace(FileSummary{name, *job.summary(), output_there});
     }
     if (options_.quiet || options_.no_listing) return true;
     // The listing's last line is open on the terminal that also shows the summary.

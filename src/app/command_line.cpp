@@ -70,6 +70,10 @@ OptionError DiffError(const BatchOptions& options, const std::set<std::string_vi
   if (options.svg_map.place == ExtraOutput::Place::BesideListing) {
     return std::string("--diff draws its map into the file named: give --map=FILE.svg");
   }
+  if (options.svg_map.to_standard_output()) {
+    return std::string(
+        "--diff writes its report to standard output: give the map a file, as --map=FILE.svg");
+  }
   if (options.diff_stat && options.form == ListingForm::JsonLines) {
     return std::string(
         "--stat cannot be used with --format=jsonl: its last object holds the counts");
@@ -277,6 +281,23 @@ OptionError DecodeError(const BatchOptions& options, const std::set<std::string_
   if (options.viewer_page.place == ExtraOutput::Place::Named && options.files.size() > 1) {
     return "--html=FILE.html shows one FILE, not " + files +
            "; --html alone writes NAME.html beside each listing";
+  }
+  // Standard output takes one output of the run: a map or page there leaves the listing to its
+  // file, and the summary goes to standard error.
+  const bool listing_to_stdout =
+      options.listing_to_stdout || options.only || (inputs > 0 && options.output_folder.empty());
+  for (const auto& [extra, option] :
+       {std::pair{&options.svg_map, "--map=-"}, std::pair{&options.viewer_page, "--html=-"}}) {
+    if (extra->to_standard_output() && listing_to_stdout) {
+      return std::string(option) +
+             " writes to standard output, where the listing goes (-c, --only, or the FILE - "
+             "without -o): name a file, or send the listing to one";
+    }
+  }
+  if (options.svg_map.to_standard_output() && options.viewer_page.to_standard_output()) {
+    return std::string(
+        "--map=- and --html=- would both write to standard output: name a file "
+        "for one of them");
   }
   // "--map lake.svg lake.scn" once named the map: a FILE of the option's extension is refused,
   // never decoded as scenery.

@@ -26,6 +26,8 @@ struct ExtraOutput {
   std::string name;  // the file, when Named
 
   bool wanted() const { return place != Place::None; }
+  // Named - : written to standard output.
+  bool to_standard_output() const { return place == Place::Named && name == kStandardOutputFile; }
   // The file for a FILE whose listing is base_name plus its extension.
   std::string FileFor(std::string_view base_name, std::string_view extension) const {
     return place == Place::Named ? name : std::string(base_name) + std::string(extension);

@@ -186,16 +186,20 @@ void DecodeJob::CreateOutputs(const DecodeRequest& request, OutputClaims& claims
   if (walk_sinks_ && !json && (request.summary || request.no_listing)) {
     walk_sinks_->summary.emplace(length_);
   }
+  // An SVG map or a page named - goes to standard output, which then carries nothing else.
+  auto open = [&](const std::string& name, std::string role) -> OutputFile& {
+    return name == kStandardOutputFile ? outputs.OpenStandardOutput()
+                                       : outputs.Open(name, std::move(role));
+  };
   if (!request.svg_map_name.empty()) {
     svg_map_ = std::make_unique<SvgOutput>(
-        SvgOutput{outputs.Open(request.svg_map_name, "the SVG map"), request.scenery_name, {}});
+        SvgOutput{open(request.svg_map_name, "the SVG map"), request.scenery_name, {}});
     outputs.WhenCommitted(svg_map_->file, [this] {
       WriteSvgMap(svg_map_->drawing, svg_map_->scenery_name, svg_map_->file);
     });
   }
   if (viewer) {
-    viewer_ =
-        std::make_unique<ViewerOutput>(outputs.Open(request.viewer_page_name, "the viewer page"));
+    viewer_ = std::make_unique<ViewerOutput>(open(request.viewer_page_name, "the viewer page"));
     viewer_->scenery_name = request.scenery_name;
     if (svg_map_) viewer_->drawing = &svg_map_->drawing;
     listing_->tee.AlsoTo(viewer_->chunks);

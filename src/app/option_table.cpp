@@ -259,13 +259,14 @@ constexpr OptionRow kOptionRows[] = {
      "write the listing to standard output, and no map"},
     {kNoShortName, "map", "FILE.svg", Decode | Diff, Action::Decode, SetSvgMap,
      "\nalso draw the decoded records as an SVG map: NAME.svg beside each\n"
-     "listing, or FILE.svg for the one FILE; with --diff, FILE.svg shows both\n"
-     "files' marks with the added, removed, changed and moved ones set apart",
+     "listing, or FILE.svg for the one FILE (- for standard output); with\n"
+     "--diff, FILE.svg shows both files' marks with the added, removed,\n"
+     "changed and moved ones set apart",
      SetSvgMapBesideListing},
     {kNoShortName, "html", "FILE.html", Decode, Action::Decode, SetViewerPage,
      "\nalso write a viewer page, the map beside the listing: NAME.html beside\n"
-     "each listing, or FILE.html for the one FILE (at most 16 MiB of each;\n"
-     "choose a stretch with -s and -e)",
+     "each listing, or FILE.html for the one FILE (- for standard output; at\n"
+     "most 16 MiB of each; choose a stretch with -s and -e)",
      SetViewerPageBesideListing},
     {'j', "jobs", "N", Decode, Action::Decode, SetJobs,
      "decode N FILEs at once, each on a thread of its own (default: 1;\n"

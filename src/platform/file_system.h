@@ -154,6 +154,8 @@ inline constexpr bool kNamesIgnoreCase = true;
 inline constexpr bool kNamesIgnoreCase = false;
 #endif
 
+// The file name that stands for standard output where an output file is named.
+inline constexpr std::string_view kStandardOutputFile = "-";
 // The name of standard output in messages.
 inline constexpr std::string_view kStandardOutputName = "standard output";
 // Standard error's file in messages, as an output that leads there is refused.
