@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output/type_list.h"
+#include "records/registry.h"
 #include "testkit/memory_platform.h"
 #include "text/ascii.h"
 
@@ -138,8 +139,13 @@ TEST(CommandLineTest, TypeListsTakeCodesRangesAndFamilies) {
   for (int code = 0; code < 256; ++code) {
     if (command.options.only->test(static_cast<std::size_t>(code))) codes.push_back(code);
   }
-  // The geometry family is 24, 2A, 31, 40 and 41.
-  EXPECT_EQ(codes, (std::vector<int>{0x05, 0x24, 0x25, 0x26, 0x2A, 0x31, 0x40, 0x41, 0xFF}));
+  // The codes given and the range, with those of the geometry family's rows.
+  std::set<int> expected = {0x05, 0x24, 0x25, 0x26, 0xFF};
+  for (const RecordType& type : RecordTypes()) {
+    if (type.family.name == "geometry") expected.insert(type.code);
+  }
+  EXPECT_GT(expected.size(), 5u) << "no geometry type beyond the codes given";
+  EXPECT_EQ(codes, std::vector<int>(expected.begin(), expected.end()));
 }
 
 // Every type name and family name that --list-types prints is taken by --only, in any case, and

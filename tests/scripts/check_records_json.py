@@ -108,12 +108,18 @@ def summary_rows(tsv):
 ONLY = "05,1D,24-2A,geometry,FF"
 
 
-def selected(code):
-    return code in ("05", "1D", "FF") or 0x24 <= int(code, 16) <= 0x2A or code in (
-        "24", "2A", "31", "40", "41")
+def family_codes(tool, family):
+    """The codes of a family's types, as --list-types shows them."""
+    rows = [line.split() for line in run(tool, "--list-types").decode().splitlines()[1:]]
+    return {row[0] for row in rows if len(row) > 2 and row[2] == family}
 
 
 def check_only(tool, validator, file, objects):
+    geometry = family_codes(tool, "geometry")
+
+    def selected(code):
+        return code in ("05", "1D", "FF") or 0x24 <= int(code, 16) <= 0x2A or code in geometry
+
     chosen = json_lines(validator, file, run(tool, f"--only={ONLY}", "--format=jsonl", "-c", "-q",
                                              file))
     expected = [o for o in objects[1:-1] if o["kind"] == "record" and selected(o["type"])]
