@@ -112,6 +112,37 @@ TEST_F(BackToBytesTest, TheJsonLinesOfAFileOrARangeRebuildIt) {
   }
 }
 
+// An SC1 header item's field edited in the JSON is written into its bytes by its encoding, and
+// a value its bytes cannot hold is refused with its line, as a record's.
+TEST_F(BackToBytesTest, AnSc1HeaderFieldEditedInTheJsonIsWrittenByItsEncoding) {
+  const std::string samples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
+  const std::string bytes = ReadWholeFile(samples + "valley.sc1");
+  AddScenery("valley.sc1", bytes);
+  const std::string jsonl = Listing("valley.sc1", {"--format=jsonl"});
+  const std::string size = R"("fields":{"file_size":2048})";
+  const std::string description = R"("fields":{"description":"Synthetic valley)";
+  WriteWholeFile(work_ / "edited.jsonl",
+                 Replaced(Replaced(jsonl, size, R"("fields":{"file_size":4096})"), description,
+                          R"("fields":{"description":"Edited valley...)"));
+  Outcome edited = RunArguments({"--rebuild", "edited.jsonl", "out.sc1"});
+  ASSERT_EQ(edited.status, 0) << edited.errors;
+  EXPECT_NE(edited.errors.find("fields set: line 2: file_size, line 17: description"),
+            std::string::npos)
+      << edited.errors;
+  std::string expected = bytes;
+  expected.replace(0, 2, "\x00\x10", 2);
+  expected.replace(42, 16, "Edited valley...");
+  EXPECT_TRUE(ReadWholeFile(work_ / "out.sc1") == expected);
+
+  WriteWholeFile(work_ / "beyond.jsonl", Replaced(jsonl, size, R"("fields":{"file_size":70000})"));
+  Outcome beyond = RunArguments({"--rebuild", "beyond.jsonl", "beyond.sc1"});
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.errors,
+            "terravex: beyond.jsonl:2: fields.file_size: the value 70000 is beyond what the "
+            "field's bytes can hold\n");
+  EXPECT_FALSE(fs::exists(work_ / "beyond.sc1"));
+}
+
 // The number of the line of `text` that holds `part`.
 std::string LineOf(const std::string& text, const std::string& part) {
   std::size_t at = text.find(part);

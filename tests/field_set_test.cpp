@@ -1,6 +1,6 @@
 // terravex --set POS:FIELD=VALUE FILE OUT: the copy has each field's new bytes and no other
-// change, the summary names the records and fields changed, and each setting that cannot be
-// made is refused with its reason, OUT then not written.
+// change, the summary names the records, SC1 header items and fields changed, and each setting
+// that cannot be made is refused with its reason, OUT then not written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,16 +30,26 @@ struct Outcome {
   std::string errors;
 };
 
-Outcome Set(std::vector<std::string_view> arguments, const std::string& file = "lake.scn") {
+Outcome Set(std::vector<std::string_view> arguments, const std::string& file = "lake.scn",
+            const std::string& bytes = kScenery) {
   MemoryConsole console({});
   MemoryFileSystem fs;
   FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
-  fs.AddFile(file, kScenery);
+  fs.AddFile(file, bytes);
   arguments.push_back(file);
   arguments.push_back("out.scn");
   int status = RunCommandLine(arguments, console, fs, clock);
-  EXPECT_EQ(fs.Contents(file), kScenery) << "FILE itself changed";
+  EXPECT_EQ(fs.Contents(file), bytes) << "FILE itself changed";
   return {status, fs.Contents("out.scn"), console.errors()};
+}
+
+// An SC1 file: its header (the file size 79, the index words 1 to 12, two unread bytes, a block
+// of 14 bytes, the description "Valley" padded to 31 characters), then a runway at 74.
+std::string Sc1File() {
+  std::string bytes = HexBytes("4F 00");
+  for (char entry = 1; entry <= 12; ++entry) bytes += {entry, '\0'};
+  bytes += HexBytes("EE EE") + std::string(14, '\x11') + "Valley" + std::string(25, ' ');
+  return bytes + HexBytes("03 3F 00 05 2D 00");
 }
 
 TEST(FieldSetTest, SettingsChangeTheirFieldsBytesAndNothingElse) {
@@ -95,6 +105,66 @@ TEST(FieldSetTest, SettingsThatCannotBeMadeAreRefusedAndWriteNothing) {
   for (const auto& [settings, message] : cases) {
     SCOPED_TRACE(message);
     Outcome out = Set(settings);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.errors, message);
+    EXPECT_EQ(out.out, "") << "OUT was written";
+  }
+}
+
+// An SC1 header item's fields are set by the same declarations and refusals as a record's.
+TEST(FieldSetTest, Sc1HeaderItemsAreSetByTheirFields) {
+  const std::string file = Sc1File();
+  struct Case {
+    std::vector<std::string_view> settings;
+    int at;               // the first byte that changes, 1-based
+    std::string changed;  // the bytes from there
+    std::string summary;
+  };
+  const Case cases[] = {
+      {{"--set", "1:file_size=4096"},
+       1,
+       HexBytes("00 10"),
+       "out.scn: 79 bytes from valley.sc1, 1 header item changed (1:file_size)\n"},
+      // A shorter description is padded with blanks, as the file pads it.
+      {{"--set", "43:description=Lake"},
+       43,
+       "Lake  ",
+       "out.scn: 79 bytes from valley.sc1, 1 header item changed (43:description)\n"},
+      {{"--set", "5:index_2=7", "--set", "74:length=7000"},
+       5,
+       HexBytes("07"),
+       "out.scn: 79 bytes from valley.sc1, 1 record and 1 header item changed (5:index_2, "
+       "74:length)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    Outcome out = Set(c.settings, "valley.sc1", file);
+    EXPECT_EQ(out.status, 0) << out.errors;
+    EXPECT_EQ(out.errors, c.summary);
+    ASSERT_EQ(out.out.size(), file.size());
+    EXPECT_EQ(out.out.substr(static_cast<std::size_t>(c.at - 1), c.changed.size()), c.changed);
+  }
+  const std::string too_long = "43:description=" + std::string(32, 'x');
+  const std::pair<std::vector<std::string_view>, std::string> refused[] = {
+      {{"--set", "2:file_size=1"},
+       "terravex: valley.sc1: --set 2:file_size=1: no record or header item starts at position "
+       "2\n"},
+      {{"--set", "27:content=EEEE"},
+       "terravex: valley.sc1: --set 27:content=EEEE: no record or header item starts at "
+       "position 27\n"},
+      {{"--set", "1:index_1=3"},
+       "terravex: valley.sc1: --set 1:index_1=3: the header item at 1 has no field index_1 (its "
+       "fields: file_size)\n"},
+      {{"--set", "1:file_size=65536"},
+       "terravex: valley.sc1: --set 1:file_size=65536: file_size: the value 65536 is beyond what "
+       "the field's bytes can hold\n"},
+      {{"--set", too_long},
+       "terravex: valley.sc1: --set " + too_long +
+           ": description: the text is not 31 characters\n"},
+  };
+  for (const auto& [settings, message] : refused) {
+    SCOPED_TRACE(message);
+    Outcome out = Set(settings, "valley.sc1", file);
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.errors, message);
     EXPECT_EQ(out.out, "") << "OUT was written";

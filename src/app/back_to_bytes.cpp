@@ -1,7 +1,10 @@
 #include "app/back_to_bytes.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/position_text.h"
@@ -175,8 +178,15 @@ std::string FieldsSet(const BatchOptions& options, Input& input, ByteSink& out) 
   }
   FieldEditOutcome outcome =
       SetFields(*input.opening.file, input.name, KindOf(options, input.name), settings, out);
-  std::string how = "from " + input.name + ", " + std::to_string(outcome.records) +
-                    (outcome.records == 1 ? " record" : " records") + " changed";
+  auto count = [](std::int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+  };
+  std::string changed = count(outcome.records, "record", "records");
+  if (outcome.header_items > 0) {
+    std::string items = count(outcome.header_items, "header item", "header items");
+    changed = outcome.records > 0 ? changed + " and " + items : items;
+  }
+  std::string how = "from " + input.name + ", " + changed + " changed";
   if (!outcome.edited.empty()) {
     how += " (";
     for (std::size_t i = 0; i < outcome.edited.size(); ++i) {

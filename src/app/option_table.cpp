@@ -301,9 +301,10 @@ constexpr OptionRow kOptionRows[] = {
      "shows, edited or not (ORIGINAL of the type -t gives, or that of its\n"
      "extension); OUT may be - for standard output"},
     {kNoShortName, "set", "POS:FIELD=VALUE", Set, Action::Decode, SetField,
-     "write to OUT a copy of FILE whose record at POS has its field FIELD\n"
-     "set to VALUE, by the field's encoding (fields: doc/records.md); give\n"
-     "--set again for more fields; POS in the forms of --start"},
+     "write to OUT a copy of FILE whose record (or SC1 header item) at POS\n"
+     "has its field FIELD set to VALUE, by the field's encoding (fields:\n"
+     "doc/records.md); give --set again for more fields; POS in the forms\n"
+     "of --start"},
     {kNoShortName, "diff", "", Diff, Action::Decode, SetDiff,
      "compare the records of OLD and NEW: a unified report of the records\n"
      "removed, added, changed and moved (doc/diff.md); status 0 when they\n"

@@ -17,25 +17,32 @@ namespace {
 
 constexpr int kListingWidth = 200;
 
-// Where each record starts and how long it is, as a walk over the file finds them.
-class RecordStarts : public FieldSink {
+// A record or SC1 header item: where it starts, how long it is and which it is.
+struct Span {
+  int length;
+  bool header_item;
+};
+
+// Where each record and header item starts, as a walk over the file finds them.
+class SpanStarts : public FieldSink {
  public:
   void AddField(const RecordField&) override {}
   void EndSpan(const SpanEnd& end) override {
-    if (end.kind == SpanKind::Record && end.length > 0) {
-      starts[static_cast<std::int64_t>(end.position)] = end.length;
+    if (end.kind != SpanKind::Gap && end.length > 0) {
+      starts[static_cast<std::int64_t>(end.position)] = {end.length,
+                                                         end.kind == SpanKind::HeaderItem};
     }
   }
-  std::map<std::int64_t, int> starts;
+  std::map<std::int64_t, Span> starts;
 };
 
-// The record spans of the whole file, walked as the decode walks it.
-std::map<std::int64_t, int> WalkStarts(RandomAccessFile& file, SceneryKind kind) {
+// The record and header item spans of the whole file, walked as the decode walks it.
+std::map<std::int64_t, Span> WalkStarts(RandomAccessFile& file, SceneryKind kind) {
   SceneryReader reader(file, file.Size());
   DiscardSink discard;
   TextChannel listing(discard, kListingWidth, TextChannel::kFileLineEnd);
   DecodeContext ctx(reader, listing, kind);
-  RecordStarts starts;
+  SpanStarts starts;
   ctx.fields = &starts;
   ctx.stop_position = static_cast<double>(file.Size());
   if (kind == SceneryKind::Sc1) {
@@ -62,6 +69,13 @@ std::string ReadAll(RandomAccessFile& file) {
 }  // namespace
 
 FieldEdit EditOfText(const FieldDecl& field, std::string_view value) {
+  // A shorter text is padded with blanks to the field's characters, as the files pad them.
+  if (field.encoding == Encoding::Characters && field.width > 0 &&
+      value.size() < static_cast<std::size_t>(field.width)) {
+    std::string padded(value);
+    padded.resize(static_cast<std::size_t>(field.width), ' ');
+    return {true, 0, padded};
+  }
   ValueKind kind = KindOfValue(field);
   bool numbers = kind == ValueKind::Integer || kind == ValueKind::Real ||
                  field.encoding == Encoding::Table || field.encoding == Encoding::Colour;
@@ -75,7 +89,7 @@ FieldEdit EditOfText(const FieldDecl& field, std::string_view value) {
 
 FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, SceneryKind kind,
                            const std::vector<FieldSetting>& settings, ByteSink& out) {
-  std::map<std::int64_t, int> starts = WalkStarts(file, kind);
+  std::map<std::int64_t, Span> starts = WalkStarts(file, kind);
   std::string bytes = ReadAll(file);
   FieldEditOutcome outcome;
   std::map<std::int64_t, bool> changed_records;
@@ -85,9 +99,11 @@ FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, Scen
       return RunFailure(name + ": --set " + setting.given + ": " + why);
     };
     auto start = starts.find(position);
-    if (start == starts.end())
-      throw fault("no record starts at position " + std::to_string(position));
-    const int length = start->second;
+    if (start == starts.end()) {
+      throw fault(std::string(kind == SceneryKind::Sc1 ? "no record or header item" : "no record") +
+                  " starts at position " + std::to_string(position));
+    }
+    const int length = start->second.length;
     // The record's bytes, numbered from 1; bytes past the end of the file are not edited.
     std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};
     auto first = static_cast<std::size_t>(position - 1);
@@ -95,19 +111,26 @@ FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, Scen
       throw fault("the record runs past the end of the file");
     }
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(first), length, record + 1);
-    const RecordType* type = FindRecordType(record[1]);
+    // A header item's fields are its own; a record's are its type's.
+    const RecordType* type = start->second.header_item ? nullptr : FindRecordType(record[1]);
+    const TypeFields* fields = start->second.header_item ? Sc1HeaderItemFields(position)
+                               : type                    ? &type->fields
+                                                         : nullptr;
     const FieldDecl* found = nullptr;
     std::string names;
-    if (type) {
+    if (fields) {
       FieldInput in{record, length, kind, 0, 0};
-      ForEachField(type->fields, in, [&](const FieldDecl& field) {
+      ForEachField(*fields, in, [&](const FieldDecl& field) {
         names += (names.empty() ? "" : ", ") + std::string(field.name);
         if (field.name == setting.field && found == nullptr) found = &field;
       });
     }
     if (found == nullptr) {
-      throw fault("the record " + std::string(type ? type->name : "of no known type") +
-                  " has no field " + setting.field +
+      std::string what = start->second.header_item
+                             ? "the header item at " + std::to_string(position)
+                         : type ? "the record " + std::string(type->name)
+                                : std::string("the record of no known type");
+      throw fault(what + " has no field " + setting.field +
                   (names.empty() ? "" : " (its fields: " + names + ")"));
     }
     if (std::optional<std::string> refused =
@@ -118,10 +141,12 @@ FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, Scen
                     reinterpret_cast<const std::uint8_t*>(bytes.data()) + first)) {
       std::copy_n(record + 1, length, bytes.begin() + static_cast<std::ptrdiff_t>(first));
       outcome.edited.push_back(std::to_string(position) + ":" + setting.field);
-      changed_records[position] = true;
+      changed_records[position] = start->second.header_item;
     }
   }
-  outcome.records = static_cast<std::int64_t>(changed_records.size());
+  for (const auto& [position, header_item] : changed_records) {
+    ++(header_item ? outcome.header_items : outcome.records);
+  }
   out.Write(bytes.data(), bytes.size());
   outcome.bytes = static_cast<std::int64_t>(bytes.size());
   return outcome;

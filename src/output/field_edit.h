@@ -13,7 +13,7 @@
 
 namespace terravex {
 
-// One edit: the field FIELD of the record that starts at POS set to VALUE.
+// One edit: the field FIELD of the record or SC1 header item that starts at POS set to VALUE.
 struct FieldSetting {
   double position;
   std::string field;
@@ -25,11 +25,13 @@ struct FieldEditOutcome {
   std::int64_t bytes = 0;           // the bytes written
   std::vector<std::string> edited;  // "POS:FIELD" of each field whose bytes changed
   std::int64_t records = 0;         // the records whose bytes changed
+  std::int64_t header_items = 0;    // the SC1 header items whose bytes changed
 };
 
 // Writes the file with the settings applied to `out`. Throws RunFailure naming the setting
-// when no record starts at its position, its type has no such field, or the field's encoding
-// cannot hold the value (a derived field is refused: its stored fields are set instead).
+// when no record or header item starts at its position, it has no such field, or the field's
+// encoding cannot hold the value (a derived field is refused: its stored fields are set
+// instead). A text shorter than a field of characters is padded with blanks.
 FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, SceneryKind kind,
                            const std::vector<FieldSetting>& settings, ByteSink& out);
 

@@ -213,10 +213,14 @@ class Check : public FieldSink {
     }
     std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};
     std::copy_n(decode_.rebuilt->begin() + static_cast<std::ptrdiff_t>(first), length, record + 1);
+    // An SC1 header item's fields are its own; a record's are its type's.
     const RecordType* type = FindRecordType(record[1]);
-    if (type == nullptr) return false;
+    const TypeFields* fields = decoded.kind == "header" ? Sc1HeaderItemFields(stated_pos_)
+                               : type                   ? &type->fields
+                                                        : nullptr;
+    if (fields == nullptr) return false;
     std::vector<const FieldDecl*> declared;
-    ForEachField(type->fields, {record, length, decode_.kind, 0, 0},
+    ForEachField(*fields, {record, length, decode_.kind, 0, 0},
                  [&](const FieldDecl& field) { declared.push_back(&field); });
     std::vector<std::pair<const FieldDecl*, FieldEdit>> derived;
     std::vector<std::string> edited;

@@ -145,6 +145,15 @@ std::span<const FieldDecl> Sc1HeaderFields() {
   return kAllHeaderFields;
 }
 
+const TypeFields* Sc1HeaderItemFields(std::int64_t position) {
+  std::int64_t start = 1;
+  for (const HeaderItem& item : kHeaderItems) {
+    if (start == position) return item.fields.fields.empty() ? nullptr : &item.fields;
+    start += item.length;
+  }
+  return nullptr;
+}
+
 void DecodeSc1Header(DecodeContext& ctx, TextChannel& console) {
   for (const HeaderItem& item : kHeaderItems) WriteItem(ctx, console, item);
 }

@@ -1,6 +1,7 @@
 // The header and index table at the start of an SC1 file.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "records/decode_context.h"
@@ -15,5 +16,9 @@ void DecodeSc1Header(DecodeContext& ctx, TextChannel& console);
 // The declared fields of the header's items, in file order, each numbered from its item's first
 // byte.
 std::span<const FieldDecl> Sc1HeaderFields();
+
+// The declared fields of the header item that starts at `position`, numbered from its first
+// byte; null where no item with fields starts.
+const TypeFields* Sc1HeaderItemFields(std::int64_t position);
 
 }  // namespace terravex
