@@ -215,7 +215,9 @@ TEST_F(BackToBytesTest, ARebuildOfLessThanTheRecordsHoldIsRefusedAndLeavesNothin
                  Replaced(lake, vor, "\"length\":11,\"bytes\":\"1D60170098AFFC006F9903\""));
   Outcome edited = RunArguments({"--rebuild", "lake.jsonl", "out.scn"});
   EXPECT_EQ(edited.status, 0);
-  EXPECT_EQ(edited.errors, "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed\n");
+  EXPECT_EQ(edited.errors,
+            "out.scn: 3072 bytes rebuilt from lake.jsonl, 1 record changed (bytes edited at "
+            "169)\n");
   EXPECT_EQ(ReadWholeFile(work_ / "out.scn")[169], '\x60');
   // A field edited: its bytes by the field's encoding, and the summary names it.
   WriteWholeFile(work_ / "lake.jsonl",

@@ -297,6 +297,16 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
            kDone,
        "x.jsonl:2: fields.power is not one of this record's fields: edit `bytes`, or see the "
        "field edits"},
+      // Only the file object's sha256 changed: no record was edited, the bytes are not it.
+      {Replaced(FileObject(kVor), Digest(kVor), std::string(64, 'a')) + VorRecord() + kDone,
+       "x.jsonl:1: \"sha256\" is not the SHA-256 of the bytes the objects hold, and no record's "
+       "words say otherwise than its bytes: was it changed? (A byte that no record's words show "
+       "is rebuilt with --base ORIGINAL.)"},
+      // Beside the bytes of another record edited, a record whose text alone was edited.
+      {FileObject(kVor + kVor) + VorRecord("1D50170098AFFC006F9903", "VOR") +
+           Replaced(VorRecord("1D60170098AFFC006F9903"), "\"pos\": 1", "\"pos\": 12") + kDone,
+       "x.jsonl:2: text says \"VOR\", the bytes say \"" + kVorText +
+           "\": edit `bytes`, or see the field edits"},
       // Over a copy of the file, a record whose bytes are the file's says what they say.
       {FileObject(kVor, 1, 5) + VorRecord("1D50170098AFFC006F9903", "VOR") + kFailed,
        "x.jsonl:2: text says \"VOR\", the bytes say \"" + kVorText +
@@ -336,6 +346,73 @@ TEST(RebuildTest, UneditedWordsWrittenAnotherWayStillAgree) {
   EXPECT_TRUE(rebuilt.bytes == kVor);
   EXPECT_EQ(rebuilt.outcome.changed, 0);
   EXPECT_FALSE(rebuilt.outcome.digest_differs);
+}
+
+// Without the file the JSON was made from, the records whose words are not their bytes' are
+// told apart by the file their words give back, which must have the file object's SHA-256: the
+// stale words of bytes edited, or fields edited.
+TEST(RebuildTest, WithoutItsFileTheRecordsWhoseBytesChangedAreCountedExactly) {
+  const std::string two = kVor + kVor;
+  auto second = [](const std::string& record) {
+    return Replaced(record, "\"pos\": 1", "\"pos\": 12");
+  };
+  // 117.60 MHz in its BCD bytes, and its text as the decode writes it.
+  const std::string edited_bytes = "1D60170098AFFC006F9903";
+  const std::string edited_text = Replaced(kVorText, "0117.5", "0117.6");
+  std::string one_edited = two;
+  one_edited[12] = '\x60';
+  struct Case {
+    std::string name;
+    std::string jsonl;
+    std::string bytes;
+    std::int64_t changed;
+    std::vector<std::int64_t> bytes_edited;
+    std::vector<std::string> fields_edited;
+    bool proven;
+  };
+  const Case cases[] = {
+      {"bytes edited, their words as they were",
+       FileObject(two) + VorRecord() + second(VorRecord(edited_bytes)) + kDone,
+       one_edited,
+       1,
+       {12},
+       {},
+       true},
+      {"bytes edited and the text with them, the fields as they were",
+       FileObject(two) + VorRecord() + second(VorRecord(edited_bytes, edited_text)) + kDone,
+       one_edited,
+       1,
+       {12},
+       {},
+       true},
+      {"bytes of one edited, a field of the other set",
+       FileObject(two) + VorRecord("1D50170098AFFC006F9903", kVorText, "111.5") +
+           second(VorRecord(edited_bytes)) + kDone,
+       std::string("\x1d\x50\x11", 3) + one_edited.substr(3),
+       2,
+       {12},
+       {"line 2: frequency"},
+       true},
+      {"bytes of one edited, and bytes that no word shows",
+       FileObject(two + "\x07") + VorRecord() + second(VorRecord(edited_bytes)) +
+           R"({"kind": "gap", "pos": 23, "bytes": "08"})"
+           "\n" +
+           kDone,
+       one_edited + "\x08",
+       1,
+       {12},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rebuilt rebuilt = Rebuild(c.jsonl);
+    EXPECT_TRUE(rebuilt.bytes == c.bytes);
+    EXPECT_EQ(rebuilt.outcome.changed, c.changed);
+    EXPECT_EQ(rebuilt.outcome.bytes_edited, c.bytes_edited);
+    EXPECT_EQ(rebuilt.outcome.fields_edited, c.fields_edited);
+    EXPECT_EQ(rebuilt.outcome.edits_proven, c.proven);
+  }
 }
 
 }  // namespace

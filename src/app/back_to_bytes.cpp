@@ -147,15 +147,29 @@ std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, Byt
   if (outcome.changed > 0) {
     how += ", " + std::to_string(outcome.changed) +
            (outcome.changed == 1 ? " record" : " records") + " changed";
-    if (!outcome.fields_edited.empty()) {
-      how += " (fields set: ";
-      for (std::size_t i = 0; i < outcome.fields_edited.size(); ++i) {
-        how += (i > 0 ? ", " : "") + outcome.fields_edited[i];
+    std::vector<std::string> why;
+    if (!outcome.bytes_edited.empty()) {
+      std::string at = "bytes edited at";
+      for (std::size_t i = 0; i < outcome.bytes_edited.size(); ++i) {
+        at += (i > 0 ? ", " : " ") + std::to_string(outcome.bytes_edited[i]);
       }
-      how += ")";
+      why.push_back(at);
     }
-  } else if (outcome.digest_differs) {
-    how += ", its bytes changed";
+    if (!outcome.fields_edited.empty()) {
+      std::string set = "fields set: ";
+      for (std::size_t i = 0; i < outcome.fields_edited.size(); ++i) {
+        set += (i > 0 ? ", " : "") + outcome.fields_edited[i];
+      }
+      why.push_back(set);
+    }
+    how += " (";
+    for (std::size_t i = 0; i < why.size(); ++i) how += (i > 0 ? "; " : "") + why[i];
+    how += ")";
+    if (!outcome.edits_proven) {
+      how +=
+          "; the SHA-256 of the file object is not that of the file these records' words give "
+          "back, so others may have changed too (with --base ORIGINAL each record is checked)";
+    }
   }
   return Summary(options, outcome.bytes, how);
 }

@@ -26,6 +26,7 @@ class LineReader {
   std::int64_t number() const { return number_; }
   // "<name>:<number>: <what>", the message of a fault in the current line.
   std::string Fault(std::string_view what) const;
+  const std::string& name() const { return name_; }
 
   static constexpr std::size_t kLongestLine = 1 << 20;
 

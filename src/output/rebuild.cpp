@@ -56,8 +56,9 @@ class Rebuild {
     outcome.last = next_ - 1;
     outcome.whole = done_ && facts_.start == 1 && facts_.stop >= facts_.length;
     if (!outcome.whole && !base_) RefuseAPart();
-    CheckedDecode decode{original_,   facts_.kind, facts_.start,
-                         facts_.stop, &rebuilt_,   &outcome.fields_edited};
+    CheckedDecode decode{original_,    facts_.kind, facts_.start,
+                         facts_.stop,  &rebuilt_,   &outcome.fields_edited,
+                         facts_.sha256};
     Unmatched unmatched = Unmatched::kFault;
     // The decode reads the bytes as the records give them; field edits go into rebuilt_ alone,
     // so that a later record reads the current point its words were made with.
@@ -71,8 +72,11 @@ class Rebuild {
       digest.Add(rebuilt_.data(), rebuilt_.size());
       if (digest.HexDigest() != facts_.sha256) unmatched = Unmatched::kEdit;
     }
-    outcome.changed = CheckRecordWords(records_, name_, decode, unmatched);
+    CheckedWords words = CheckRecordWords(records_, name_, decode, unmatched);
+    outcome.changed = words.changed;
     outcome.digest_differs = unmatched == Unmatched::kEdit;
+    outcome.bytes_edited = words.bytes_edited;
+    outcome.edits_proven = words.proven;
     out.Write(rebuilt_.data(), rebuilt_.size());
     outcome.bytes = static_cast<std::int64_t>(rebuilt_.size());
     return outcome;

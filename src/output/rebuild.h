@@ -25,9 +25,13 @@ struct RebuildOutcome {
   std::int64_t first = 0;    // the positions the objects cover
   std::int64_t last = 0;
   bool whole = true;  // the JSON covers the whole file
-  // Without a base: the result is not the file the JSON was made from, whose SHA-256 the file
-  // object holds (`changed` counts the records that no longer say what their bytes say).
+  // Without a base: the bytes the objects hold are not the file the JSON was made from, whose
+  // SHA-256 the file object holds. The records whose words are not their bytes' are then those
+  // whose bytes were edited (at `bytes_edited`), proven when their words give that file back;
+  // when they do not, `edits_proven` is false and those records are counted all the same.
   bool digest_differs = false;
+  std::vector<std::int64_t> bytes_edited;
+  bool edits_proven = true;
   // "line N: field" of each stored field written by its encoding, its "fields" edited.
   std::vector<std::string> fields_edited;
 };

@@ -9,6 +9,7 @@
 #include "output/json_lines.h"
 #include "output/json_record.h"
 #include "output/line_reader.h"
+#include "output/sha256.h"
 #include "platform/run_failure.h"
 #include "records/field_declaration.h"
 #include "records/record_walk.h"
@@ -22,6 +23,7 @@ namespace terravex {
 namespace {
 
 constexpr int kFileWidth = 200;
+constexpr std::string_view kEditBytes = ": edit `bytes`, or see the field edits";
 
 // The file being checked against, held in memory.
 class HeldFile : public RandomAccessFile {
@@ -94,7 +96,7 @@ class Check : public FieldSink {
         unmatched_(unmatched),
         json_(decoded_line_, static_cast<std::int64_t>(decode.bytes.size())) {}
 
-  std::int64_t Run() {
+  CheckedWords Run() {
     std::string_view line;
     lines_.Next(line);  // the file object
     NextStated();
@@ -115,7 +117,10 @@ class Check : public FieldSink {
     listing.EndLine();
     WalkRecords(ctx);
     while (stated_) Unpaired();
-    return changed_;
+    CheckedWords words;
+    if (unmatched_ == Unmatched::kEdit) Settle(words);
+    words.changed = changed_;
+    return words;
   }
 
   void AddField(const RecordField& field) override { json_.AddField(field); }
@@ -174,25 +179,117 @@ class Check : public FieldSink {
     if (!disagreement) return;
     if (decode_.rebuilt && EditFields(decoded)) {
       ++changed_;
+      if (unmatched_ == Unmatched::kEdit) {
+        set_.push_back({lines_.number(), stated_pos_, stated_record_.bytes->size() / 2});
+      }
       return;
     }
     if (unmatched_ == Unmatched::kEdit) {
-      ++changed_;
+      unexplained_.push_back({lines_.number(), stated_pos_, Restored(), *disagreement});
       return;
     }
-    throw RunFailure(lines_.Fault(*disagreement + ": edit `bytes`, or see the field edits"));
+    throw RunFailure(lines_.Fault(*disagreement + std::string(kEditBytes)));
   }
 
-  // A field's value as the JSON states it.
-  FieldEdit EditOf(const JsonMember& member) const {
-    if (std::optional<std::string> text = JsonStringValue(member.value)) return {true, 0, *text};
+  // Without the file the records were made from: the records whose words are not their bytes'
+  // were edited when their words give that file back; a record whose words give back the bytes
+  // it has is then one whose words alone were edited.
+  void Settle(CheckedWords& words) {
+    if (changed_ == 0 && unexplained_.empty()) {
+      throw RunFailure(lines_.name() +
+                       ":1: \"sha256\" is not the SHA-256 of the bytes the objects hold, and no "
+                       "record's words say otherwise than its bytes: was it changed? (A byte "
+                       "that no record's words show is rebuilt with --base ORIGINAL.)");
+    }
+    const std::string_view given = decode_.bytes;
+    std::string restored(given);
+    for (const Unexplained& record : unexplained_) {
+      restored.replace(static_cast<std::size_t>(record.pos - 1), record.restored.size(),
+                       record.restored);
+    }
+    auto is_the_file = [&](const std::string& bytes) {
+      Sha256 digest;
+      digest.Add(bytes.data(), bytes.size());
+      return digest.HexDigest() == decode_.sha256;
+    };
+    words.proven = is_the_file(restored);
+    // Or the records whose fields were set had stale fields of bytes edited: as they were.
+    if (!words.proven && !set_.empty()) {
+      std::string with_fields = restored;
+      for (const SetRecord& record : set_) {
+        const auto first = static_cast<std::size_t>(record.pos - 1);
+        const std::size_t length = record.length;
+        with_fields.replace(first, length, decode_.rebuilt->substr(first, length));
+      }
+      if (is_the_file(with_fields)) {
+        words.proven = true;
+        for (const SetRecord& record : set_) {
+          const auto first = static_cast<std::size_t>(record.pos - 1);
+          const std::size_t length = record.length;
+          decode_.rebuilt->replace(first, length, given.substr(first, length));
+          const std::string line = "line " + std::to_string(record.line) + ": ";
+          std::erase_if(*decode_.edited,
+                        [&](const std::string& edit) { return edit.starts_with(line); });
+          words.bytes_edited.push_back(record.pos);
+        }
+      }
+    }
+    for (const Unexplained& record : unexplained_) {
+      if (words.proven && given.compare(static_cast<std::size_t>(record.pos - 1),
+                                        record.restored.size(), record.restored) == 0) {
+        throw RunFailure(lines_.name() + ":" + std::to_string(record.line) + ": " +
+                         record.disagreement + std::string(kEditBytes));
+      }
+      words.bytes_edited.push_back(record.pos);
+      ++changed_;
+    }
+    std::sort(words.bytes_edited.begin(), words.bytes_edited.end());
+  }
+
+  // The stated record's bytes with each stored field its words state otherwise written in by
+  // its encoding: the bytes the words were made from, where they are those of bytes since edited.
+  std::string Restored() const {
+    const auto first = static_cast<std::size_t>(stated_pos_ - 1);
+    const std::size_t held = decode_.bytes.size() - std::min(first, decode_.bytes.size());
+    const int length = static_cast<int>(std::min(stated_record_.bytes->size() / 2, held));
+    std::string bytes(decode_.bytes.substr(std::min(first, decode_.bytes.size()),
+                                           static_cast<std::size_t>(length)));
+    if (!stated_record_.fields || length < 1 || length > DecodeContext::kRecordBytes) return bytes;
+    std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};
+    std::copy_n(bytes.begin(), length, record + 1);
+    const RecordType* type = FindRecordType(record[1]);
+    std::optional<std::vector<JsonMember>> says = ReadJsonMembers(*stated_record_.fields);
+    if (type == nullptr || !says) return bytes;
+    std::vector<const FieldDecl*> declared;
+    ForEachField(type->fields, {record, length, decode_.kind, 0, 0},
+                 [&](const FieldDecl& field) { declared.push_back(&field); });
+    for (const JsonMember& member : *says) {
+      auto field = std::find_if(declared.begin(), declared.end(),
+                                [&](const FieldDecl* d) { return d->name == member.name; });
+      std::optional<FieldEdit> value = ValueOf(member);
+      if (field == declared.end() || !(*field)->stored() || !value) continue;
+      EncodeField(**field, *value, record, length, decode_.kind);  // one it cannot hold is left
+    }
+    return std::string(record + 1, record + 1 + length);
+  }
+
+  // A field's value as the JSON states it; none for one that is neither a number nor a text.
+  static std::optional<FieldEdit> ValueOf(const JsonMember& member) {
+    if (std::optional<std::string> text = JsonStringValue(member.value)) {
+      return FieldEdit{true, 0, *text};
+    }
     double number = 0;
     const char* end = member.value.data() + member.value.size();
     auto [stop, error] = std::from_chars(member.value.data(), end, number);
-    if (error != std::errc() || stop != end) {
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return FieldEdit{false, number, ""};
+  }
+  FieldEdit EditOf(const JsonMember& member) const {
+    std::optional<FieldEdit> value = ValueOf(member);
+    if (!value) {
       throw RunFailure(lines_.Fault("fields." + member.name + " is neither a number nor a text"));
     }
-    return {false, number, ""};
+    return *value;
   }
 
   // The stated record's fields that differ from its bytes' written into its bytes by their
@@ -278,11 +375,27 @@ class Check : public FieldSink {
   std::int64_t stated_pos_ = 0;
   bool stated_ = false;
   std::int64_t changed_ = 0;
+  // A record whose words are not its bytes', without the file to tell why.
+  struct Unexplained {
+    std::int64_t line;
+    std::int64_t pos;
+    std::string restored;  // its bytes as its words give them
+    std::string disagreement;
+  };
+  std::vector<Unexplained> unexplained_;
+  // A record whose stored fields were set by their encoding, without the file to tell whether
+  // they were edited or are the stale fields of bytes edited.
+  struct SetRecord {
+    std::int64_t line;
+    std::int64_t pos;
+    std::size_t length;
+  };
+  std::vector<SetRecord> set_;
 };
 
 }  // namespace
 
-std::int64_t CheckRecordWords(RandomAccessFile& records, const std::string& name,
+CheckedWords CheckRecordWords(RandomAccessFile& records, const std::string& name,
                               const CheckedDecode& decode, Unmatched unmatched) {
   return Check(records, name, decode, unmatched).Run();
 }
