@@ -413,6 +413,8 @@ TEST(AlignKeysTest, ALongStretchOfRepeatsWithoutAnchorsStaysWhole) {
 namespace terravex {
 namespace {
 
+// The fields whose meaning is not known (byte_3, content...) are left out: their bytes stand on
+// the line already, and a change of them shows there once.
 TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
   MemoryConsole console({});
   MemoryFileSystem fs;
@@ -421,12 +423,12 @@ TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
   std::vector<std::string_view> arguments = {"--textconv", "base.scn"};
   EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), 0);
   EXPECT_EQ(fs.standard_output(),
-            "03 BE 80 03 31 D2                          | runway: direction 190, byte_3 128, "
-            "length 3000, width_units 49, byte_6 210, number 27, opposite_number 45, width 163\n"
+            "03 BE 80 03 31 D2                          | runway: direction 190, "
+            "length 3000, width_units 49, number 27, opposite_number 45, width 163\n"
             "78                                         | unknown\n"
             "1D 50 17 00 98 AF FC 00 6F 99 03           | vor-ils: frequency 117.5, "
             "east 15535.5937590599, north 17304.4336003661, station VOR\n"
-            "10 B8 3F 26 97                             | tag-10: content B83F2697\n");
+            "10 B8 3F 26 97                             | tag-10\n");
   EXPECT_EQ(console.errors(), "");
 
   const std::pair<std::vector<std::string_view>, std::string> refused[] = {

@@ -17,6 +17,8 @@ constexpr std::size_t kLabelColumn = 44;
 }  // namespace
 
 void RecordLines::AddField(const RecordField& field) {
+  // A field whose meaning is not known only repeats bytes the line already shows.
+  if (field.declared != nullptr && !MeaningKnown(*field.declared)) return;
   char room[kWrittenTextMax];
   std::string_view written = WrittenText(field, room);
   std::size_t first = written.find_first_not_of(' ');

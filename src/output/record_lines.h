@@ -1,8 +1,8 @@
 // Each record of a walk as one line that tells nothing of where it stands: its bytes, its type
-// and its fields' values, without the listing's header, positions and descriptions (some of which
-// name the record's own position). Equal records give equal lines wherever they stand, so a
-// line-by-line diff of two files' lines (git's textconv) lines up their records. Each line is
-// written as its record ends.
+// and the values of its fields whose meaning is known, without the listing's header, positions
+// and descriptions (some of which name the record's own position). Equal records give equal lines
+// wherever they stand, so a line-by-line diff of two files' lines (git's textconv) lines up their
+// records. Each line is written as its record ends.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 namespace terravex::declared {
 
 constexpr std::string_view kUnits = "units";  // the scenery's coordinate units
-constexpr std::string_view kNotKnown = "not known";
+constexpr std::string_view kNotKnown = kMeaningNotKnown;
 
 // The field with the values a plausible record holds in it (field_declaration.h).
 constexpr FieldDecl Plausible(FieldDecl field, ValueRange range) {

@@ -117,6 +117,14 @@ void ForEachField(const TypeFields& type, const FieldInput& in, Visit&& visit) {
   for (const FieldDecl& field : type.otherwise) visit(field);
 }
 
+// What the meaning of a field whose meaning is not known begins with (`byte_3`, `content`...).
+inline constexpr std::string_view kMeaningNotKnown = "not known";
+
+// Whether the field's meaning is known: false for bytes kept under a neutral name only.
+inline bool MeaningKnown(const FieldDecl& field) {
+  return !field.meaning.starts_with(kMeaningNotKnown);
+}
+
 // The kind of value a field holds in structured output.
 ValueKind KindOfValue(const FieldDecl& field);
 // The encoding's name, as the field table shows it.

@@ -51,7 +51,7 @@ constexpr FieldDecl kIndex[][1] = {
 constexpr int kBlockLength = 14;
 constexpr int kDescriptionLength = 31;
 constexpr FieldDecl kBlock[] = {
-    {"content", 1, kBlockLength, Encoding::Bytes, NumberKind::Whole, "", "not known"}};
+    {"content", 1, kBlockLength, Encoding::Bytes, NumberKind::Whole, "", kMeaningNotKnown}};
 constexpr FieldDecl kDescription[] = {{"description", 1, kDescriptionLength, Encoding::Characters,
                                        NumberKind::Whole, "",
                                        "the file's description, each byte a character"}};
