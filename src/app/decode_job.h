@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/output_claims.h"
 #include "output/output_set.h"
 #include "output/record_summary.h"
 #include "platform/platform.h"
 #include "records/decode_context.h"
+#include "records/listing_opening.h"
 #include "records/record_walk.h"
 #include "records/scenery_reader.h"
+#include "text/byte_sink.h"
 #include "text/text_channel.h"
 
 namespace terravex {
@@ -60,6 +63,8 @@ struct DecodeRequest {
   // The tool and its version, as the JSON Lines' file object names them.
   std::string tool = {};
 };
+
+class DecodeOutput;
 
 // What opening the scenery file found.
 enum class SceneryFound { Opened, NoFile, Empty };
@@ -111,13 +116,6 @@ class DecodeJob {
   const RecordSummary* summary() const;
 
  private:
-  struct Output;
-  struct SvgOutput;
-  struct ViewerOutput;
-  struct WalkSinks;
-  void WriteHeaders(const DecodeRequest& request);
-  std::string ScenerySha256();
-
   FileSystem& file_system_;
   Clock& clock_;
   TextChannel& console_;
@@ -127,12 +125,14 @@ class DecodeJob {
   std::int64_t length_ = 0;
   std::int64_t records_walked_ = 0;
   bool cut_by_the_end_ = false;
-  std::unique_ptr<OutputSet> outputs_;  // every file the decode writes, in one list
-  std::unique_ptr<Output> listing_;
-  std::unique_ptr<Output> map_;
-  std::unique_ptr<SvgOutput> svg_map_;
-  std::unique_ptr<ViewerOutput> viewer_;
-  std::unique_ptr<WalkSinks> walk_sinks_;
+  std::unique_ptr<OutputSet> files_;  // every file the decode writes, claimed and held
+  // Every output the request asks for, each of its kind, in the order written and committed.
+  std::vector<std::unique_ptr<DecodeOutput>> outputs_;
+  // Where the records' text goes when no output keeps it (JSON Lines, a summary alone), and the
+  // text of the records --only leaves out.
+  DiscardSink discard_;
+  TextChannel unkept_{discard_, kListingWidth, TextChannel::kFileLineEnd};
+  TextChannel muted_{discard_, kListingWidth, TextChannel::kFileLineEnd};
 };
 
 }  // namespace terravex
