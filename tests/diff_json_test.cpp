@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/diff_pairs.h"
 #include "support/needed_program.h"
 #include "support/run_program.h"
 #include "support/scripted_run.h"
@@ -47,6 +48,9 @@ TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
   std::string valley_edited = valley;
   valley_edited[2] = static_cast<char>(valley_edited[2] + 1);       // an index table item
   valley_edited[50] = static_cast<char>(valley_edited[50] ^ 0x01);  // the description
+  // Header bytes between items, which no field reads: the change is told by its bytes.
+  std::string valley_gap = valley;
+  valley_gap[26] = static_cast<char>(valley_gap[26] ^ 0x01);
   std::vector<testkit::PlannedRecord> plan;
   // Small files: the validator takes about a millisecond per line.
   std::string valid = testkit::GenerateScenery(
@@ -55,6 +59,7 @@ TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
       {"lake.scn", ReadWholeFile(samples + "lake.scn")},
       {"valley.sc1", valley},
       {"valley-edited.sc1", valley_edited},
+      {"valley-gap.sc1", valley_gap},
       {"valid.scn", valid},
       {"valid-edited.scn", Edited(valid, plan)},
       {"random.scn", testkit::GenerateScenery(testkit::SceneryFileKind::Random, 1024, 4)},
@@ -62,11 +67,19 @@ TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
       {"empty.scn", ""},
   };
   for (const auto& [name, bytes] : files) AddScenery(name, bytes);
-  const std::vector<std::string> pairs = {
-      "valley.sc1", "valley-edited.sc1", "valid.scn", "valid-edited.scn",
-      "random.scn", "random-other.scn",  "empty.scn", "lake.scn",
-      "lake.scn",   "empty.scn",         "lake.scn",  "lake.scn",
+  // The hand-made pairs: kBase against a copy with each kind of change.
+  AddScenery("base.scn", testkit::kBase);
+  std::vector<std::string> pairs;
+  for (const testkit::EditedBase& edited : testkit::EditsOfBase()) {
+    AddScenery(edited.name, edited.bytes);
+    pairs.insert(pairs.end(), {"base.scn", edited.name});
+  }
+  const std::vector<std::string> generated_pairs = {
+      "valley.sc1",       "valley-edited.sc1", "valley.sc1",       "valley-gap.sc1", "valid.scn",
+      "valid-edited.scn", "random.scn",        "random-other.scn", "empty.scn",      "lake.scn",
+      "lake.scn",         "empty.scn",         "lake.scn",         "lake.scn",
   };
+  pairs.insert(pairs.end(), generated_pairs.begin(), generated_pairs.end());
   testkit::ProgramRun run;
   run.program = "/usr/bin/python3";
   run.arguments = {std::string(TERRAVEX_SOURCE_DIR) + "/tests/scripts/check_diff_json.py",
@@ -79,7 +92,8 @@ TEST_F(DiffJsonTest, EveryLineParsesValidatesAndTellsTheFilesBytes) {
   int status = testkit::RunProgram(run);
   std::string report = ReadWholeFile(root_ / "check.out") + ReadWholeFile(root_ / "check.err");
   EXPECT_EQ(status, 0) << report;
-  EXPECT_NE(report.find("6 pairs checked, 0 failures"), std::string::npos) << report;
+  const std::string checked = std::to_string(pairs.size() / 2) + " pairs checked, 0 failures";
+  EXPECT_NE(report.find(checked), std::string::npos) << report;
 }
 
 }  // namespace

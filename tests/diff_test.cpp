@@ -11,6 +11,7 @@
 #include "output/record_diff.h"
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
+#include "support/diff_pairs.h"
 #include "support/listing_text.h"
 #include "testkit/decode_fixture.h"
 #include "testkit/memory_platform.h"
@@ -25,18 +26,14 @@ using testkit::HexBytes;
 using testkit::MemoryConsole;
 using testkit::MemoryFileSystem;
 
-// Bytes from their hexadecimal digits, blanks between them ignored.
-
-// A few records of known types, one per line.
-const std::string kRunway = HexBytes("03 BE 80 03 31 D2");
-const std::string kTag = HexBytes("0F C0 A5 B9 2E BA");
-const std::string kRange = HexBytes("A0 02 23 FC FF 0A");
-const std::string kVor = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 03");
-const std::string kTen = HexBytes("10 B8 3F 26 97");
-const std::string kThreeB = HexBytes("3B 88 E3 9E AF");
-const std::string kBase = kRunway + kTag + kRange + kVor + kTen + kThreeB;
-// The VOR with its last byte changed, which moves its north.
-const std::string kVorMoved = HexBytes("1D 50 17 00 98 AF FC 00 6F 99 04");
+using testkit::kBase;
+using testkit::kRange;
+using testkit::kRunway;
+using testkit::kTag;
+using testkit::kTen;
+using testkit::kThreeB;
+using testkit::kVor;
+using testkit::kVorMoved;
 
 struct Outcome {
   int status;
