@@ -1,7 +1,8 @@
 # Writes OUTPUT, a C++ source that defines ViewerScript() as the bytes of SCRIPTS (files joined
-# by "|", one after another) and ViewerStyle() as those of STYLE, so that the viewer page carries
-# its own script and style with no file beside the program. Run by the build as
-# `cmake -DSCRIPTS=a.js|b.js -DSTYLE=... -DOUTPUT=... -P`.
+# by "|", one after another) and ViewerStyle() as those of STYLE, and DiffPageScript() and
+# DiffPageStyle() as those of DIFF_SCRIPTS and DIFF_STYLES, so that the viewer page and the
+# comparison's page carry their own script and style with no file beside the program. Run by the
+# build as `cmake -DSCRIPTS=a.js|b.js -DSTYLE=... -DDIFF_SCRIPTS=... -DDIFF_STYLES=... -DOUTPUT=... -P`.
 function(embedded_function name paths out)
   set(hex "")
   foreach(path ${paths})
@@ -16,7 +17,13 @@ endfunction()
 string(REPLACE "|" ";" scripts "${SCRIPTS}")
 embedded_function(ViewerScript "${scripts}" script)
 embedded_function(ViewerStyle ${STYLE} style)
+string(REPLACE "|" ";" diff_scripts "${DIFF_SCRIPTS}")
+embedded_function(DiffPageScript "${diff_scripts}" diff_script)
+string(REPLACE "|" ";" diff_styles "${DIFF_STYLES}")
+embedded_function(DiffPageStyle "${diff_styles}" diff_style)
 file(WRITE ${OUTPUT}.new "// Made by cmake/embed_viewer.cmake from src/output/viewer/; not to be edited.\n"
-     "#include \"output/viewer_page.h\"\n\nnamespace terravex {\n\n${script}\n${style}\n}  // namespace terravex\n")
+     "#include \"output/diff_page.h\"\n#include \"output/viewer_page.h\"\n\n"
+     "namespace terravex {\n\n${script}\n${style}\n${diff_script}\n${diff_style}\n"
+     "}  // namespace terravex\n")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

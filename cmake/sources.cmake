@@ -28,19 +28,28 @@ list(REMOVE_ITEM TERRAVEX_CORE_SOURCES ${TERRAVEX_LINE_EDITOR_LIBEDIT} ${TERRAVE
 file(GLOB TERRAVEX_TESTKIT_SOURCES CONFIGURE_DEPENDS ${TERRAVEX_ROOT}/testkit/*.cpp)
 # The viewer page's script and style sheet, put into the program by a source made at build time.
 # The script is its parts in this order, one after another.
-set(TERRAVEX_VIEWER_SCRIPTS position listing map_view viewer)
+set(TERRAVEX_VIEWER_SCRIPTS packed position listing map_view viewer)
 list(TRANSFORM TERRAVEX_VIEWER_SCRIPTS PREPEND ${TERRAVEX_ROOT}/src/output/viewer/)
 list(TRANSFORM TERRAVEX_VIEWER_SCRIPTS APPEND .js)
 string(JOIN "|" TERRAVEX_VIEWER_SCRIPT_LIST ${TERRAVEX_VIEWER_SCRIPTS})
 set(TERRAVEX_VIEWER_STYLE ${TERRAVEX_ROOT}/src/output/viewer/viewer.css)
+# The comparison's page: the map pane of the viewer beside its own two columns of records.
+set(TERRAVEX_DIFF_PAGE_SCRIPTS packed map_view diff_page)
+list(TRANSFORM TERRAVEX_DIFF_PAGE_SCRIPTS PREPEND ${TERRAVEX_ROOT}/src/output/viewer/)
+list(TRANSFORM TERRAVEX_DIFF_PAGE_SCRIPTS APPEND .js)
+string(JOIN "|" TERRAVEX_DIFF_PAGE_SCRIPT_LIST ${TERRAVEX_DIFF_PAGE_SCRIPTS})
+set(TERRAVEX_DIFF_PAGE_STYLES ${TERRAVEX_VIEWER_STYLE} ${TERRAVEX_ROOT}/src/output/viewer/diff_page.css)
+string(JOIN "|" TERRAVEX_DIFF_PAGE_STYLE_LIST ${TERRAVEX_DIFF_PAGE_STYLES})
 set(TERRAVEX_VIEWER_ASSETS ${CMAKE_CURRENT_BINARY_DIR}/generated/viewer_assets.cpp)
 add_custom_command(
   OUTPUT ${TERRAVEX_VIEWER_ASSETS}
   COMMAND ${CMAKE_COMMAND} "-DSCRIPTS=${TERRAVEX_VIEWER_SCRIPT_LIST}"
-          -DSTYLE=${TERRAVEX_VIEWER_STYLE} -DOUTPUT=${TERRAVEX_VIEWER_ASSETS}
+          -DSTYLE=${TERRAVEX_VIEWER_STYLE} "-DDIFF_SCRIPTS=${TERRAVEX_DIFF_PAGE_SCRIPT_LIST}"
+          "-DDIFF_STYLES=${TERRAVEX_DIFF_PAGE_STYLE_LIST}" -DOUTPUT=${TERRAVEX_VIEWER_ASSETS}
           -P ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
-  DEPENDS ${TERRAVEX_VIEWER_SCRIPTS} ${TERRAVEX_VIEWER_STYLE} ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
-  COMMENT "Embedding the viewer's script and style"
+  DEPENDS ${TERRAVEX_VIEWER_SCRIPTS} ${TERRAVEX_VIEWER_STYLE} ${TERRAVEX_DIFF_PAGE_SCRIPTS}
+          ${TERRAVEX_DIFF_PAGE_STYLES} ${TERRAVEX_ROOT}/cmake/embed_viewer.cmake
+  COMMENT "Embedding the viewer's and the comparison page's scripts and styles"
   VERBATIM)
 list(APPEND TERRAVEX_CORE_SOURCES ${TERRAVEX_VIEWER_ASSETS})
 # The viewer's listing chunks are compressed with zlib; the Windows program links it statically,

@@ -139,5 +139,52 @@ TEST(DiffMapTest, TheMapOfAComparisonIsNamed) {
             Command::Action::Decode);
 }
 
+// The comparison's page: in the file --html names beside the report, or (--html=-) on standard
+// output in place of it; through the output set (a page and a map of one file are refused, nothing
+// written); and the files' names in it only as escaped JSON.
+TEST(DiffMapTest, ThePageGoesWhereItIsNamedAndEscapesTheNames) {
+  const std::string old_name = "<b>&old.scn";
+  struct Case {
+    std::vector<std::string_view> options;
+    int status;
+    std::string page_file;  // empty: the page is standard output
+    std::string report_start;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"--html=d.html"}, 1, "d.html", "--- <b>&old.scn\n", ""},
+      {{"--html=-"}, 1, "", "<!DOCTYPE html>", ""},
+      {{"--html=d.svg", "--map=d.svg"},
+       2,
+       "d.svg",
+       "",
+       "terravex: Cannot create d.svg: it leads to the SVG map\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole console({});
+    MemoryFileSystem fs;
+    FixedClock clock({2001, 1, 5, 9, 4, 59, 50});
+    fs.AddFile(old_name, kRunway + kVorA);
+    fs.AddFile("new.scn", kRunway + kVorB + kTag);
+    std::vector<std::string_view> arguments = {"--diff"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), {old_name, "new.scn"});
+    EXPECT_EQ(RunCommandLine(arguments, console, fs, clock), c.status) << c.options[0];
+    EXPECT_EQ(console.errors(), c.errors) << c.options[0];
+    const std::string report = fs.standard_output();
+    EXPECT_EQ(report.substr(0, c.report_start.size()), c.report_start) << c.options[0];
+    if (c.status != 1) {
+      EXPECT_FALSE(fs.Exists(c.page_file)) << c.options[0];
+      continue;
+    }
+    const std::string page = c.page_file.empty() ? report : fs.Contents(c.page_file);
+    EXPECT_EQ(page.substr(0, 15), "<!DOCTYPE html>") << c.options[0];
+    EXPECT_NE(page.find("id=\"diff-data\""), std::string::npos) << c.options[0];
+    EXPECT_EQ(page.find("<b>"), std::string::npos) << c.options[0];
+    EXPECT_NE(page.find("\"name\":\"\\u003Cb\\u003E\\u0026old.scn\""), std::string::npos)
+        << c.options[0];
+  }
+}
+
 }  // namespace
 }  // namespace terravex

@@ -270,8 +270,17 @@ TEST(DiffTest, OptionsThatDoNotFitAreUsageErrors) {
       {{"--diff", "a.scn", "b.scn", "c.scn"}, "--diff takes OLD and NEW, not 3 FILEs"},
       {{"--diff", "-c", "a.scn", "b.scn"},
        "--diff cannot be used with --stdout: it compares two files, it does not list them"},
-      {{"--diff", "--html=d.html", "a.scn", "b.scn"},
-       "--diff cannot be used with --html: it compares two files, it does not list them"},
+      {{"--diff", "--summary", "a.scn", "b.scn"},
+       "--diff cannot be used with --summary: it compares two files, it does not list them"},
+      {{"--diff", "--html", "a.scn", "b.scn"},
+       "--diff writes its page into the file named: give --html=FILE.html, or --html=- for "
+       "standard output"},
+      {{"--diff", "--html=-", "--stat", "a.scn", "b.scn"},
+       "--html=- writes the page to standard output in place of the report: give "
+       "--html=FILE.html to have the counts as well"},
+      {{"--diff", "--html=-", "--format=jsonl", "a.scn", "b.scn"},
+       "--html=- writes the page to standard output in place of the report: give "
+       "--html=FILE.html to have the JSON Lines as well"},
       {{"-U", "2", "a.scn"}, "--unified needs --diff: it is an option of the comparison"},
       {{"--stat", "a.scn"}, "--stat needs --diff: it is an option of the comparison"},
       {{"--diff", "-U", "x", "a.scn", "b.scn"},

@@ -78,6 +78,18 @@ OptionError DiffError(const BatchOptions& options, const std::set<std::string_vi
     return std::string(
         "--stat cannot be used with --format=jsonl: its last object holds the counts");
   }
+  if (options.viewer_page.place == ExtraOutput::Place::BesideListing) {
+    return std::string(
+        "--diff writes its page into the file named: give --html=FILE.html, or --html=- for "
+        "standard output");
+  }
+  // --html=- puts the page on standard output, where the report or the counts would go.
+  if (options.viewer_page.to_standard_output() &&
+      (options.diff_stat || options.form == ListingForm::JsonLines)) {
+    return "--html=- writes the page to standard output in place of the report: give "
+           "--html=FILE.html to have " +
+           std::string(options.diff_stat ? "the counts" : "the JSON Lines") + " as well";
+  }
   if (options.files.size() != 2) {
     return "--diff takes OLD and NEW, not " + std::to_string(options.files.size()) +
            (options.files.size() == 1 ? " FILE" : " FILEs");

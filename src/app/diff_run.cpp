@@ -8,6 +8,7 @@
 #include "output/compared_walk.h"
 #include "output/diff_json.h"
 #include "output/diff_map.h"
+#include "output/diff_page.h"
 #include "output/diff_report.h"
 #include "output/output_set.h"
 #include "output/record_lines.h"
@@ -90,6 +91,20 @@ SceneryKind KindOf(const BatchOptions& options, const std::string& name) {
                                                                          : SceneryKind::Scn);
 }
 
+// The comparison on standard output: as JSON Lines, as the counts, or as the report.
+void WriteReport(const BatchOptions& options, const DiffFiles& files,
+                 const std::vector<DiffEntry>& entries, ByteSink& report) {
+  if (options.form == ListingForm::JsonLines) {
+    DiffFileKinds kinds{KindOf(options, std::string(files.old_name)),
+                        KindOf(options, std::string(files.new_name)), Trimmed(VersionText())};
+    WriteDiffJsonLines(files, kinds, entries, report);
+  } else if (options.diff_stat) {
+    WriteDiffStat(files, entries, report);
+  } else {
+    WriteDiffReport(files, entries, options.diff_context, report);
+  }
+}
+
 int Compare(const BatchOptions& options, FileSystem& file_system) {
   Side old_side = Open(file_system, options.files[0]);
   Side new_side = Open(file_system, options.files[1]);
@@ -102,6 +117,10 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
   }
   OutputSet outputs(file_system, claims, kReportOwner, old_side.opening.identity);
   MapDrawing drawing;
+  // --html=-: the page goes to standard output in place of the report.
+  const bool page_is_report = options.viewer_page.to_standard_output();
+  const bool drawn = options.svg_map.wanted() || options.viewer_page.wanted();
+  std::vector<DiffEntry> entries;
   try {
     OutputFile& report = outputs.OpenStandardOutput();
     if (options.svg_map.wanted()) {
@@ -109,24 +128,38 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
       outputs.WhenCommitted(map,
                             [&] { WriteSvgChangeMap(drawing, old_side.name, new_side.name, map); });
     }
+    OutputFile* page = page_is_report ? &report : nullptr;
+    if (options.viewer_page.wanted() && !page_is_report) {
+      page = &outputs.Open(options.viewer_page.name, "the comparison's page");
+    }
+    if (page != nullptr) {
+      outputs.WhenCommitted(*page, [&, page] {
+        DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
+        WriteDiffPage(files, entries, options.diff_context, drawing, *page);
+      });
+    }
     outputs.Hold();
     for (Side* side : {&old_side, &new_side}) {
       LengthOf(*side);
       side->records = std::make_unique<RecordStore>(FirstWalk(
           ReadWholeScenery(*side->opening.file, side->name), KindOf(options, side->name)));
     }
-    std::vector<DiffEntry> entries = CompareRecords(*old_side.records, *new_side.records);
+    entries = CompareRecords(*old_side.records, *new_side.records);
     bool same = std::all_of(entries.begin(), entries.end(),
                             [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
-    if (!same && !options.diff_stat) {
-      // The JSON Lines show the changed records alone, the report its context too.
-      std::size_t context = options.form == ListingForm::JsonLines ? 0 : options.diff_context;
+    if (!same && (!options.diff_stat || options.viewer_page.wanted())) {
+      // The JSON Lines show the changed records alone, the report its context too, and the page
+      // its context on both sides.
+      ShownContext context{options.diff_context, options.viewer_page.wanted()};
+      if (options.form == ListingForm::JsonLines && !options.viewer_page.wanted()) {
+        context.records = 0;
+      }
       ShownRecords shown =
           RecordsShown(entries, old_side.records->size(), new_side.records->size(), context);
       DescribeRecords(*old_side.records, KindOf(options, old_side.name), shown.old_side);
       DescribeRecords(*new_side.records, KindOf(options, new_side.name), shown.new_side);
     }
-    if (options.svg_map.wanted()) {
+    if (drawn) {
       // Every mark of the new file, then the old file's that are not drawn from the new one.
       MapChanges changes =
           MapChangesOf(entries, old_side.records->size(), new_side.records->size());
@@ -137,15 +170,8 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
     }
     DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
     outputs.Empty();
-    if (options.form == ListingForm::JsonLines) {
-      DiffFileKinds kinds{KindOf(options, old_side.name), KindOf(options, new_side.name),
-                          Trimmed(VersionText())};
-      WriteDiffJsonLines(files, kinds, entries, report);
-    } else if (options.diff_stat) {
-      WriteDiffStat(files, entries, report);
-    } else {
-      WriteDiffReport(files, entries, options.diff_context, report);
-    }
+    // A page on standard output is written when committed, as every other output.
+    if (!page_is_report) WriteReport(options, files, entries, report);
     outputs.Commit();
     return same ? kStatusSame : kStatusDiffer;
   } catch (...) {

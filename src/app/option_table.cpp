@@ -263,10 +263,13 @@ constexpr OptionRow kOptionRows[] = {
      "--diff, FILE.svg shows both files' marks with the added, removed,\n"
      "changed and moved ones set apart",
      SetSvgMapBesideListing},
-    {kNoShortName, "html", "FILE.html", Decode, Action::Decode, SetViewerPage,
+    {kNoShortName, "html", "FILE.html", Decode | Diff, Action::Decode, SetViewerPage,
      "\nalso write a viewer page, the map beside the listing: NAME.html beside\n"
      "each listing, or FILE.html for the one FILE (- for standard output; at\n"
-     "most 16 MiB of each; choose a stretch with -s and -e)",
+     "most 16 MiB of each; choose a stretch with -s and -e); with --diff,\n"
+     "FILE.html shows both files' records side by side in the report's\n"
+     "hunks, linked to the map of the changes; --html=- puts it on standard\n"
+     "output in place of the report",
      SetViewerPageBesideListing},
     {'j', "jobs", "N", Decode, Action::Decode, SetJobs,
      "decode N FILEs at once, each on a thread of its own (default: 1;\n"
@@ -345,7 +348,7 @@ constexpr std::string_view kHelpOpening =
        terravex --rebuild [--base ORIGINAL] RECORDS.jsonl OUT
        terravex --patch [-t scn|sc1] ORIGINAL LISTING.cod OUT
        terravex --set POS:FIELD=VALUE... [-t scn|sc1] FILE OUT
-       terravex --diff [-U N] [--stat] OLD NEW
+       terravex --diff [-U N] [--stat] [--format=jsonl] [--map=FILE.svg] [--html=FILE] OLD NEW
        terravex --textconv FILE
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.
 

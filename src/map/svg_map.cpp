@@ -299,7 +299,8 @@ void SvgMapWriter::Write() {
       .Open();
   out_ += '\n';
   AppendTextElement(out_, "title", "", title_);
-  out_ += "<style>" + StyleSheet() + (drawing_.compares() ? ChangeRules() : "") + "</style>\n";
+  out_ +=
+      "<style>" + (drawing_.compares() ? SvgChangeMapStyleSheet() : StyleSheet()) + "</style>\n";
   out_ += "<defs>\n";
   out_ += Symbols();
   if (drawing_.compares()) out_ += ChangeSigns();
@@ -731,6 +732,10 @@ double NiceAtMost(double value) {
 
 std::string SvgMapStyleSheet() {
   return svg_map::StyleSheet();
+}
+
+std::string SvgChangeMapStyleSheet() {
+  return svg_map::StyleSheet() + svg_map::ChangeRules();
 }
 
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink) {

@@ -13,6 +13,8 @@ namespace terravex {
 // The text of the document's <style> element, as written (a page that holds the map allows
 // this style sheet by its digest).
 std::string SvgMapStyleSheet();
+// That of a comparison's map, with the rules of its changes' signs.
+std::string SvgChangeMapStyleSheet();
 
 // Writes the drawing's document for the scenery file `scenery_name` to the sink, in pieces.
 void WriteSvgMap(const MapDrawing& drawing, std::string_view scenery_name, ByteSink& sink);

@@ -22,12 +22,6 @@ constexpr std::size_t kMostBytesShown = 8;
 // The report goes to its sink in writes of about this size.
 constexpr std::size_t kReportBlock = 64 * 1024;
 
-class StringSink : public ByteSink {
- public:
-  void Write(const char* data, std::size_t size) override { text.append(data, size); }
-  std::string text;
-};
-
 // The report's text, handed on in large writes.
 class ReportText {
  public:
@@ -195,60 +189,86 @@ double PositionAt(const RecordStore& records, std::size_t index) {
   return last.position + static_cast<double>(last.bytes.size());
 }
 
-void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entries,
-                     std::size_t context, ByteSink& out) {
-  ReportText report(out);
-  const RecordStore& a = files.old_records;
-  const RecordStore& b = files.new_records;
-  bool begun = false;
-  auto old_line = [&](char mark, std::size_t i) {
-    report.Line(mark, RecordListingText(a.record(i)));
-  };
-  auto new_line = [&](char mark, std::size_t j) {
-    report.Line(mark, RecordListingText(b.record(j)));
-  };
-
+std::vector<DiffHunk> HunksOf(const std::vector<DiffEntry>& entries, std::size_t context) {
+  std::vector<DiffHunk> hunks;
   const std::size_t count = entries.size();
   std::size_t e = 0;
   while (e < count) {
     while (e < count && entries[e].kind == EntryKind::Equal) ++e;
     if (e == count) break;
     // The hunk: its first change, the context before it, then changes joined by short equal runs.
-    std::size_t lead = 0;
-    if (e > 0) lead = std::min(context, entries[e - 1].old_count);
-    std::size_t last = e;  // the hunk's last change
-    std::size_t trail = 0;
+    DiffHunk hunk{.first = e, .last = e};
+    if (e > 0) hunk.lead = std::min(context, entries[e - 1].old_count);
     for (;;) {
-      std::size_t next = last + 1;
+      std::size_t next = hunk.last + 1;
       if (next == count) break;
       if (entries[next].kind != EntryKind::Equal) {
-        last = next;
+        hunk.last = next;
         continue;
       }
       if (next + 1 < count && entries[next].old_count <= 2 * context) {
-        last = next + 1;
+        hunk.last = next + 1;
         continue;
       }
-      trail = std::min(context, entries[next].old_count);
+      hunk.trail = std::min(context, entries[next].old_count);
       break;
     }
-    const DiffEntry& first = entries[e];
-    const DiffEntry& end = entries[last];
-    std::size_t old_from = first.old_at - lead;
-    std::size_t new_from = first.new_at - lead;
-    std::size_t old_to = end.old_at + end.old_count + trail;
-    std::size_t new_to = end.new_at + end.new_count + trail;
-    if (!begun) {
-      report.Line('-', "-- " + std::string(files.old_name));
-      report.Line('+', "++ " + std::string(files.new_name));
-      begun = true;
-    }
-    report.Line('@', "@ OLD " + HexOf(PositionAt(a, old_from)) + " +" +
-                         std::to_string(old_to - old_from) + " NEW " +
-                         HexOf(PositionAt(b, new_from)) + " +" + std::to_string(new_to - new_from) +
-                         " @@");
-    for (std::size_t k = 0; k < lead; ++k) new_line(' ', new_from + k);
-    for (std::size_t k = e; k <= last; ++k) {
+    const DiffEntry& first = entries[hunk.first];
+    const DiffEntry& end = entries[hunk.last];
+    hunk.old_from = first.old_at - hunk.lead;
+    hunk.new_from = first.new_at - hunk.lead;
+    hunk.old_to = end.old_at + end.old_count + hunk.trail;
+    hunk.new_to = end.new_at + end.new_count + hunk.trail;
+    hunks.push_back(hunk);
+    e = hunk.last + 1;
+  }
+  return hunks;
+}
+
+std::string HunkHeading(const DiffFiles& files, const DiffHunk& hunk) {
+  return "@@ OLD " + HexOf(PositionAt(files.old_records, hunk.old_from)) + " +" +
+         std::to_string(hunk.old_to - hunk.old_from) + " NEW " +
+         HexOf(PositionAt(files.new_records, hunk.new_from)) + " +" +
+         std::to_string(hunk.new_to - hunk.new_from) + " @@";
+}
+
+std::string MovedText(const DiffFiles& files, const DiffEntry& entry) {
+  if (entry.kind == EntryKind::MovedAway) {
+    return std::to_string(entry.old_count) + " records moved to NEW " +
+           HexOf(PositionAt(files.new_records, entry.other));
+  }
+  return std::to_string(entry.new_count) + " records moved from OLD " +
+         HexOf(PositionAt(files.old_records, entry.other));
+}
+
+std::string EntryChangeText(const DiffFiles& files, const DiffEntry& entry) {
+  StoredRecord was = files.old_records.record(entry.old_at);
+  StoredRecord now = files.new_records.record(entry.new_at);
+  return RecordTypeLabel(was) + " at " + HexOf(was.position) + ": " +
+         ChangeText(was, files.old_records.fields(entry.old_at), now,
+                    files.new_records.fields(entry.new_at));
+}
+
+void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entries,
+                     std::size_t context, ByteSink& out) {
+  ReportText report(out);
+  const RecordStore& a = files.old_records;
+  const RecordStore& b = files.new_records;
+  auto old_line = [&](char mark, std::size_t i) {
+    report.Line(mark, RecordListingText(a.record(i)));
+  };
+  auto new_line = [&](char mark, std::size_t j) {
+    report.Line(mark, RecordListingText(b.record(j)));
+  };
+  std::vector<DiffHunk> hunks = HunksOf(entries, context);
+  if (!hunks.empty()) {
+    report.Line('-', "-- " + std::string(files.old_name));
+    report.Line('+', "++ " + std::string(files.new_name));
+  }
+  for (const DiffHunk& hunk : hunks) {
+    report.Line('@', HunkHeading(files, hunk).substr(1));
+    for (std::size_t k = 0; k < hunk.lead; ++k) new_line(' ', hunk.new_from + k);
+    for (std::size_t k = hunk.first; k <= hunk.last; ++k) {
       const DiffEntry& entry = entries[k];
       switch (entry.kind) {
         case EntryKind::Equal:
@@ -260,42 +280,40 @@ void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entri
         case EntryKind::Added:
           for (std::size_t j = 0; j < entry.new_count; ++j) new_line('+', entry.new_at + j);
           break;
-        case EntryKind::Changed: {
-          StoredRecord was = a.record(entry.old_at);
-          StoredRecord now = b.record(entry.new_at);
+        case EntryKind::Changed:
           old_line('-', entry.old_at);
           new_line('+', entry.new_at);
-          report.Line('!',
-                      " " + RecordTypeLabel(was) + " at " + HexOf(was.position) + ": " +
-                          ChangeText(was, a.fields(entry.old_at), now, b.fields(entry.new_at)));
+          report.Line('!', " " + EntryChangeText(files, entry));
           break;
-        }
         case EntryKind::MovedAway:
-          report.Line('!', " " + std::to_string(entry.old_count) + " records moved to NEW " +
-                               HexOf(PositionAt(b, entry.other)));
+          report.Line('!', " " + MovedText(files, entry));
           for (std::size_t i = 0; i < entry.old_count; ++i) old_line('<', entry.old_at + i);
           break;
         case EntryKind::MovedIn:
-          report.Line('!', " " + std::to_string(entry.new_count) + " records moved from OLD " +
-                               HexOf(PositionAt(a, entry.other)));
+          report.Line('!', " " + MovedText(files, entry));
           for (std::size_t j = 0; j < entry.new_count; ++j) new_line('>', entry.new_at + j);
           break;
       }
     }
-    for (std::size_t k = 0; k < trail; ++k) new_line(' ', end.new_at + end.new_count + k);
-    e = last + 1;
+    const DiffEntry& end = entries[hunk.last];
+    for (std::size_t k = 0; k < hunk.trail; ++k) new_line(' ', end.new_at + end.new_count + k);
   }
   report.Flush();
 }
 
 ShownRecords RecordsShown(const std::vector<DiffEntry>& entries, std::size_t old_size,
-                          std::size_t new_size, std::size_t context) {
+                          std::size_t new_size, ShownContext context) {
   ShownRecords shown{std::vector<bool>(old_size), std::vector<bool>(new_size)};
   for (const DiffEntry& entry : entries) {
     if (entry.kind == EntryKind::Equal) continue;
     for (std::size_t i = 0; i < entry.old_count; ++i) shown.old_side[entry.old_at + i] = true;
-    std::size_t from = entry.new_at - std::min(entry.new_at, context);
-    std::size_t to = std::min(new_size, entry.new_at + entry.new_count + context);
+    if (context.on_both_sides) {
+      std::size_t from = entry.old_at - std::min(entry.old_at, context.records);
+      std::size_t to = std::min(old_size, entry.old_at + entry.old_count + context.records);
+      for (std::size_t i = from; i < to; ++i) shown.old_side[i] = true;
+    }
+    std::size_t from = entry.new_at - std::min(entry.new_at, context.records);
+    std::size_t to = std::min(new_size, entry.new_at + entry.new_count + context.records);
     for (std::size_t j = from; j < to; ++j) shown.new_side[j] = true;
   }
   return shown;

@@ -51,19 +51,46 @@ std::vector<FieldChange> ChangedFields(const std::vector<StoredField>& old_field
 std::string ChangeText(const StoredRecord& old_record, const std::vector<StoredField>& old_fields,
                        const StoredRecord& new_record, const std::vector<StoredField>& new_fields);
 
+// A hunk of the report: the entries first to last (changes, and the short equal runs between
+// them that join them), `lead` and `trail` equal records around them, and the records it covers
+// on each side, old_from to old_to and new_from to new_to (past the last).
+struct DiffHunk {
+  std::size_t first = 0, last = 0;
+  std::size_t lead = 0, trail = 0;
+  std::size_t old_from = 0, new_from = 0, old_to = 0, new_to = 0;
+};
+
+// The hunks of the entries with `context` equal records around each change; changes closer than
+// twice the context share a hunk.
+std::vector<DiffHunk> HunksOf(const std::vector<DiffEntry>& entries, std::size_t context);
+
+// "@@ OLD $A3 +3 NEW $A3 +4 @@": where the hunk starts on each side and its records there.
+std::string HunkHeading(const DiffFiles& files, const DiffHunk& hunk);
+
+// "2 records moved to NEW $17", or "... moved from OLD $..": the note of a moved run.
+std::string MovedText(const DiffFiles& files, const DiffEntry& entry);
+
+// "1D vor-ils at $A9: frequency 117.5 -> 117.55 MHz": the note of a changed pair.
+std::string EntryChangeText(const DiffFiles& files, const DiffEntry& entry);
+
 // The hunks of the entries with `context` equal records around each change, shown as they stand
 // in the new file; nothing when the files are the same.
 void WriteDiffReport(const DiffFiles& files, const std::vector<DiffEntry>& entries,
                      std::size_t context, ByteSink& out);
 
 // The records of each side that a report shows (its changes, and `context` records of the new
-// file around each), which must be described before it is written.
+// file around each, or of both files for a page that shows them side by side), which must be
+// described before it is written.
 struct ShownRecords {
   std::vector<bool> old_side;
   std::vector<bool> new_side;
 };
+struct ShownContext {
+  std::size_t records = 0;
+  bool on_both_sides = false;
+};
 ShownRecords RecordsShown(const std::vector<DiffEntry>& entries, std::size_t old_size,
-                          std::size_t new_size, std::size_t context);
+                          std::size_t new_size, ShownContext context);
 
 // Per type met in a change: the records removed, added, changed and moved; then the totals.
 void WriteDiffStat(const DiffFiles& files, const std::vector<DiffEntry>& entries, ByteSink& out);

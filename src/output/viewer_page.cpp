@@ -24,13 +24,6 @@ std::string HashSource(std::string_view text) {
   return source + "'";
 }
 
-// A string sink that keeps the SVG map for the page's data.
-class StringBytes : public ByteSink {
- public:
-  void Write(const char* data, std::size_t size) override { text.append(data, size); }
-  std::string text;
-};
-
 // The page's skeleton around its data; the script fills it. Nothing from the scenery is in it.
 constexpr std::string_view kBody = R"(<body>
 <header>
@@ -84,17 +77,23 @@ void ViewerSink::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome
   chunks_.AddRecord(from, offset);
 }
 
+std::string PageHead(std::string_view title, std::string_view script, std::string_view style,
+                     std::string_view map_style) {
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src " +
+          HashSource(script) + "; style-src " + HashSource(style) + " " + HashSource(map_style) +
+          "\">\n";
+  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  page += "<title>" + std::string(title) + "</title>\n<style>";
+  page += style;
+  page += "</style>\n</head>\n";
+  return page;
+}
+
 void ViewerPageWriter::Begin() {
   if (begun_) return;
   begun_ = true;
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src " +
-          HashSource(ViewerScript()) + "; style-src " + HashSource(ViewerStyle()) + " " +
-          HashSource(SvgMapStyleSheet()) + "\">\n";
-  page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  page += "<title>Viewer</title>\n<style>";
-  page += ViewerStyle();
-  page += "</style>\n</head>\n";
+  std::string page = PageHead("Viewer", ViewerScript(), ViewerStyle(), SvgMapStyleSheet());
   page += kBody;
   page += "<script type=\"application/json\" id=\"viewer-chunks\">[";
   sink_.Write(page.data(), page.size());
@@ -120,7 +119,7 @@ void ViewerPageWriter::Add(const ListingChunk& chunk) {
 void ViewerPageWriter::End(const MapDrawing& drawing, std::int64_t lines,
                            std::string_view scenery_name) {
   Begin();
-  StringBytes svg;
+  StringSink svg;
   WriteSvgMap(drawing, scenery_name, svg);
   JsonWriter json(JsonWriter::Use::HtmlScript);
   json.BeginObject();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "map/map_drawing.h"
@@ -52,6 +53,12 @@ class ViewerPageWriter : public ChunkSink {
   bool begun_ = false;
   bool any_chunk_ = false;
 };
+
+// A self-contained page up to its body: a Content-Security-Policy that allows the one `script`,
+// the one `style` and the style sheet of the SVG map it holds and nothing else, then the fixed
+// `title` (never a text from the files: the script sets the shown title) and the style.
+std::string PageHead(std::string_view title, std::string_view script, std::string_view style,
+                     std::string_view map_style);
 
 // The page's script and style sheet, as built into the program.
 std::string_view ViewerScript();

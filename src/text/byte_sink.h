@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace terravex {
 
@@ -16,6 +17,13 @@ class ByteSink {
 class DiscardSink : public ByteSink {
  public:
   void Write(const char*, std::size_t) override {}
+};
+
+// Keeps the bytes in a string: an output's text made whole before it is put into another.
+class StringSink : public ByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { text.append(data, size); }
+  std::string text;
 };
 
 }  // namespace terravex

@@ -166,7 +166,8 @@ class MapView {
     return near;
   }
   describe(mark) {
-    const kind = this.kindNames.get(mark.getAttribute('class')) || mark.getAttribute('class');
+    // A comparison's mark has its change as a second class.
+    const kind = this.kindNames.get(mark.classList[0]) || mark.getAttribute('class');
     return { kind, title: mark.dataset.title };
   }
   listenForMarks() {
@@ -236,6 +237,19 @@ class MapView {
 
   plotUnitsPerPixel() {
     return this.plot.viewBox.baseVal.width / this.plot.width.baseVal.value / this.zoomFactor();
+  }
+  // Moves the view, at its zoom, so that the first of the marks stands at the pane's centre when
+  // it lies outside the pane.
+  reveal(list) {
+    if (list.length === 0) return;
+    const pane = this.pane.getBoundingClientRect();
+    const box = list[0].getBoundingClientRect();
+    const x = box.x + box.width / 2, y = box.y + box.height / 2;
+    if (x >= pane.left && x <= pane.right && y >= pane.top && y <= pane.bottom) return;
+    const toScreen = this.svg.getScreenCTM();
+    this.view.x += (x - (pane.left + pane.width / 2)) / toScreen.a;
+    this.view.y += (y - (pane.top + pane.height / 2)) / toScreen.d;
+    this.showView();
   }
   // Rings round the given marks' symbols (not their labels or course rays).
   ring(list) {

@@ -6,14 +6,6 @@
   const SPLIT_LIMITS = [0.15, 0.85];  // the map's least and largest share of the width
 
   const data = JSON.parse(document.getElementById('viewer-data').textContent);
-  // Packed texts: base64 of raw deflate.
-  const unpackText = async (packed) => {
-    const text = atob(packed);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Response(stream).text();
-  };
   const status = document.getElementById('status');
   const message = document.getElementById('message');
   document.title = 'Viewer: ' + data.name;
