@@ -71,6 +71,7 @@ struct Step {
     kDevice,      // a character device like /dev/full (root only)
     kHeld,        // the test holds `name` as a run writing it does
     kHeldShared,  // the test holds `name` as a run reading it does (POSIX)
+    kText,        // `what`: the file's bytes (the dialogue's answers)
   } kind;
   std::string name;
   std::string what = "";
@@ -244,6 +245,9 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           break;
         case Step::kOld:
           WriteWholeFile(path, kOldBytes);
+          break;
+        case Step::kText:
+          WriteWholeFile(path, step.what);
           break;
         case Step::kOldPrivate:
           WriteWholeFile(path, kOldBytes);
@@ -453,6 +457,8 @@ const Step kLake{S::kSample, "lake.scn", "lake.scn"};
 const Step kJson{S::kMade, "lake.jsonl", "json"};
 const Step kListing{S::kMade, "lake.cod", "listing"};
 const E kRebuilt{E::kSample, "out.scn", "lake.scn"};
+// The dialogue's answers: lake.scn decoded whole.
+const Step kAnswers{S::kText, "answers", "SCN\nlake\n1\n\n"};
 
 // The refusal of a run whose standard error leads to its output `name`, as written there.
 std::string ErrorsLeadTo(const std::string& name) {
@@ -762,6 +768,20 @@ const Cell kCells[] = {
      .status = 1,
      .input = "in.scn",
      .errors_to = "in.scn"},
+    {.mode = "dialogue",
+     .row = "standard error is the scenery file",
+     .setup = {kLake, kAnswers},
+     .status = 1,
+     .input = "answers",
+     .errors_to = "lake.scn"},
+    {.mode = "dialogue",
+     .row = "standard error is the listing",
+     .setup = {kLake, kAnswers, {S::kOld, "lake.cod"}},
+     .status = 1,
+     .changed = {{E::kOldThen, "lake.cod",
+                  "Cannot create lake.cod: it leads to standard error's file\n"}},
+     .input = "answers",
+     .errors_to = "lake.cod"},
     {.mode = "--rebuild",
      .row = "standard error is OUT",
      .setup = {kJson, {S::kOld, "out.scn"}},

@@ -110,5 +110,68 @@ TEST(OutputSetTest, ANameAnotherOwnerClaimsIsRefusedBeforeItIsCreated) {
   EXPECT_EQ(fs.Contents("b.cod"), "kept");
 }
 
+// Standard error's file against the run's claims: an output gets the refusal, an input
+// silences standard error; standard output's file and a file of no claim are free.
+TEST(OutputSetTest, StandardErrorIsRefusedWhereItLeadsToAFileOfTheRun) {
+  struct Case {
+    std::string errors_to;  // the file standard error leads to
+    std::string refusal;    // empty: the run goes on
+    bool silenced;
+  };
+  const Case cases[] = {
+      {"a.cod",
+       "standard error leads to a.cod, which this run writes: send it to another file or to "
+       "the terminal",
+       false},
+      {"a.scn",
+       "standard error leads to the scenery file a.scn: send it to another file or to the "
+       "terminal",
+       true},
+      {"log", "", false},
+      {"other", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errors_to);
+    MemoryFileSystem fs;
+    fs.AddFile("a.scn", "\x04");
+    fs.AddFile("a.cod", "");
+    fs.AddFile("log", "");
+    fs.AddFile("other", "");
+    testkit::MemoryConsole console({});
+    OutputClaims claims;
+    claims.ClaimStandardOutput(fs.Identify("log"));
+    claims.ClaimStandardError(fs.Identify(c.errors_to));
+    claims.ClaimInput(fs.Identify("a.scn"), 0, "the scenery file a.scn");
+    claims.ClaimOutput(fs, "a.cod", 0);
+    try {
+      RefuseStandardErrorOnItsFiles(claims, console);
+      EXPECT_EQ(c.refusal, "");
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.what(), c.refusal);
+    }
+    EXPECT_EQ(console.silenced(), c.silenced);
+  }
+}
+
+// An output opened later (the dialogue's, OUT) that leads to standard error's file is refused
+// before it is emptied; the listing sent to standard output may share that file.
+TEST(OutputSetTest, AnOutputThatLeadsToStandardErrorsFileIsRefused) {
+  MemoryFileSystem fs;
+  fs.AddFile("a.scn", "\x04");
+  fs.AddFile("err", "kept");
+  OutputClaims claims;
+  claims.ClaimStandardError(fs.Identify("err"));
+  OutputSet outputs(fs, claims, 0, *fs.Identify("a.scn"));
+  fs.AddLink("a.cod", "err");
+  try {
+    outputs.Open("a.cod", "the listing file");
+    FAIL() << "a.cod was opened";
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Cannot create a.cod: it leads to standard error's file");
+  }
+  outputs.Withdraw();
+  EXPECT_EQ(fs.Contents("err"), "kept");
+}
+
 }  // namespace
 }  // namespace terravex

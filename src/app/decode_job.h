@@ -88,6 +88,8 @@ class DecodeJob {
   SceneryFound ReadStandardInput();
   // The scenery file's length when it was opened.
   std::int64_t length() const { return length_; }
+  // The scenery file opened, as the file system identifies it.
+  const FileIdentity& scenery_identity() const { return scenery_.identity; }
   // Opens the listing, the map (unless the listing goes to standard output), any SVG map and
   // viewer page as one OutputSet, none emptied yet: each refused when it leads to the scenery
   // file, to an output opened before it or to a file `claims` holds for another owner. Then

@@ -164,7 +164,7 @@ void Dialogue::Execute() {
   OutputClaims claims;
   claims.ClaimStandardOutput(file_system_.StandardOutputIdentity());
   claims.ClaimStandardError(file_system_.StandardErrorIdentity());
-  claims.ClaimInput(file_system_.Identify(request.scenery_name), kDialogueOwner,
+  claims.ClaimInput(job_.scenery_identity(), kDialogueOwner,
                     "the scenery file " + request.scenery_name);
   RefuseStandardErrorOnItsFiles(claims, console_);
   job_.CreateOutputs(request, claims, kDialogueOwner);
