@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -11,9 +12,16 @@
 #include "output/patch.h"
 #include "output/rebuild.h"
 #include "platform/run_failure.h"
+#include "records/byte_cell_sink.h"
+#include "records/listing_opening.h"
+#include "records/record_framing.h"
+#include "records/record_walk.h"
+#include "records/scenery_reader.h"
 #include "testkit/memory_file.h"
 #include "testkit/memory_run.h"
 #include "testkit/string_sink.h"
+#include "text/hex_digits.h"
+#include "text/text_channel.h"
 
 namespace terravex::fuzz {
 namespace {
@@ -25,11 +33,15 @@ const std::string kListingName = "case.cod";
 const std::string kRecordsName = "case.jsonl";
 
 // The text as editors may save it without changing it: LF line ends, no trailing blanks, no
-// line ends at the end.
-std::string Saved(std::string_view text) {
+// line ends at the end. `from` gives, for each byte of `text`, the place in the saved text it
+// stands at (where it is kept).
+std::string Saved(std::string_view text, std::vector<std::size_t>* from = nullptr) {
   std::string saved;
   std::size_t line_start = 0;
-  for (char c : text) {
+  if (from) from->assign(text.size(), 0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (from) (*from)[i] = saved.size();
     if (c == '\r') continue;
     if (c == '\n') {
       while (saved.size() > line_start && (saved.back() == ' ' || saved.back() == '\t')) {
@@ -41,8 +53,89 @@ std::string Saved(std::string_view text) {
     }
     saved += c;
   }
-  while (!saved.empty() && (saved.back() == '\n' || saved.back() == ' ')) saved.pop_back();
+  while (!saved.empty() && (saved.back() == '\n' || saved.back() == ' ' || saved.back() == '\t')) {
+    saved.pop_back();
+  }
   return saved;
+}
+
+// The text after its first line (a listing's head, which holds the date and the time).
+std::string_view AfterFirstLine(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+}
+
+// A listing as the patch makes it afresh, from its second line, with the place of each listed
+// byte's first digit in it.
+struct Listed {
+  struct Cell {
+    std::size_t offset;
+    std::int64_t position;
+  };
+  std::string text;
+  std::vector<Cell> cells;
+};
+
+class ListedSink : public ByteSink, public ByteCellSink {
+ public:
+  explicit ListedSink(Listed& listed) : listed_(listed) {}
+  void set_channel(const TextChannel& channel) { channel_ = &channel; }
+  void Write(const char* data, std::size_t size) override { listed_.text.append(data, size); }
+  // As the patch places it: "XX " just written, a line end before it or inside it.
+  void Cell(double position) override {
+    constexpr std::size_t kItem = 3;
+    const std::size_t end = listed_.text.size() + channel_->pending();
+    const std::size_t digits = channel_->column() >= static_cast<std::int64_t>(kItem)
+                                   ? end - kItem
+                                   : end - kItem - TextChannel::kFileLineEnd.size();
+    listed_.cells.push_back({digits, WholePosition(position)});
+  }
+
+ private:
+  Listed& listed_;
+  const TextChannel* channel_ = nullptr;
+};
+
+Listed ListedOf(const std::string& scenery, SceneryKind kind, std::int64_t start) {
+  Listed listed;
+  ListedSink sink(listed);
+  TextChannel channel(sink, kListingWidth, TextChannel::kFileLineEnd);
+  sink.set_channel(channel);
+  DiscardSink discard;
+  TextChannel screen(discard, kListingWidth, TextChannel::kConsoleLineEnd);
+  testkit::MemoryFile file(scenery);
+  SceneryReader reader(file, static_cast<std::int64_t>(scenery.size()));
+  DecodeContext ctx(reader, channel, kind);
+  ctx.position = static_cast<double>(start);
+  ctx.stop_position = static_cast<double>(scenery.size());
+  ctx.byte_cells = &sink;
+  try {
+    WriteStartLine(channel, static_cast<double>(start));
+    WriteRecordsOpening(ctx, channel, screen);
+    WalkRecords(ctx);
+  } catch (const RunFailure&) {
+    // What the walk listed before its fault.
+  }
+  channel.Flush();
+  return listed;
+}
+
+// The start a listing's second line gives in plain digits ("Starting @  1 "); none otherwise.
+std::optional<std::int64_t> PlainStart(std::string_view listing) {
+  std::string_view line = AfterFirstLine(listing);
+  line = line.substr(0, line.find('\n'));
+  std::size_t at = line.find(kStartingAt);
+  if (at == std::string_view::npos) return std::nullopt;
+  at = line.find_first_not_of(' ', at + kStartingAt.size());
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t end = line.find_first_of(" \r", at);
+  std::string_view digits = line.substr(at, end == std::string_view::npos ? end : end - at);
+  std::int64_t start = 0;
+  auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), start);
+  if (error != std::errc() || stop != digits.data() + digits.size() || start < 1) {
+    return std::nullopt;
+  }
+  return start;
 }
 
 bool NamesItsFile(const std::string& message, const std::string& text_name) {
@@ -115,27 +208,50 @@ std::vector<std::string> PatchFaults(const BackCase& back_case) {
     faults.push_back("the patched file has another length");
     return faults;
   }
-  // What an editor's save leaves unchanged gives the file back unchanged.
-  std::string own = ListingOf(back_case, false);
-  if (!own.empty() &&
-      Saved(own.substr(own.find('\n') + 1)) ==
-          Saved(back_case.text.substr(back_case.text.find('\n') + 1)) &&
-      out.bytes != back_case.scenery) {
-    faults.push_back("an unedited listing changed the file");
+  // The edited listing against the original's made afresh from the same start, both as an
+  // editor saves them: the same text but for the digits of the listed bytes, which give the
+  // patched file's bytes there, every other byte being the original's.
+  std::optional<std::int64_t> start = PlainStart(back_case.text);
+  if (!start) return faults;  // a start the header rounds: read from a record line
+  const SceneryKind kind = back_case.sc1 ? SceneryKind::Sc1 : SceneryKind::Scn;
+  const Listed listed = ListedOf(back_case.scenery, kind, *start);
+  std::vector<std::size_t> saved_at;
+  const std::string own = Saved(listed.text, &saved_at);
+  const std::string edited = Saved(AfterFirstLine(back_case.text));
+  if (edited.size() > own.size()) faults.push_back("a listing longer than the file's was taken");
+  std::vector<bool> digit(own.size(), false);
+  std::string expected = back_case.scenery;
+  std::vector<std::int64_t> shown;  // the positions the edited listing lists, in order
+  for (const Listed::Cell& cell : listed.cells) {
+    const std::size_t at = saved_at[cell.offset];
+    if (at + 1 >= edited.size()) break;
+    digit[at] = digit[at + 1] = true;
+    shown.push_back(cell.position);
+    std::optional<char> byte = HexByteValue(edited[at], edited[at + 1]);
+    if (!byte) {
+      faults.push_back("digits that are no byte were taken at position " +
+                       std::to_string(cell.position));
+    } else if (cell.position <= static_cast<std::int64_t>(expected.size())) {
+      expected[static_cast<std::size_t>(cell.position - 1)] = *byte;
+    }
   }
-  // Each changed byte is one whose two digits differ: never more bytes than changed digits.
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < out.bytes.size(); ++i)
-    changed += out.bytes[i] != back_case.scenery[i];
-  std::string saved_own = Saved(own);
-  std::string saved_text = Saved(back_case.text);
-  std::size_t digits = 0;
-  for (std::size_t i = 0; i < std::min(saved_own.size(), saved_text.size()); ++i) {
-    digits += saved_own[i] != saved_text[i];
+  for (std::size_t i = 0; i < std::min(own.size(), edited.size()); ++i) {
+    if (!digit[i] && own[i] != edited[i]) {
+      faults.push_back("a listing that differs elsewhere than in a byte's digits was taken, at " +
+                       std::to_string(i));
+      break;
+    }
   }
-  digits +=
-      std::max(saved_own.size(), saved_text.size()) - std::min(saved_own.size(), saved_text.size());
-  if (changed > digits) faults.push_back("more bytes changed than digits were edited");
+  if (out.bytes != expected) {
+    faults.push_back("the patched file is not the original with the bytes the listing shows");
+  }
+  // The patched file's own listing lists its bytes where the edited one does.
+  const Listed patched = ListedOf(out.bytes, kind, *start);
+  bool same = patched.cells.size() >= shown.size();
+  for (std::size_t i = 0; same && i < shown.size(); ++i)
+    same = patched.cells[i].position == shown[i];
+  if (edited.size() == own.size()) same = same && patched.cells.size() == shown.size();
+  if (!same) faults.push_back("the patched file's listing lists its bytes otherwise");
   return faults;
 }
 

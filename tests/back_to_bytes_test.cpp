@@ -269,8 +269,8 @@ TEST_F(BackToBytesTest, AListingAsEditorsSaveItPatchesTheEditedByte) {
   AddScenery("lake.scn", lake);
   const std::string listing = Listing("lake.scn");
   std::string expected = lake;
-  expected[2 - 1] = '\x03';  // the edit: line 10, "| 9A 02" to "| 9A 03"
-  const std::string edit = "10s/| 9A 02/| 9A 03/";
+  expected[3 - 1] = '\xCD';  // the edit: line 10, "| 9A 02 CC" to "| 9A 02 CD"
+  const std::string edit = "10s/| 9A 02 CC/| 9A 02 CD/";
   struct Save {
     std::string name;
     std::string editor;   // the program it needs
@@ -358,31 +358,32 @@ TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   const std::string valid = GenerateScenery(terravex::testkit::SceneryFileKind::Valid, 200'000, 44);
   AddScenery("valid.scn", valid);
   std::string listing = Listing("valid.scn");
-  // The last line that opens with a position prefix ("###,### \      \ | ") and a byte.
-  constexpr std::size_t kBytesColumn = 19;
+  // The last line that opens with a position prefix ("###,### \      \ | ") and a point.
+  constexpr std::size_t kSecondByteColumn = 22;
   std::size_t line = listing.size();
   auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
   for (;;) {
     line = listing.rfind('\n', line - 2) + 1;
     ASSERT_GT(line, 1000u) << "no line with a prefix and a byte";
-    std::string_view text(listing.data() + line, 22);
-    if (text.substr(17, 2) == "| " && hex(text[19]) && hex(text[20]) && text[21] == ' ') break;
+    std::string_view text(listing.data() + line, 25);
+    // A point (type 40) whose second byte, a coordinate's, is edited: its record stays as long.
+    if (text.substr(17, 5) == "| 40 " && hex(text[22]) && hex(text[23])) break;
   }
   std::string position_text = listing.substr(line, 7);
   std::erase(position_text, ',');
   const std::size_t position = std::stoul(position_text);
   ASSERT_GT(listing.size(), 1u << 20);
   ASSERT_GT(line, listing.size() / 2);
-  char before = valid[position - 1];
+  char before = valid[position];  // the second byte, at position + 1
   char after = static_cast<char>(before ^ 0x5A);
   const char* digits = "0123456789ABCDEF";
-  listing[line + kBytesColumn] = digits[(static_cast<unsigned char>(after) >> 4) & 0xF];
-  listing[line + kBytesColumn + 1] = digits[static_cast<unsigned char>(after) & 0xF];
+  listing[line + kSecondByteColumn] = digits[(static_cast<unsigned char>(after) >> 4) & 0xF];
+  listing[line + kSecondByteColumn + 1] = digits[static_cast<unsigned char>(after) & 0xF];
   WriteWholeFile(work_ / "edited.cod", listing);
   Outcome patched = RunArguments({"--patch", "valid.scn", "edited.cod", "patched.scn"});
   ASSERT_EQ(patched.status, 0) << patched.errors;
   std::string expected = valid;
-  expected[position - 1] = after;
+  expected[position] = after;
   EXPECT_TRUE(ReadWholeFile(work_ / "patched.scn") == expected);
 }
 
@@ -440,6 +441,12 @@ TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
       {"a description edited", "lake.scn", Replaced(lake, "Runway 27", "Runway 28"),
        "edited.cod:19: column 72: the description of the record at position 64 was edited; only "
        "the two hexadecimal digits of a byte change the file"},
+      {"a sub-type edited, so that the record's bytes are listed no more", "lake.scn",
+       Replaced(lake, "      1  $1      | 9A 02", "      1  $1      | 9A 03"),
+       "edited.cod: the byte edited at position 2 changes how the bytes after it are read: "
+       "where this listing shows the byte at 1, the patched file's listing would show the byte "
+       "at 7; only edits that keep each record's type and length can be patched (edit its JSON "
+       "Lines and use --rebuild)"},
       {"another length in the header: a listing of another file", "lake.scn",
        Replaced(lake, "Length of File  3072", "Length of File  3073"),
        "edited.cod:1: the listing is of lake, a file of 3073 bytes; lake.scn has 3072: is it "

@@ -302,7 +302,9 @@ constexpr OptionRow kOptionRows[] = {
     {kNoShortName, "patch", "", Patch, Action::Decode, SetPatch,
      "write to OUT a copy of ORIGINAL with the bytes that LISTING.cod\n"
      "shows, edited or not (ORIGINAL of the type -t gives, or that of its\n"
-     "extension); OUT may be - for standard output"},
+     "extension); an edit that would list the bytes after it otherwise (a\n"
+     "record's type or length byte) is refused; OUT may be - for standard\n"
+     "output"},
     {kNoShortName, "set", "POS:FIELD=VALUE", Set, Action::Decode, SetField,
      "write to OUT a copy of FILE whose record (or SC1 header item) at POS\n"
      "has its field FIELD set to VALUE, by the field's encoding (fields:\n"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,7 @@ class PatchedCopy {
     block_[static_cast<std::size_t>(position - 1 - block_start_)] = byte;
     changed_last_ = position;
     ++changed_;
+    block_changed_ = true;
   }
   PatchOutcome Finish() {
     while (block_end_ < length_) NextBlock();
@@ -53,12 +55,15 @@ class PatchedCopy {
   }
   // The digest of the original's bytes as they were read; once, after Finish.
   std::string ReadSha256() { return read_digest_.HexDigest(); }
+  // The blocks written with a byte changed, by the offset of their first byte.
+  const std::map<std::int64_t, std::string>& changed_blocks() const { return changed_blocks_; }
 
  private:
   void WriteBlock() {
-    if (block_end_ > block_start_) {
-      out_.Write(block_.data(), static_cast<std::size_t>(block_end_ - block_start_));
-    }
+    const auto size = static_cast<std::size_t>(block_end_ - block_start_);
+    if (size > 0) out_.Write(block_.data(), size);
+    if (block_changed_) changed_blocks_[block_start_].assign(block_.data(), size);
+    block_changed_ = false;
     block_start_ = block_end_;
   }
   void NextBlock() {
@@ -79,7 +84,122 @@ class PatchedCopy {
   std::int64_t block_end_ = 0;    // and of its end
   std::int64_t changed_last_ = 0;
   std::int64_t changed_ = 0;
+  bool block_changed_ = false;
+  std::map<std::int64_t, std::string> changed_blocks_;
   Sha256 read_digest_;
+};
+
+// The patched file, read as the original with the changed blocks in their places.
+class PatchedView : public RandomAccessFile {
+ public:
+  PatchedView(RandomAccessFile& original, std::int64_t length,
+              const std::map<std::int64_t, std::string>& changed)
+      : original_(original), length_(length), changed_(changed) {}
+
+  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= length_) return 0;
+    size = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), length_ - offset));
+    const std::size_t got = original_.ReadAt(offset, buffer, size);
+    const std::int64_t end = offset + static_cast<std::int64_t>(got);
+    auto block = changed_.upper_bound(offset);
+    if (block != changed_.begin()) --block;
+    for (; block != changed_.end() && block->first < end; ++block) {
+      const std::int64_t from = std::max(offset, block->first);
+      const std::int64_t to =
+          std::min(end, block->first + static_cast<std::int64_t>(block->second.size()));
+      if (from >= to) continue;
+      std::copy_n(block->second.data() + (from - block->first), to - from,
+                  buffer + (from - offset));
+    }
+    return got;
+  }
+  std::int64_t Size() override { return length_; }
+
+  // The last position at or before `position` whose byte the patch changed; 0 for none.
+  std::int64_t LastChangeAtOrBefore(std::int64_t position) {
+    for (auto block = changed_.upper_bound(position - 1); block != changed_.begin();) {
+      --block;
+      std::string was(block->second.size(), '\0');
+      was.resize(original_.ReadAt(block->first, was.data(), was.size()));
+      for (auto i = static_cast<std::int64_t>(std::min(was.size(), block->second.size())); i > 0;
+           --i) {
+        const std::int64_t at = block->first + i;  // the position of byte i - 1
+        if (at <= position && was[static_cast<std::size_t>(i - 1)] !=
+                                  block->second[static_cast<std::size_t>(i - 1)]) {
+          return at;
+        }
+      }
+    }
+    return 0;
+  }
+
+ private:
+  RandomAccessFile& original_;
+  std::int64_t length_;
+  const std::map<std::int64_t, std::string>& changed_;
+};
+
+// The positions of the listed bytes, in the order they are listed: runs of consecutive ones.
+class ListedPositions {
+ public:
+  void Add(std::int64_t position) {
+    if (!runs_.empty() && runs_.back().first + runs_.back().count == position) {
+      ++runs_.back().count;
+    } else {
+      runs_.push_back({position, 1});
+    }
+    ++size_;
+  }
+  std::int64_t size() const { return size_; }
+  // The position listed `index`-th, from 0, for an index below size(), read in order.
+  std::int64_t At(std::int64_t index) {
+    while (index >= run_index_ + runs_[run_].count) run_index_ += runs_[run_++].count;
+    return runs_[run_].first + (index - run_index_);
+  }
+
+ private:
+  struct Run {
+    std::int64_t first;
+    std::int64_t count;
+  };
+  std::vector<Run> runs_;
+  std::int64_t size_ = 0;
+  std::size_t run_ = 0;  // the run of the index read last
+  std::int64_t run_index_ = 0;
+};
+
+// The patched file's listing must show its bytes where the edited listing shows them: the same
+// positions listed, in the same order. An edit of a byte that gives a record's type or length
+// lists the records after it otherwise; it is refused, since the listing edited is not that of
+// the file it would give.
+class FramingCheck : public ByteCellSink, public RecordObserver {
+ public:
+  struct Done {};  // the positions of a shorter stretch's listing are all seen, at a turn's end
+  struct Reframed {
+    std::int64_t listed;   // the position the edited listing shows there; 0 for none
+    std::int64_t patched;  // and the patched file's listing; 0 for none
+  };
+
+  FramingCheck(ListedPositions& expected, bool stretch) : expected_(expected), stretch_(stretch) {}
+
+  void Cell(double position) override {
+    const std::int64_t patched = WholePosition(position);
+    if (seen_ == expected_.size()) throw Reframed{0, patched};
+    const std::int64_t listed = expected_.At(seen_++);
+    if (listed != patched) throw Reframed{listed, patched};
+  }
+  void RecordEnds(const DecodeContext&, double, RecordOutcome) override {
+    if (stretch_ && seen_ == expected_.size()) throw Done{};
+  }
+  void Finish() {
+    if (seen_ != expected_.size()) throw Reframed{expected_.At(seen_), 0};
+  }
+
+ private:
+  ListedPositions& expected_;
+  bool stretch_;
+  std::int64_t seen_ = 0;
 };
 
 // The fault of an original that changed while it was patched: cut, grown or written over.
@@ -120,6 +240,8 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   Comparison(EditedListing& edited, PatchedCopy& copy, std::int64_t length)
       : edited_(edited), copy_(copy), length_(length) {}
   void set_channel(const TextChannel& channel) { channel_ = &channel; }
+  // The positions of the bytes compared, in their order.
+  ListedPositions& listed() { return listed_; }
 
   // The item "XX " has just been written; a line end may stand before it, or between its
   // digits and its blank, when the line was full.
@@ -218,6 +340,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     while (!cells_.empty() && cells_.front().offset < end) {
       if (cells_.front().offset >= line_offset) line_has_bytes_ = true;
       after_cell_ = cells_.front().offset + kItem;
+      listed_.Add(cells_.front().position);
       cells_.pop_front();
     }
     while (!turn_ends_.empty() && turn_ends_.front().offset < end) turn_ends_.pop_front();
@@ -292,6 +415,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     if (first_digit) {
       cell_ = cells_.front();
       cells_.pop_front();
+      listed_.Add(cell_.position);
       after_cell_ = cell_.offset + kItem;
       first_ = {r, static_cast<char>(e)};
       in_cell_ = true;
@@ -405,6 +529,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   std::int64_t after_cell_ = -1;   // the offset after the last cell's item
   std::pair<char, char> first_{};  // the first digits of the current cell: original, edited
   bool in_cell_ = false;
+  ListedPositions listed_;
 };
 
 // A header number: where it stands on its line (its column, from 1) and its text.
@@ -632,6 +757,22 @@ RunFailure Diagnosed(const ListingFault& fault, const LinesAt& original, const L
   return RunFailure(where + fault.cause);
 }
 
+// The fault of an edit that lists the patched file otherwise than the edited listing shows it.
+RunFailure Reframing(const FramingCheck::Reframed& reframed, PatchedView& patched,
+                     const std::string& listing_name) {
+  auto shown = [](std::int64_t position) {
+    return position == 0 ? std::string("no byte") : "the byte at " + std::to_string(position);
+  };
+  const std::int64_t from = std::max(reframed.listed, reframed.patched);
+  return RunFailure(listing_name + ": the byte edited at position " +
+                    std::to_string(patched.LastChangeAtOrBefore(from)) +
+                    " changes how the bytes after it are read: where this listing shows " +
+                    shown(reframed.listed) + ", the patched file's listing would show " +
+                    shown(reframed.patched) +
+                    "; only edits that keep each record's type and length can be patched (edit "
+                    "its JSON Lines and use --rebuild)");
+}
+
 }  // namespace
 
 PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& original_name,
@@ -673,13 +814,34 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& ori
   };
   PatchOutcome outcome;
   try {
+    bool stretch = false;
     try {
       ListOriginal(ctx, channel, start, {&comparison});
       comparison.Finish();
     } catch (const Comparison::Ended&) {
       // The edited listing is of a shorter stretch, and it has ended where a run's listing ends.
+      stretch = true;
     }
     outcome = copy.Finish();
+    if (outcome.changed > 0) {
+      // The patched file's own listing, its bytes listed where the edited one lists them.
+      PatchedView patched(original, length, copy.changed_blocks());
+      FramingCheck framing(comparison.listed(), stretch);
+      DiscardSink discard;
+      TextChannel listing(discard, kListingWidth, TextChannel::kFileLineEnd);
+      SceneryReader patched_reader(patched, length);
+      DecodeContext patched_ctx(patched_reader, listing, kind);
+      set_up(patched_ctx);
+      patched_ctx.byte_cells = &framing;
+      try {
+        ListOriginal(patched_ctx, listing, start, {&framing});
+        framing.Finish();
+      } catch (const FramingCheck::Done&) {
+      } catch (const FramingCheck::Reframed& reframed) {
+        check_unchanged();
+        throw Reframing(reframed, patched, listing_name);
+      }
+    }
   } catch (const ListingFault& fault) {
     check_unchanged();
     // The original's listing again, up to the lines that tell the fault's cause.
