@@ -48,7 +48,8 @@ cd "$BUILD"
 
 # The readers that go back to the bytes, BACK_FUZZ_SECONDS each (default 60): --patch's listing
 # reader and --rebuild's JSON reader, seeded with the listings and JSON Lines of the samples and
-# of generated files, edited line by line as well as byte by byte.
+# of generated files and with their kept cases (fuzz/regressions-patch, -rebuild, which
+# back_to_bytes_replay_test replays), edited line by line as well as byte by byte.
 BACK_FUZZ_SECONDS=${BACK_FUZZ_SECONDS:-60}
 BACK_MAX_LEN=262144  # a sample's JSON Lines with room for edits
 ./make_back_corpus corpus-patch-seeds corpus-rebuild-seeds "$root"/samples/*.[sS][cC][nN1]
@@ -57,5 +58,5 @@ for reader in patch rebuild; do
   ./"${reader}_fuzzer" -max_total_time="$BACK_FUZZ_SECONDS" -max_len="$BACK_MAX_LEN" \
     -timeout="$TIMEOUT_SECONDS" -rss_limit_mb="$RSS_LIMIT_MB" \
     -artifact_prefix="$root/fuzz/findings/$reader-" -print_final_stats=1 \
-    "corpus-$reader" "corpus-$reader-seeds"
+    "corpus-$reader" "corpus-$reader-seeds" "$root/fuzz/regressions-$reader"
 done
