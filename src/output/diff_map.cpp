@@ -42,18 +42,25 @@ MapChanges MapChangesOf(const std::vector<DiffEntry>& entries, std::size_t old_r
 }
 
 ChangeOfRecord ChangeAtPosition(const RecordStore& store, const RecordChanges& changes) {
-  return [&store, &changes](double position) -> std::optional<MarkChange> {
-    std::size_t low = 0, high = store.size();
-    while (low < high) {
-      std::size_t middle = low + (high - low) / 2;
-      if (store.span(middle).position < position) {
-        low = middle + 1;
-      } else {
-        high = middle;
+  // The walk asks in the order of the records, so the search goes on from the record after the
+  // last one asked for; a position not past that one is found by halving.
+  return [&store, &changes,
+          next = std::size_t{0}](double position) mutable -> std::optional<MarkChange> {
+    if (next > 0 && store.span(next - 1).position >= position) {
+      std::size_t low = 0, high = next;
+      while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        if (store.span(middle).position < position) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
       }
+      next = low;
     }
-    if (low == store.size() || store.span(low).position != position) return std::nullopt;
-    return changes[low];
+    while (next < store.size() && store.span(next).position < position) ++next;
+    if (next == store.size() || store.span(next).position != position) return std::nullopt;
+    return changes[next++];
   };
 }
 
