@@ -2,8 +2,8 @@
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
 # resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
 # beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, the
-# page of a 16 MiB file reaching its last line, --diff beside decoding both files, the speed of
-# the JSON Lines' schema validation, and the micro-benchmarks.
+# page of a 16 MiB file reaching its last line, --diff (alone, with its map, with its page) beside
+# decoding both files, the speed of the JSON Lines' schema validation, and the micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
@@ -436,15 +436,18 @@ rm -f "$WORK/valid16.jsonl" "$WORK/valid16.hex" "$WORK/rebuilt.scn" "$WORK/rever
 # --- Comparing two files: --diff beside decoding both ---------------------------------------------
 # valid16 against a copy with one record inserted in the middle, and against one with one record
 # in a hundred changed; each beside the decode of both files to standard output (-q -c), runs
-# alternating. --diff exits with 1 when the records differ, as they do here.
+# alternating: the report alone, with the map of the changes (--map=FILE.svg) and with the page
+# (--html=FILE.html). --diff exits with 1 when the records differ, as they do here.
 for edit in insert change; do
   "$BUILD/bench/make_scenery" --kind valid --size $((16 * MIB)) --seed 16 --edit "$edit" \
     --out "$WORK/valid16-$edit.scn"
 done
 decode_both() { "$TERRAVEX" -q -c "$1" >/dev/null && "$TERRAVEX" -q -c "$2" >/dev/null; }
+# The outputs beside the report: none, the map, the page.
+DIFF_FORMS=("report" "map --map=$WORK/diff.svg" "page --html=$WORK/diff.html")
 diff_of() {
   local status=0
-  measure_rss "$WORK/rss" "$TERRAVEX" --diff "$1" "$2" >"$WORK/diff.out" || status=$?
+  measure_rss "$WORK/rss" "$TERRAVEX" --diff "$@" >"$WORK/diff.out" || status=$?
   [ $status -eq 1 ]
 }
 echo
@@ -452,23 +455,37 @@ echo "Comparing two files: terravex --diff of valid16 beside decoding both (medi
   "each; target: at most 3 x decoding both)"
 for edit in insert change; do
   other="$WORK/valid16-$edit.scn"
-  diff_times=() both_times=() peak=0
+  declare -A form_times=() form_peaks=()
+  both_times=()
   for ((run = 1; run <= RUNS; run++)); do
-    timed "the --diff against valid16-$edit" diff_of "$WORK/valid16.scn" "$other"
-    diff_times+=("$ELAPSED")
-    # The last line: time writes the status of a command that failed before it.
-    rss=$(tail -n 1 "$WORK/rss")
-    [ "$rss" -gt "$peak" ] && peak=$rss
     timed "the decode of valid16 and valid16-$edit" decode_both "$WORK/valid16.scn" "$other"
     both_times+=("$ELAPSED")
+    for form in "${DIFF_FORMS[@]}"; do
+      read -r name option <<<"$form"
+      # shellcheck disable=SC2086
+      timed "the --diff $name against valid16-$edit" diff_of $option "$WORK/valid16.scn" "$other"
+      form_times[$name]+=" $ELAPSED"
+      # The last line: time writes the status of a command that failed before it.
+      rss=$(tail -n 1 "$WORK/rss")
+      [ "$rss" -gt "${form_peaks[$name]:-0}" ] && form_peaks[$name]=$rss
+    done
   done
-  diff_time=$(median "${diff_times[@]}")
   both_time=$(median "${both_times[@]}")
-  echo "  $edit: --diff $(seconds "$diff_time") s, decoding both $(seconds "$both_time") s," \
-    "ratio $(ratio "$diff_time" "$both_time"), peak RSS $peak KiB, report" \
-    "$(wc -l <"$WORK/diff.out") lines"
+  echo "  $edit: decoding both $(seconds "$both_time") s, report $(wc -l <"$WORK/diff.out") lines"
+  for form in "${DIFF_FORMS[@]}"; do
+    read -r name option <<<"$form"
+    # shellcheck disable=SC2086
+    diff_time=$(median ${form_times[$name]})
+    shown=${option/$WORK\//}
+    echo "    --diff ${shown:-(report alone)}: $(seconds "$diff_time") s," \
+      "ratio $(ratio "$diff_time" "$both_time"), peak RSS ${form_peaks[$name]} KiB"
+  done
+  echo "    sizes: map $(($(stat -c %s "$WORK/diff.svg") / 1024)) KiB," \
+    "page $(($(stat -c %s "$WORK/diff.html") / 1024)) KiB"
+  unset form_times form_peaks
 done
-rm -f "$WORK/valid16-insert.scn" "$WORK/valid16-change.scn" "$WORK/diff.out"
+rm -f "$WORK/valid16-insert.scn" "$WORK/valid16-change.scn" "$WORK/diff.out" "$WORK/diff.svg" \
+  "$WORK/diff.html"
 
 # --- The schema of the JSON Lines: how fast Debian's jsonschema validates them --------------------
 # The JSON Lines of a generated 128 KiB valid file checked against doc/records.schema.json by
