@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -117,51 +118,65 @@ TEST(SceneryGenerator, PlannedLengthsAreTheLengthsTheRecordsGive) {
   }
 }
 
-// What the stream holds: all 81 types, relative records only after a point, blocks that nest
-// and are all closed, and the sub-type and frequency bytes their decoders check.
+// Whether the value is within the range, give or take the nearest step of its encoding.
+bool WithinRange(double value, const ValueRange& range) {
+  constexpr double kSlack = 0.001;
+  double slack = kSlack * (range.high - range.low) + kSlack;
+  return value >= range.low - slack && value <= range.high + slack;
+}
+
+// What the stream holds: every type, records that read the current point only after one that
+// sets it, blocks that nest and are all closed (each as its registry row says), and every
+// stored field with declared plausible values holding one of them.
 TEST(SceneryGenerator, ValidStreamHoldsEveryTypeInPlausibleOrder) {
   std::vector<PlannedRecord> plan;
   std::string bytes = GenerateScenery(Options(SceneryFileKind::Valid, 1 << 20, 11), &plan);
   std::array<int, 256> seen{};
-  int depth = 0, deepest = 0, unknown = 0;
+  int depth = 0, deepest = 0, unknown = 0, ranged = 0;
   bool after_point = false;
   for (const PlannedRecord& record : plan) {
     auto code = static_cast<std::uint8_t>(bytes[record.offset]);
-    auto byte = [&](int k) { return static_cast<std::uint8_t>(bytes[record.offset + k - 1]); };
     if (record.unknown) {
       ++unknown;
       after_point = false;
       continue;
     }
     ++seen[code];
-    switch (code) {
-      case 0x24:
-      case 0x3E:
+    const RecordType& type = *FindRecordType(code);
+    switch (type.effect) {
+      case StreamEffect::SetsCurrentPoint:
         after_point = true;
         break;
-      case 0x2A:
-      case 0x31:
-      case 0x40:
-      case 0x41:
+      case StreamEffect::ReadsCurrentPoint:
         EXPECT_TRUE(after_point) << "relative record at " << record.offset;
+        break;
+      case StreamEffect::OpensBlock:
+        deepest = std::max(deepest, ++depth);
+        after_point = false;
+        break;
+      case StreamEffect::ClosesBlock:
+        EXPECT_GE(--depth, 0);
+        after_point = false;
         break;
       default:
         after_point = false;
     }
-    if (code == 0x1B || code == 0x2F) deepest = std::max(deepest, ++depth);
-    if (code == 0x1C || code == 0x29) {
-      EXPECT_GE(--depth, 0);
-    }
-    if (code >= 0x91 && code <= 0xA0) {
-      EXPECT_EQ(byte(2), 0x02);
-    }
-    if (code == 0x05) {
-      for (int k : {2, 3}) {
-        EXPECT_LE(byte(k) >> 4, 9);
-        EXPECT_LE(byte(k) & 15, 9);
-      }
-    }
+    std::uint8_t held[DecodeContext::kRecordBytes + 1] = {};
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(record.offset), record.length,
+                held + 1);
+    FieldInput in{held, record.length, SceneryKind::Scn, 0, 0};
+    ForEachField(type.fields, in, [&](const FieldDecl& field) {
+      if (!field.stored() || !field.plausible.given()) return;
+      ++ranged;
+      std::string room;
+      TemplateValue value = ReadField(field, in, room);
+      ASSERT_FALSE(value.is_text()) << type.name << "." << field.name << " " << value.text();
+      EXPECT_TRUE(WithinRange(value.number().value, field.plausible))
+          << type.name << "." << field.name << " " << value.number().value << " at "
+          << record.offset;
+    });
   }
+  EXPECT_GT(ranged, 0);
   for (const RecordType& type : RecordTypes()) {
     EXPECT_GT(seen[type.code], 0) << "type " << type.name << " never written";
   }
