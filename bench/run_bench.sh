@@ -2,8 +2,9 @@
 # The benchmark of `make bench`: whole decodes side by side with xxd on the same files, the peak
 # resident memory of each decode, how the time grows from 16 to 64 MiB, the command-line decode
 # beside dd writing as many bytes (the floor), the map and the viewer page of a 4 MiB file, the
-# page of a 16 MiB file reaching its last line, --diff (alone, with its map, with its page) beside
-# decoding both files, the speed of the JSON Lines' schema validation, and the micro-benchmarks.
+# page of a 16 MiB file reaching its last line, --rebuild and --patch beside xxd -r and the
+# decode, --diff (alone, with its map, with its page) beside decoding both files, the speed of
+# the JSON Lines' schema validation, and the micro-benchmarks.
 # It measures and reports; it is not a test and fails only when something cannot run.
 #
 # Settings from the environment:
@@ -432,6 +433,37 @@ echo "Back to the bytes of valid16 (medians of $RUNS runs each): --rebuild of it
   "its dump ($(($(stat -c %s "$WORK/valid16.hex") / MIB)) MiB) $(seconds "$reverse_time") s," \
   "ratio $(ratio "$rebuild_time" "$reverse_time")"
 rm -f "$WORK/valid16.jsonl" "$WORK/valid16.hex" "$WORK/rebuilt.scn" "$WORK/reversed.scn"
+
+# --- Back to the bytes: --patch of valid16's listing beside the decode that wrote it --------------
+# The listing unedited, and with one byte of a point (type 40) edited, which lists the patched
+# file once more; each beside the command-line decode writing the listing, runs alternating.
+"$TERRAVEX" -q -c "$WORK/valid16.scn" >"$WORK/valid16.cod"
+sed -E '0,/(\| 40 )[0-9A-E]([0-9A-F]) /s//\1F\2 /' "$WORK/valid16.cod" >"$WORK/edited16.cod"
+declare -A patch_times=()
+for ((run = 1; run <= RUNS; run++)); do
+  for listing in valid16 edited16; do
+    timed "--patch with $listing.cod" "$TERRAVEX" -q --patch "$WORK/valid16.scn" \
+      "$WORK/$listing.cod" "$WORK/patched.scn"
+    patch_times[$listing]+="$ELAPSED "
+  done
+  timed "the decode of valid16" sh -c "'$TERRAVEX' -q -c '$WORK/valid16.scn' >'$WORK/decoded.cod'"
+  patch_times[decode]+="$ELAPSED "
+done
+cmp -s "$WORK/patched.scn" "$WORK/valid16.scn" && {
+  echo "run_bench.sh: the edited listing patched no byte" >&2
+  exit 1
+}
+# shellcheck disable=SC2086
+unedited_time=$(median ${patch_times[valid16]})
+# shellcheck disable=SC2086
+edited_time=$(median ${patch_times[edited16]})
+# shellcheck disable=SC2086
+listing_time=$(median ${patch_times[decode]})
+echo "--patch of valid16's listing ($(($(stat -c %s "$WORK/valid16.cod") / MIB)) MiB, medians of" \
+  "$RUNS runs each): unedited $(seconds "$unedited_time") s, one byte edited" \
+  "$(seconds "$edited_time") s, the decode writing it $(seconds "$listing_time") s; ratios" \
+  "$(ratio "$unedited_time" "$listing_time") and $(ratio "$edited_time" "$listing_time")"
+rm -f "$WORK/valid16.cod" "$WORK/edited16.cod" "$WORK/decoded.cod" "$WORK/patched.scn"
 
 # --- Comparing two files: --diff beside decoding both ---------------------------------------------
 # valid16 against a copy with one record inserted in the middle, and against one with one record
