@@ -31,8 +31,7 @@ std::string Joined(const std::vector<std::string>& faults) {
 }
 
 std::vector<std::string> Faults(const BackCase& back_case, bool patch) {
-  return patch ? terravex::fuzz::PatchFaults(back_case)
-               : terravex::fuzz::RebuildFaults(back_case);
+  return patch ? terravex::fuzz::PatchFaults(back_case) : terravex::fuzz::RebuildFaults(back_case);
 }
 
 TEST(BackToBytesReplayTest, EveryKeptCaseHoldsEveryRule) {
@@ -67,8 +66,8 @@ TEST(BackToBytesReplayTest, TheMutatorsLineEditsOfTheSamplesHoldEveryRule) {
         data.resize(bytes.size() + 4096);
         const std::size_t size =
             terravex::fuzz::MutateBackCase(data.data(), bytes.size(), data.size(), seed);
-        const BackCase edited = terravex::fuzz::ReadBackCase(
-            {reinterpret_cast<const char*>(data.data()), size});
+        const BackCase edited =
+            terravex::fuzz::ReadBackCase({reinterpret_cast<const char*>(data.data()), size});
         SCOPED_TRACE(std::string(sample) + (patch ? " listing" : " JSON") + ", edit " +
                      std::to_string(seed));
         EXPECT_EQ(Joined(Faults(edited, patch)), "");

@@ -103,6 +103,14 @@ TEST(RebuildTest, ObjectsGiveTheirBytesAtTheirPositions) {
        {},
        six,
        0},
+      {"blank lines after the end object, as an editor may leave them",
+       FileObject(six) +
+           R"({"kind": "record", "pos": 1, "bytes": "0A0BFF123456"})"
+           "\n" +
+           kDone + "\n\n  \r\n\t\n",
+       {},
+       six,
+       0},
       {"a record cut by the end: its bytes read as 0 past the length are cut",
        FileObject(cut) +
            R"({"kind": "record", "pos": 1, "bytes": "00000000"})"
@@ -250,6 +258,7 @@ TEST(RebuildTest, AFaultIsNamedWithItsLineAndMember) {
        "x.jsonl:2: the JSON Lines end without the end object {\"kind\": \"end\", "
        "...}: are they cut short?"},
       {file + record + kDone + "\n" + kDone, "x.jsonl:4: a line after the end object"},
+      {file + record + kDone + "\n\n" + kDone, "x.jsonl:5: a line after the end object"},
       {file +
            R"({"kind": "record", "pos": 1, "bytes": "0102"})"
            "\n" +

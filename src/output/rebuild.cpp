@@ -162,6 +162,8 @@ class Rebuild {
     JsonRecord record;
     bool ended = false;
     while (lines_.Next(line)) {
+      // Blank lines after the end object, as an editor may leave them, end the JSON Lines too.
+      if (ended && line.find_first_not_of(" \t") == std::string_view::npos) continue;
       if (std::optional<std::string> fault = ReadJsonRecord(line, record)) Fail(*fault);
       if (ended) Fail("a line after the end object");
       if (record.kind == kEndKind) {
