@@ -33,8 +33,9 @@ list(TRANSFORM TERRAVEX_VIEWER_SCRIPTS PREPEND ${TERRAVEX_ROOT}/src/output/viewe
 list(TRANSFORM TERRAVEX_VIEWER_SCRIPTS APPEND .js)
 string(JOIN "|" TERRAVEX_VIEWER_SCRIPT_LIST ${TERRAVEX_VIEWER_SCRIPTS})
 set(TERRAVEX_VIEWER_STYLE ${TERRAVEX_ROOT}/src/output/viewer/viewer.css)
-# The comparison's page: the map pane of the viewer beside its own two columns of records.
-set(TERRAVEX_DIFF_PAGE_SCRIPTS packed map_view diff_page)
+# The comparison's page: the map pane of the viewer, and its byte column's forms, beside its own
+# two columns of records.
+set(TERRAVEX_DIFF_PAGE_SCRIPTS packed listing map_view diff_page)
 list(TRANSFORM TERRAVEX_DIFF_PAGE_SCRIPTS PREPEND ${TERRAVEX_ROOT}/src/output/viewer/)
 list(TRANSFORM TERRAVEX_DIFF_PAGE_SCRIPTS APPEND .js)
 string(JOIN "|" TERRAVEX_DIFF_PAGE_SCRIPT_LIST ${TERRAVEX_DIFF_PAGE_SCRIPTS})

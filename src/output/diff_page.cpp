@@ -23,6 +23,7 @@ constexpr std::string_view kBody = R"(<body>
 <form id="controls" autocomplete="off">
 <button type="button" id="previous" aria-keyshortcuts="p">Previous change</button>
 <button type="button" id="next" aria-keyshortcuts="n">Next change</button>
+<label>Bytes <select id="bytes"><option value="all">All</option><option value="narrow" selected>First four</option><option value="none">Hidden</option></select></label>
 <span id="status" role="status"></span>
 <span id="key"><span class="row removed"><span class="sign">-</span> removed</span> <span class="row added"><span class="sign">+</span> added</span> <span class="row changed"><span class="sign">~</span> changed</span> <span class="row moved-away"><span class="sign">&lt;</span> moved away</span> <span class="row moved-in"><span class="sign">&gt;</span> moved in</span></span>
 <span id="message" role="alert"></span>
@@ -230,6 +231,8 @@ void WriteDiffPage(const DiffFiles& files, const std::vector<DiffEntry>& entries
   json.Member("shownChanges", static_cast<std::int64_t>(shown));
   json.Member("lines", lines);
   json.Member("mostLines", kDiffPageMostLines);
+  // Where the records' descriptions start, for the page to narrow the byte column before it.
+  json.Member("descriptionColumn", static_cast<std::int64_t>(kReportDescriptionColumn));
   WriteKinds(json, drawing);
   // The map, packed like the rows: its markup would double in JSON's escapes.
   std::string packed_svg;

@@ -13,8 +13,6 @@
 namespace terravex {
 namespace {
 
-// The description's "| " stands at this column (counted from 1), as in the listing.
-constexpr std::size_t kDescriptionColumn = 62;
 // A report line is never broken: the channel that writes its prefix and bytes is this wide.
 constexpr int kUnbrokenWidth = 1 << 20;
 // A change that no field tells is shown by at most this many of its bytes.
@@ -104,7 +102,7 @@ std::string RecordListingText(const StoredRecord& record) {
   std::size_t line_start = 0;
   for (std::size_t from = 0; !description.empty();) {
     std::size_t end = description.find('\n', from);
-    text.resize(std::max(text.size() + 1, line_start + kDescriptionColumn - 1), ' ');
+    text.resize(std::max(text.size() + 1, line_start + kReportDescriptionColumn - 1), ' ');
     text += "| ";
     text.append(description.substr(from, end - from));
     if (end == std::string_view::npos) break;

@@ -24,6 +24,9 @@ struct DiffFiles {
 // The records of context around each change unless -U says otherwise.
 inline constexpr std::size_t kDefaultDiffContext = 3;
 
+// The description's "| " stands at this column (counted from 1), as in the listing.
+inline constexpr std::size_t kReportDescriptionColumn = 62;
+
 // A record as the listing shows it, on one line per line of its text: the position prefix, its
 // bytes, and "| " with its description at the description column.
 std::string RecordListingText(const StoredRecord& record);

@@ -3,8 +3,9 @@ changed, one removed, one added; the old file's name holds markup) and a generat
 record in a hundred changed: the page loads without errors and shows the names as text; each
 kind of row has a sign and an edge of its own (so that it reads in grey); "Next change" steps
 through every change, each time picking that change's rows in view and ringing exactly the marks
-of their records; a click on a mark picks the row of its record; the rows of a long comparison
-are put into the page only as they come near the view.
+of their records; a click on a mark picks the row of its record; both sides stand within the
+pane, with the byte column whole or narrowed; the rows of a long comparison are put into the page
+only as they come near the view.
 
 usage: diff_page_test.py TERRAVEX TEST_SCENERY SAMPLES_FOLDER"""
 import os
@@ -133,6 +134,26 @@ try:
     edges = [row["edge"] for row in shown["rows"].values()]
     check(len(set(edges) - {"dotted"}) == len(edges) - edges.count("dotted"),
           f"hand-made: removed, added and changed rows have edges of their own: {edges}")
+    # Both sides stand in the pane's width, and the byte column's forms leave each line whole or
+    # narrow its bytes alone.
+    sides = driver.execute_script("""
+      const pane = document.getElementById('diff-pane').getBoundingClientRect();
+      const side = document.querySelector('#rows .row.added .side.new').getBoundingClientRect();
+      const texts = () => Array.from(document.querySelectorAll('#rows .side[title]'))
+        .map((half) => [half.title, half.querySelector('.text').textContent]);
+      const narrow = texts();
+      const select = document.getElementById('bytes');
+      select.value = 'all';
+      select.dispatchEvent(new Event('change'));
+      const all = texts();
+      return { newLeft: side.left, newRight: side.right, paneRight: pane.right, narrow, all };""")
+    check(sides["newLeft"] < sides["paneRight"] - 200,
+          f"hand-made: the new side stands within the pane: {sides['newLeft']} of {sides['paneRight']}")
+    check(sides["all"] and all(whole == shown for whole, shown in sides["all"]),
+          f"hand-made: with all bytes each line is whole: {sides['all'][:2]}")
+    check(sides["narrow"] and all(len(shown) < len(whole) and shown.split("|")[0] == whole.split("|")[0]
+                                  for whole, shown in sides["narrow"] if "1D 50 17 00 98" in whole),
+          f"hand-made: with the first four bytes a VOR's line is narrowed: {sides['narrow'][:2]}")
     ringed = step_through(driver, "hand-made")
     check({"removed", "added", "changed", "moved-in"} <= ringed,
           f"hand-made: the changes of every kind ring their marks: {ringed}")

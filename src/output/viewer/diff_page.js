@@ -38,6 +38,8 @@
   const pane = document.getElementById('diff-pane');
   const rowElements = new Array(rows.length);
   const picked = new Set();  // the rows picked
+  const bytesControl = document.getElementById('bytes');
+  let bytes = bytesControl.value;  // the byte column as shown: 'all', 'narrow' or 'none'
   const boxes = [];
   const fill = (box) => {
     if (box.filled) return;
@@ -66,7 +68,10 @@
             signElement.textContent = sign;
             const text = document.createElement('span');
             text.className = 'text';
-            text.textContent = record[1];
+            text.textContent = record[1].split('\n')
+              .map((line) => withBytes(line, bytes, data.descriptionColumn)).join('\n');
+            // The whole line when pointed at: a side narrower than it cuts it off.
+            half.title = record[1];
             half.append(signElement, text);
           }
           element.appendChild(half);
@@ -94,6 +99,16 @@
     rowsElement.appendChild(element);
     observer.observe(element);
   }
+  // Another form of the byte column: the blocks put in are put in again.
+  bytesControl.addEventListener('change', () => {
+    bytes = bytesControl.value;
+    for (const box of boxes) {
+      if (!box.filled) continue;
+      box.element.replaceChildren();
+      box.filled = false;
+      fill(box);
+    }
+  });
   const rowElement = (index) => {
     fill(boxes[Math.floor(index / BLOCK_ROWS)]);
     return rowElements[index];
