@@ -365,9 +365,11 @@ TEST_F(BackToBytesTest, AnEditFarIntoALongListingPatchesItsByte) {
   for (;;) {
     line = listing.rfind('\n', line - 2) + 1;
     ASSERT_GT(line, 1000u) << "no line with a prefix and a byte";
-    std::string_view text(listing.data() + line, 25);
+    const std::string_view text = std::string_view(listing).substr(line, 24);
     // A point (type 40) whose second byte, a coordinate's, is edited: its record stays as long.
-    if (text.substr(17, 5) == "| 40 " && hex(text[22]) && hex(text[23])) break;
+    if (text.size() == 24 && text.substr(17, 5) == "| 40 " && hex(text[22]) && hex(text[23])) {
+      break;
+    }
   }
   std::string position_text = listing.substr(line, 7);
   std::erase(position_text, ',');
