@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #ifdef _WIN32
@@ -26,10 +27,27 @@ namespace {
 // The exit status given to a run that is ended because it hung.
 constexpr UINT kHungStatus = 255;
 
+// The system's text for an error code, for a test's failure message.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = "error " + std::to_string(error);
+  if (length != 0) message += ": " + fs::path(std::wstring(text, length)).string();
+  ::LocalFree(text);
+  return message;
+}
+
+// A file for a standard handle of the run; a test failure when it cannot be opened.
 HANDLE Inheritable(const fs::path& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE opened = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "cannot open " << path << " for the run: " << ErrorText(::GetLastError());
+  }
+  return opened;
 }
 
 // Wine closes the handles of an ended program a moment after its end, and a file still open
@@ -48,6 +66,33 @@ void WaitUntilFree(const fs::path& path) {
     if (::GetLastError() != ERROR_SHARING_VIOLATION) return;
     ::Sleep(kFreeWaitMilliseconds);
   }
+}
+
+// Wine, on a loaded machine, now and then fails to start a program (CreateProcessW ends with
+// ERROR_INTERNAL_ERROR: the new process died before its start was done). A program whose start
+// failed ran none of its code, so the start is tried again, after a pause that grows each try.
+constexpr int kStartTries = 5;
+constexpr DWORD kStartPauseMilliseconds = 200;
+
+// Starts the program; false (with a test failure naming the error) when every try failed.
+bool StartProcess(const ProgramRun& run, STARTUPINFOW& start, PROCESS_INFORMATION& process) {
+  std::wstring command = WindowsCommandLine(run.program, run.arguments);
+  DWORD error = 0;
+  for (int tries = 1; tries <= kStartTries; ++tries) {
+    // No console at all: the program sees its handles as files and pipes, as in a script, and
+    // a device name such as CON leads to nothing it could open.
+    if (::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                         DETACHED_PROCESS, nullptr, run.folder.c_str(), &start, &process)) {
+      return true;
+    }
+    error = ::GetLastError();
+    std::cerr << "cannot start " << run.program << " (" << ErrorText(error) << "), try " << tries
+              << " of " << kStartTries << "\n";
+    ::Sleep(kStartPauseMilliseconds * tries);
+  }
+  ADD_FAILURE() << "cannot start " << run.program << " in " << kStartTries
+                << " tries: " << ErrorText(error);
+  return false;
 }
 
 // An argument as the C runtime of the started program splits its command line: in quotes, a
@@ -93,6 +138,9 @@ int RunProgram(const ProgramRun& run) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     if (::CreatePipe(&pipe_reader, &output, &inherit, 0)) {
       ::SetHandleInformation(pipe_reader, HANDLE_FLAG_INHERIT, 0);
+    } else {
+      ADD_FAILURE() << "cannot make a pipe for the run: " << ErrorText(::GetLastError());
+      output = pipe_reader = INVALID_HANDLE_VALUE;
     }
   } else if (run.output_appended) {
     output = Inheritable(run.output, FILE_APPEND_DATA, OPEN_ALWAYS);
@@ -100,39 +148,36 @@ int RunProgram(const ProgramRun& run) {
     output = Inheritable(run.output, GENERIC_WRITE, CREATE_ALWAYS);
   }
   int status = -1;
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = input;
+  start.hStdOutput = output;
+  start.hStdError = errors;
+  PROCESS_INFORMATION process{};
   if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
-      errors != INVALID_HANDLE_VALUE) {
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = input;
-    start.hStdOutput = output;
-    start.hStdError = errors;
-    std::wstring command = WindowsCommandLine(run.program, run.arguments);
-    PROCESS_INFORMATION process{};
-    // No console at all: the program sees its handles as files and pipes, as in a script, and
-    // a device name such as CON leads to nothing it could open.
-    if (::CreateProcessW(run.program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                         DETACHED_PROCESS, nullptr, run.folder.c_str(), &start, &process)) {
-      ::CloseHandle(process.hThread);
-      if (pipe_reader != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(output);  // the program holds the only writing end now
-        output = INVALID_HANDLE_VALUE;
-        char first;
-        DWORD got;
-        ::ReadFile(pipe_reader, &first, 1, &got, nullptr);
-        ::CloseHandle(pipe_reader);
-        pipe_reader = INVALID_HANDLE_VALUE;
-      }
-      if (::WaitForSingleObject(process.hProcess, kRunSeconds * 1000) == WAIT_TIMEOUT) {
-        ::TerminateProcess(process.hProcess, kHungStatus);
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-      } else {
-        DWORD code;
-        if (::GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
-      }
-      ::CloseHandle(process.hProcess);
+      errors != INVALID_HANDLE_VALUE && StartProcess(run, start, process)) {
+    ::CloseHandle(process.hThread);
+    if (pipe_reader != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(output);  // the program holds the only writing end now
+      output = INVALID_HANDLE_VALUE;
+      char first;
+      DWORD got;
+      ::ReadFile(pipe_reader, &first, 1, &got, nullptr);
+      ::CloseHandle(pipe_reader);
+      pipe_reader = INVALID_HANDLE_VALUE;
     }
+    DWORD waited = ::WaitForSingleObject(process.hProcess, kRunSeconds * 1000);
+    if (waited == WAIT_TIMEOUT) {
+      ::TerminateProcess(process.hProcess, kHungStatus);
+      ::WaitForSingleObject(process.hProcess, INFINITE);
+    } else if (waited != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "cannot wait for " << run.program << ": " << ErrorText(::GetLastError());
+    } else {
+      DWORD code;
+      if (::GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
+    }
+    ::CloseHandle(process.hProcess);
   }
   for (HANDLE handle : {input, output, errors, pipe_reader}) {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
