@@ -29,6 +29,7 @@
 
 #include "support/run_program.h"
 #include "support/scripted_run.h"
+#include "support/symbolic_links.h"
 #include "support/system_texts.h"
 
 namespace {
@@ -222,6 +223,7 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
 
   void TearDown() override {
     ReleaseHeld();
+    terravex::testkit::RemoveSymbolicLinks(work_, links_);
     // Windows removes no read-only file: each is made writable first.
     std::error_code ignored;
     for (const auto& entry : fs::recursive_directory_iterator(work_, ignored)) {
@@ -261,7 +263,10 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           fs::create_hard_link(work_ / step.what, path);
           break;
         case Step::kSymbolicLink:
-          fs::create_symlink(step.what, path);
+          if (!terravex::testkit::MakeSymbolicLink(step.what, path)) {
+            GTEST_SKIP() << "this system makes no symbolic links";
+          }
+          links_.push_back(step.name);
           break;
         case Step::kFolder:
           fs::create_directories(path);
@@ -336,7 +341,7 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
 
   void Check(const Cell& cell) {
     Prepare(cell.setup);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
     std::map<std::string, Snapshot> before = FolderSnapshot(work_);
     terravex::testkit::ProgramRun run;
     run.program = TERRAVEX_BINARY;
@@ -363,6 +368,11 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
     std::map<std::string, Snapshot> after = FolderSnapshot(work_);
     for (const Expect& expect : cell.changed) {
       SCOPED_TRACE(expect.name);
+      // Asked of the system itself: a folder's listing under wine shows no link as one.
+      if (expect.kind == Expect::kLinkTo) {
+        EXPECT_EQ(terravex::testkit::SymbolicLinkTarget(work_ / expect.name), expect.what);
+        continue;
+      }
       auto found = after.find(expect.name);
       if (expect.kind == Expect::kAbsent) {
         EXPECT_TRUE(found == after.end());
@@ -394,13 +404,10 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           EXPECT_EQ(shot.mode & 0222, 0) << std::oct << shot.mode;
           EXPECT_NE(shot.mode & 0400, 0) << std::oct << shot.mode;
           break;
-        case Expect::kLinkTo:
-          EXPECT_EQ(shot.kind, "link");
-          EXPECT_EQ(shot.content, expect.what);
-          break;
         case Expect::kOldThen:
           EXPECT_EQ(shot.content, kOldBytes + expect.what);
           break;
+        case Expect::kLinkTo:
         case Expect::kAbsent:
           break;
       }
@@ -428,6 +435,7 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
   }
 
   static Made* made_;
+  std::vector<std::string> links_;  // the links Prepare made, by their names in the work folder
 #ifndef _WIN32
   std::vector<int> held_;
 #else
@@ -532,48 +540,28 @@ const Cell kCells[] = {
      {"-q", "lake.scn"},
      1,
      "terravex: lake.scn: Cannot create lake.map: it leads to the scenery file\n",
-     {{E::kAbsent, "lake.cod"}},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {{E::kAbsent, "lake.cod"}}},
     {"--map",
      "output is an input by symbolic link",
      {kLake, {S::kSymbolicLink, "m.svg", "lake.scn"}},
      {"-q", "--map=m.svg", "lake.scn"},
      1,
      "terravex: lake.scn: Cannot create m.svg: it leads to the scenery file\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
     {"--rebuild",
      "output is an input by symbolic link",
      {kLake, kJson, {S::kSymbolicLink, "out.scn", "lake.jsonl"}},
      {"--rebuild", "lake.jsonl", "out.scn"},
      1,
      "terravex: Cannot create out.scn: it leads to lake.jsonl, which is read\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
     {"--patch",
      "output is an input by symbolic link",
      {kLake, kListing, {S::kSymbolicLink, "out.scn", "lake.scn"}},
      {"--patch", "lake.scn", "lake.cod", "out.scn"},
      1,
      "terravex: Cannot create out.scn: it leads to lake.scn, which is read\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
 
     // Through a linked folder: two names of one file not there yet.
     {"-j",
@@ -583,36 +571,21 @@ const Cell kCells[] = {
      1,
      "terravex: l/x.scn: Cannot create l/x.cod: it leads to d/x.cod\n"
      "terravex: d/x.scn: Cannot create d/x.cod: it leads to l/x.cod\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
     {"--map",
      "output through a linked folder",
      {{S::kSample, "d/x.scn", "lake.scn"}, {S::kSymbolicLink, "l", "d"}},
      {"-q", "--map=l/x.cod", "d/x.scn"},
      1,
      "terravex: d/x.scn: Cannot create l/x.cod: it leads to the listing file\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
     {"--rebuild",
      "output through a linked folder",
      {{S::kMade, "d/lake.jsonl", "json"}, {S::kSymbolicLink, "l", "d"}},
      {"--rebuild", "d/lake.jsonl", "l/lake.jsonl"},
      1,
      "terravex: Cannot create l/lake.jsonl: it leads to d/lake.jsonl, which is read\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
 
     // Standard output's file.
     {"decode",
@@ -645,9 +618,7 @@ const Cell kCells[] = {
      {},
      "",
      "m.svg",
-     true,
-     "",
-     kPosixOnly},
+     true},
     {"--rebuild",
      "output is standard output's file",
      {kJson},
@@ -843,60 +814,35 @@ const Cell kCells[] = {
      {"-q", "lake.scn"},
      1,
      "terravex: lake.scn: lake.cod is being written by another run\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     kPosixOnly},
+     {}},
     {"--rebuild",
      "another run writes OUT",
      {kJson, {S::kOld, "out.scn"}, {S::kHeld, "out.scn"}},
      {"--rebuild", "lake.jsonl", "out.scn"},
      1,
      "terravex: out.scn is being written by another run\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     kPosixOnly},
+     {}},
     {"--rebuild",
      "another run writes the records",
      {kJson, {S::kHeld, "lake.jsonl"}},
      {"--rebuild", "lake.jsonl", "out.scn"},
      1,
      "terravex: lake.jsonl is being written by another run\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     kPosixOnly},
+     {}},
     {"--patch",
      "another run writes the listing",
      {kLake, kListing, {S::kHeld, "lake.cod"}},
      {"--patch", "lake.scn", "lake.cod", "out.scn"},
      1,
      "terravex: lake.cod is being written by another run\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     kPosixOnly},
+     {}},
     {"--patch",
      "another run writes OUT",
      {kLake, kListing, {S::kOld, "out.scn"}, {S::kHeld, "out.scn"}},
      {"--patch", "lake.scn", "lake.cod", "out.scn"},
      1,
      "terravex: out.scn is being written by another run\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     kPosixOnly},
+     {}},
 
     // Another run only reads the file: the refusal says so.
     {.mode = "decode",
@@ -965,12 +911,7 @@ const Cell kCells[] = {
      {"-q", "--rebuild", "lake.jsonl", "out.scn"},
      0,
      "",
-     {{E::kLinkTo, "out.scn", "t/target.scn"}, {E::kSample, "t/target.scn", "lake.scn"}},
-     "",
-     "",
-     false,
-     "",
-     kPosixOnly},
+     {{E::kLinkTo, "out.scn", "t/target.scn"}, {E::kSample, "t/target.scn", "lake.scn"}}},
     {"--patch",
      "OUT of mode 0600",
      {kLake, kListing, {S::kOldPrivate, "out.scn"}},
@@ -1032,12 +973,7 @@ const Cell kCells[] = {
      1,
      "terravex: Cannot create again.scn: it leads to lake.scn, the scenery file lake.jsonl was "
      "made from\n",
-     {},
-     "",
-     "",
-     false,
-     "",
-     terravex::testkit::kNoSymbolicLinks},
+     {}},
     {"--rebuild",
      "OUT has the records' name but other bytes",
      {{S::kOld, "lake.scn"}, kJson},

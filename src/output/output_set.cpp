@@ -52,6 +52,10 @@ OutputFile& OutputSet::Open(const std::string& name, std::string role, bool kept
   if (std::optional<std::string> held = claims_.HeldAgainst(file_system_, name, owner_)) {
     throw RunFailure("Cannot create " + name + ": it leads to " + *held);
   }
+  // Asked before opening too: Windows refuses a second writer of a file already open.
+  if (std::optional<std::string> earlier = EarlierOutputAt(file_system_.Identify(name))) {
+    throw RunFailure("Cannot create " + name + ": it leads to " + *earlier);
+  }
   return Add({name,
               std::move(role),
               file_system_.CreateOutput(name, keep_),
@@ -83,14 +87,21 @@ ByteSink& OutputSet::OpenReplacement(const std::string& name) {
               {}});
 }
 
+std::optional<std::string> OutputSet::EarlierOutputAt(
+    const std::optional<FileIdentity>& file) const {
+  if (!file) return std::nullopt;
+  for (const Output& earlier : outputs_) {
+    if (file == earlier.file->identity()) return earlier.role;
+  }
+  return std::nullopt;
+}
+
 OutputFile& OutputSet::Add(Output output) {
   std::optional<FileIdentity> file = output.file->identity();
   // Two outputs that lead to one file would mix their texts in it.
-  for (const Output& earlier : outputs_) {
-    if (file && file == earlier.file->identity()) {
-      output.file->CloseAndRemoveIfCreated();
-      throw RunFailure("Cannot create " + output.name + ": it leads to " + earlier.role);
-    }
+  if (std::optional<std::string> earlier = EarlierOutputAt(file)) {
+    output.file->CloseAndRemoveIfCreated();
+    throw RunFailure("Cannot create " + output.name + ": it leads to " + *earlier);
   }
   // Asked again by identity: a link made since the claims, or a name no place told.
   if (std::optional<std::string> held =

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ class OutputSet {
     std::function<void()> commit;
   };
   OutputFile& Add(Output output);
+  // The role of the earlier output that `file` is; none when it is no output of the list.
+  std::optional<std::string> EarlierOutputAt(const std::optional<FileIdentity>& file) const;
 
   FileSystem& file_system_;
   OutputClaims& claims_;
