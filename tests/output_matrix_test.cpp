@@ -474,6 +474,11 @@ std::string ErrorsLeadTo(const std::string& name) {
          ", which this run writes: send it to another file or to the terminal\n";
 }
 
+// The refusal of an OUT that is a link to no file, on Windows.
+const std::string kLinkToNoFile =
+    "terravex: Cannot create out.scn: it is a link to a file that is not there, which is not "
+    "followed on Windows; name that file instead\n";
+
 const Cell kCells[] = {
     // An output that is an input by hard link.
     {"decode",
@@ -912,6 +917,24 @@ const Cell kCells[] = {
      0,
      "",
      {{E::kLinkTo, "out.scn", "t/target.scn"}, {E::kSample, "t/target.scn", "lake.scn"}}},
+    // A link to no file: followed, and its file made, where the system makes a file through a
+    // link in one step; refused on Windows, where it does not.
+    {"--rebuild",
+     "OUT is a link to no file",
+     {kJson, {S::kFolder, "t"}, {S::kSymbolicLink, "out.scn", "t/new.scn"}},
+     {"-q", "--rebuild", "lake.jsonl", "out.scn"},
+     kOnWindows ? 1 : 0,
+     kOnWindows ? kLinkToNoFile : "",
+     {{E::kLinkTo, "out.scn", "t/new.scn"},
+      kOnWindows ? E{E::kAbsent, "t/new.scn"} : E{E::kSample, "t/new.scn", "lake.scn"}}},
+    {"--patch",
+     "OUT is a link to no file",
+     {kLake, kListing, {S::kFolder, "t"}, {S::kSymbolicLink, "out.scn", "t/new.scn"}},
+     {"-q", "--patch", "lake.scn", "lake.cod", "out.scn"},
+     kOnWindows ? 1 : 0,
+     kOnWindows ? kLinkToNoFile : "",
+     {{E::kLinkTo, "out.scn", "t/new.scn"},
+      kOnWindows ? E{E::kAbsent, "t/new.scn"} : E{E::kSample, "t/new.scn", "lake.scn"}}},
     {"--patch",
      "OUT of mode 0600",
      {kLake, kListing, {S::kOldPrivate, "out.scn"}},

@@ -73,6 +73,12 @@ void PrintTo(const Row& row, std::ostream* out) {
   *out << row.what;
 }
 
+#ifdef _WIN32
+using SystemFileSystem = terravex::WindowsFileSystem;
+#else
+using SystemFileSystem = terravex::PosixFileSystem;
+#endif
+
 std::string SharingViolationText() {
 #ifdef _WIN32
   return terravex::WindowsErrorText(ERROR_SHARING_VIOLATION);
@@ -627,6 +633,33 @@ TEST_F(OutputSafetyTest, RebuildAndPatchRefuseTheListingADecodeIsWriting) {
   EXPECT_TRUE(listing == DatesMasked(ReadWholeFile(work_ / "c.cod")));
 }
 
+TEST_F(OutputSafetyTest, ANewOutHeldByAnotherRunIsRefusedAndLeftAbsentWhenWithdrawn) {
+  AddScenery("lake.scn", ReadWholeFile(kSamples + "lake.scn"));
+  ASSERT_EQ(RunArguments({"-q", "--format=jsonl", "lake.scn"}).status, 0);
+  ASSERT_EQ(RunArguments({"-q", "lake.scn"}).status, 0);
+  fs::remove(work_ / "lake.map");
+  const std::vector<std::string> before = FolderNames();
+  // The replacement a first run holds while it writes an OUT that was not there.
+  SystemFileSystem file_system;
+  auto first = file_system.CreateReplacement(terravex::testkit::Utf8Name(work_ / "out.scn"));
+  const std::vector<std::vector<std::string>> seconds = {
+      {"--patch", "lake.scn", "lake.cod", "out.scn"},
+      {"--rebuild", "lake.jsonl", "out.scn"},
+      {"--set", "1:from=2", "lake.scn", "out.scn"},
+  };
+  for (const std::vector<std::string>& second : seconds) {
+    SCOPED_TRACE(second.front());
+    Outcome out = RunArguments(second);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.errors, "terravex: out.scn is being written by another run\n");
+  }
+  // Withdrawn, the first leaves neither OUT nor its temporary behind.
+  first.reset();
+  EXPECT_EQ(FolderNames(), before);
+  EXPECT_EQ(RunArguments({"-q", "--rebuild", "lake.jsonl", "out.scn"}).status, 0);
+  EXPECT_EQ(ReadWholeFile(work_ / "out.scn"), ReadWholeFile(kSamples + "lake.scn"));
+}
+
 #ifndef _WIN32
 
 // Waits until a temporary file of OUT's pattern holds bytes; false after half a minute.
@@ -683,33 +716,6 @@ TEST_F(OutputSafetyTest, AReplacementRemovesOnlyTheStaleTemporariesOfItsOwnOut) 
   names.insert(names.end(), kept.begin(), kept.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(FolderNames(), names);
-  EXPECT_EQ(ReadWholeFile(work_ / "out.scn"), ReadWholeFile(kSamples + "lake.scn"));
-}
-
-TEST_F(OutputSafetyTest, ANewOutHeldByAnotherRunIsRefusedAndLeftAbsentWhenWithdrawn) {
-  AddScenery("lake.scn", ReadWholeFile(kSamples + "lake.scn"));
-  ASSERT_EQ(RunArguments({"-q", "--format=jsonl", "lake.scn"}).status, 0);
-  ASSERT_EQ(RunArguments({"-q", "lake.scn"}).status, 0);
-  fs::remove(work_ / "lake.map");
-  const std::vector<std::string> before = FolderNames();
-  // The replacement a first run holds while it writes an OUT that was not there.
-  terravex::PosixFileSystem file_system;
-  auto first = file_system.CreateReplacement((work_ / "out.scn").string());
-  const std::vector<std::vector<std::string>> seconds = {
-      {"--patch", "lake.scn", "lake.cod", "out.scn"},
-      {"--rebuild", "lake.jsonl", "out.scn"},
-      {"--set", "1:from=2", "lake.scn", "out.scn"},
-  };
-  for (const std::vector<std::string>& second : seconds) {
-    SCOPED_TRACE(second.front());
-    Outcome out = RunArguments(second);
-    EXPECT_EQ(out.status, 1);
-    EXPECT_EQ(out.errors, "terravex: out.scn is being written by another run\n");
-  }
-  // Withdrawn, the first leaves neither OUT nor its temporary behind.
-  first.reset();
-  EXPECT_EQ(FolderNames(), before);
-  EXPECT_EQ(RunArguments({"-q", "--rebuild", "lake.jsonl", "out.scn"}).status, 0);
   EXPECT_EQ(ReadWholeFile(work_ / "out.scn"), ReadWholeFile(kSamples + "lake.scn"));
 }
 
