@@ -126,13 +126,33 @@ TEST_F(BackToBytesTest, AnSc1HeaderFieldEditedInTheJsonIsWrittenByItsEncoding) {
                           R"("fields":{"description":"Edited valley...)"));
   Outcome edited = RunArguments({"--rebuild", "edited.jsonl", "out.sc1"});
   ASSERT_EQ(edited.status, 0) << edited.errors;
-  EXPECT_NE(edited.errors.find("fields set: line 2: file_size, line 17: description"),
-            std::string::npos)
-      << edited.errors;
+  EXPECT_EQ(edited.errors,
+            "out.sc1: 2048 bytes rebuilt from edited.jsonl, 2 header items changed (fields set: "
+            "line 2: file_size, line 17: description)\n");
   std::string expected = bytes;
   expected.replace(0, 2, "\x00\x10", 2);
   expected.replace(42, 16, "Edited valley...");
   EXPECT_TRUE(ReadWholeFile(work_ / "out.sc1") == expected);
+
+  // A header item's bytes edited, its words as they were: counted apart from the records, with
+  // and without the file it was made from.
+  WriteWholeFile(work_ / "bytes.jsonl",
+                 Replaced(jsonl, R"("pos":5,"hex":"5","length":2,"bytes":"0000")",
+                          R"("pos":5,"hex":"5","length":2,"bytes":"0500")"));
+  const std::pair<Names, std::string> rebuilds[] = {
+      {{"--rebuild", "bytes.jsonl", "out.sc1"},
+       "out.sc1: 2048 bytes rebuilt from bytes.jsonl, 1 header item changed (bytes edited at 5)\n"},
+      {{"--rebuild", "--base", "valley.sc1", "bytes.jsonl", "out.sc1"},
+       "out.sc1: 2048 bytes of valley.sc1, positions 1 to 2048 rebuilt from bytes.jsonl, 1 "
+       "header item changed\n"},
+  };
+  for (const auto& [arguments, summary] : rebuilds) {
+    Outcome rebuilt = RunArguments(arguments);
+    EXPECT_EQ(rebuilt.errors, summary);
+    expected = bytes;
+    expected[4] = '\x05';
+    EXPECT_TRUE(ReadWholeFile(work_ / "out.sc1") == expected);
+  }
 
   WriteWholeFile(work_ / "beyond.jsonl", Replaced(jsonl, size, R"("fields":{"file_size":70000})"));
   Outcome beyond = RunArguments({"--rebuild", "beyond.jsonl", "beyond.sc1"});

@@ -131,6 +131,17 @@ std::string Summary(const BatchOptions& options, std::int64_t bytes, std::string
   return shown + ": " + std::to_string(bytes) + " bytes " + std::string(how);
 }
 
+// "2 records", "1 record and 1 header item", "1 header item": what an edit changed.
+std::string ChangedCount(std::int64_t records, std::int64_t header_items) {
+  auto count = [](std::int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+  };
+  std::string changed = count(records, "record", "records");
+  if (header_items == 0) return changed;
+  std::string items = count(header_items, "header item", "header items");
+  return records > 0 ? changed + " and " + items : items;
+}
+
 // --rebuild, and the summary of what it wrote.
 std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, ByteSink& out) {
   Input& records = inputs[0];
@@ -144,9 +155,8 @@ std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, Byt
     how = "of " + base->name + ", positions " + std::to_string(outcome.first) + " to " +
           std::to_string(outcome.last) + " " + how;
   }
-  if (outcome.changed > 0) {
-    how += ", " + std::to_string(outcome.changed) +
-           (outcome.changed == 1 ? " record" : " records") + " changed";
+  if (outcome.changed > 0 || outcome.header_items > 0) {
+    how += ", " + ChangedCount(outcome.changed, outcome.header_items) + " changed";
     std::vector<std::string> why;
     if (!outcome.bytes_edited.empty()) {
       std::string at = "bytes edited at";
@@ -162,9 +172,8 @@ std::string Rebuilt(const BatchOptions& options, std::vector<Input>& inputs, Byt
       }
       why.push_back(set);
     }
-    how += " (";
-    for (std::size_t i = 0; i < why.size(); ++i) how += (i > 0 ? "; " : "") + why[i];
-    how += ")";
+    for (std::size_t i = 0; i < why.size(); ++i) how += (i > 0 ? "; " : " (") + why[i];
+    if (!why.empty()) how += ")";
     if (!outcome.edits_proven) {
       how +=
           "; the SHA-256 of the file object is not that of the file these records' words give "
@@ -192,15 +201,8 @@ std::string FieldsSet(const BatchOptions& options, Input& input, ByteSink& out) 
   }
   FieldEditOutcome outcome =
       SetFields(*input.opening.file, input.name, KindOf(options, input.name), settings, out);
-  auto count = [](std::int64_t n, std::string_view one, std::string_view many) {
-    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-  };
-  std::string changed = count(outcome.records, "record", "records");
-  if (outcome.header_items > 0) {
-    std::string items = count(outcome.header_items, "header item", "header items");
-    changed = outcome.records > 0 ? changed + " and " + items : items;
-  }
-  std::string how = "from " + input.name + ", " + changed + " changed";
+  std::string how = "from " + input.name + ", " +
+                    ChangedCount(outcome.records, outcome.header_items) + " changed";
   if (!outcome.edited.empty()) {
     how += " (";
     for (std::size_t i = 0; i < outcome.edited.size(); ++i) {

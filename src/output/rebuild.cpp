@@ -74,6 +74,7 @@ class Rebuild {
     }
     CheckedWords words = CheckRecordWords(records_, name_, decode, unmatched);
     outcome.changed = words.changed;
+    outcome.header_items = words.header_items;
     outcome.digest_differs = unmatched == Unmatched::kEdit;
     outcome.bytes_edited = words.bytes_edited;
     outcome.edits_proven = words.proven;

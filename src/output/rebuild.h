@@ -20,9 +20,10 @@ struct RebuildBase {
 };
 
 struct RebuildOutcome {
-  std::int64_t bytes = 0;    // written
-  std::int64_t changed = 0;  // the records whose bytes are not those the JSON was made from
-  std::int64_t first = 0;    // the positions the objects cover
+  std::int64_t bytes = 0;         // written
+  std::int64_t changed = 0;       // the records whose bytes are not those the JSON was made from
+  std::int64_t header_items = 0;  // and the SC1 header items
+  std::int64_t first = 0;         // the positions the objects cover
   std::int64_t last = 0;
   bool whole = true;  // the JSON covers the whole file
   // Without a base: the bytes the objects hold are not the file the JSON was made from, whose

@@ -23,6 +23,7 @@ namespace terravex {
 namespace {
 
 constexpr int kFileWidth = 200;
+constexpr std::string_view kHeaderKind = "header";
 constexpr std::string_view kEditBytes = ": edit `bytes`, or see the field edits";
 
 // The file being checked against, held in memory.
@@ -120,6 +121,7 @@ class Check : public FieldSink {
     CheckedWords words;
     if (unmatched_ == Unmatched::kEdit) Settle(words);
     words.changed = changed_;
+    words.header_items = header_items_;
     return words;
   }
 
@@ -166,26 +168,38 @@ class Check : public FieldSink {
 
   // A stated record at a place where the decode has none: the bytes before it changed.
   void Unpaired() {
-    if (BytesDiffer()) ++changed_;
+    if (BytesDiffer()) Changed(IsHeaderItem());
     NextStated();
   }
 
+  // An SC1 header item's fields are its own; a record's are its type's (none for an unknown one).
+  const TypeFields* FieldsOf(bool header_item, const std::uint8_t* record) const {
+    if (header_item) return Sc1HeaderItemFields(stated_pos_);
+    const RecordType* type = FindRecordType(record[1]);
+    return type ? &type->fields : nullptr;
+  }
+
+  // The stated object is an SC1 header item's, counted apart from the records.
+  bool IsHeaderItem() const { return stated_record_.kind == kHeaderKind; }
+  void Changed(bool header_item) { ++(header_item ? header_items_ : changed_); }
+
   void Compare(const JsonRecord& decoded) {
     if (BytesDiffer()) {
-      ++changed_;
+      Changed(IsHeaderItem());
       return;
     }
     std::optional<std::string> disagreement = Disagreement(stated_record_, decoded);
     if (!disagreement) return;
     if (decode_.rebuilt && EditFields(decoded)) {
-      ++changed_;
+      Changed(IsHeaderItem());
       if (unmatched_ == Unmatched::kEdit) {
         set_.push_back({lines_.number(), stated_pos_, stated_record_.bytes->size() / 2});
       }
       return;
     }
     if (unmatched_ == Unmatched::kEdit) {
-      unexplained_.push_back({lines_.number(), stated_pos_, Restored(), *disagreement});
+      unexplained_.push_back(
+          {lines_.number(), stated_pos_, Restored(), *disagreement, IsHeaderItem()});
       return;
     }
     throw RunFailure(lines_.Fault(*disagreement + std::string(kEditBytes)));
@@ -195,7 +209,7 @@ class Check : public FieldSink {
   // were edited when their words give that file back; a record whose words give back the bytes
   // it has is then one whose words alone were edited.
   void Settle(CheckedWords& words) {
-    if (changed_ == 0 && unexplained_.empty()) {
+    if (changed_ == 0 && header_items_ == 0 && unexplained_.empty()) {
       throw RunFailure(lines_.name() +
                        ":1: \"sha256\" is not the SHA-256 of the bytes the objects hold, and no "
                        "record's words say otherwise than its bytes: was it changed? (A byte "
@@ -241,7 +255,7 @@ class Check : public FieldSink {
                          record.disagreement + std::string(kEditBytes));
       }
       words.bytes_edited.push_back(record.pos);
-      ++changed_;
+      Changed(record.header_item);
     }
     std::sort(words.bytes_edited.begin(), words.bytes_edited.end());
   }
@@ -257,11 +271,11 @@ class Check : public FieldSink {
     if (!stated_record_.fields || length < 1 || length > DecodeContext::kRecordBytes) return bytes;
     std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};
     std::copy_n(bytes.begin(), length, record + 1);
-    const RecordType* type = FindRecordType(record[1]);
+    const TypeFields* fields = FieldsOf(IsHeaderItem(), record);
     std::optional<std::vector<JsonMember>> says = ReadJsonMembers(*stated_record_.fields);
-    if (type == nullptr || !says) return bytes;
+    if (fields == nullptr || !says) return bytes;
     std::vector<const FieldDecl*> declared;
-    ForEachField(type->fields, {record, length, decode_.kind, 0, 0},
+    ForEachField(*fields, {record, length, decode_.kind, 0, 0},
                  [&](const FieldDecl& field) { declared.push_back(&field); });
     for (const JsonMember& member : *says) {
       auto field = std::find_if(declared.begin(), declared.end(),
@@ -310,11 +324,7 @@ class Check : public FieldSink {
     }
     std::uint8_t record[DecodeContext::kRecordBytes + 1] = {};
     std::copy_n(decode_.rebuilt->begin() + static_cast<std::ptrdiff_t>(first), length, record + 1);
-    // An SC1 header item's fields are its own; a record's are its type's.
-    const RecordType* type = FindRecordType(record[1]);
-    const TypeFields* fields = decoded.kind == "header" ? Sc1HeaderItemFields(stated_pos_)
-                               : type                   ? &type->fields
-                                                        : nullptr;
+    const TypeFields* fields = FieldsOf(decoded.kind == kHeaderKind, record);
     if (fields == nullptr) return false;
     std::vector<const FieldDecl*> declared;
     ForEachField(*fields, {record, length, decode_.kind, 0, 0},
@@ -375,12 +385,14 @@ class Check : public FieldSink {
   std::int64_t stated_pos_ = 0;
   bool stated_ = false;
   std::int64_t changed_ = 0;
+  std::int64_t header_items_ = 0;
   // A record whose words are not its bytes', without the file to tell why.
   struct Unexplained {
     std::int64_t line;
     std::int64_t pos;
     std::string restored;  // its bytes as its words give them
     std::string disagreement;
+    bool header_item;
   };
   std::vector<Unexplained> unexplained_;
   // A record whose stored fields were set by their encoding, without the file to tell whether

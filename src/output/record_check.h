@@ -33,7 +33,8 @@ enum class Unmatched : std::uint8_t {
 };
 
 struct CheckedWords {
-  std::int64_t changed = 0;  // the records whose bytes changed, field edits too
+  std::int64_t changed = 0;       // the records whose bytes changed, field edits too
+  std::int64_t header_items = 0;  // and the SC1 header items
   // With kEdit: the positions of the records whose bytes were edited, found by their words
   // giving back the file of `sha256`; when they do not, `proven` is false and every record
   // whose words are not its bytes' is counted as changed.
