@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "map/map_drawing.h"
+#include "output/compared_walk.h"
+#include "output/diff_page.h"
+#include "output/diff_report.h"
+#include "output/scenery_diff.h"
 #include "support/listing_text.h"
 #include "testkit/memory_platform.h"
 
@@ -183,6 +188,39 @@ TEST(DiffMapTest, ThePageGoesWhereItIsNamedAndEscapesTheNames) {
     EXPECT_EQ(page.find("<b>"), std::string::npos) << c.options[0];
     EXPECT_NE(page.find("\"name\":\"\\u003Cb\\u003E\\u0026old.scn\""), std::string::npos)
         << c.options[0];
+  }
+}
+
+// The page holds at most the lines of records it is given: the changes past them are counted as
+// left out, whole hunks first.
+TEST(DiffMapTest, ThePageStopsAtItsMostLinesAndCountsTheChangesLeftOut) {
+  // Five VORs changed in place, apart: with no context each change is a hunk of three lines (its
+  // heading, the pair, the note).
+  std::string old_bytes, new_bytes;
+  for (int k = 0; k < 5; ++k) {
+    old_bytes += kRunway + kTag + kVorA;
+    new_bytes += kRunway + kTag + kVorB;
+  }
+  RecordStore old_records = FirstWalk(old_bytes, SceneryKind::Scn);
+  RecordStore new_records = FirstWalk(new_bytes, SceneryKind::Scn);
+  const std::vector<DiffEntry> entries = CompareRecords(old_records, new_records);
+  ShownRecords shown = RecordsShown(entries, old_records.size(), new_records.size(), {0, true});
+  DescribeRecords(old_records, SceneryKind::Scn, shown.old_side);
+  DescribeRecords(new_records, SceneryKind::Scn, shown.new_side);
+  const DiffFiles files{"old.scn", "new.scn", old_records, new_records};
+  struct Case {
+    std::int64_t most_lines;
+    std::string counts;
+  };
+  const Case cases[] = {
+      {6, "\"changes\":5,\"shownChanges\":2,\"lines\":6,\"mostLines\":6"},
+      {14, "\"changes\":5,\"shownChanges\":5,\"lines\":15,\"mostLines\":14"},
+      {kDiffPageMostLines, "\"changes\":5,\"shownChanges\":5,\"lines\":15,\"mostLines\":500000"},
+  };
+  for (const Case& c : cases) {
+    StringSink page;
+    WriteDiffPage(files, entries, 0, MapDrawing(), page, c.most_lines);
+    EXPECT_NE(page.text.find(c.counts), std::string::npos) << c.most_lines;
   }
 }
 

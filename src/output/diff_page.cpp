@@ -54,9 +54,12 @@ std::int64_t LinesOf(std::string_view text) {
 // The rows as JSON in packed blocks, and the lines they take.
 class PageRows {
  public:
-  PageRows() : json_(JsonWriter::Use::HtmlScript) { json_.BeginArray(); }
+  explicit PageRows(std::int64_t most_lines)
+      : json_(JsonWriter::Use::HtmlScript), most_lines_(most_lines) {
+    json_.BeginArray();
+  }
 
-  bool full() const { return lines_ >= kDiffPageMostLines; }
+  bool full() const { return lines_ >= most_lines_; }
   std::int64_t lines() const { return lines_; }
 
   // A row; `change` is the index of its change, or none for context and headings.
@@ -110,6 +113,7 @@ class PageRows {
   std::vector<std::string> blocks_;
   std::size_t in_block_ = 0;
   std::int64_t lines_ = 0;
+  std::int64_t most_lines_;
 };
 
 // The rows of the hunks, up to the page's most lines; gives the changes shown.
@@ -212,8 +216,9 @@ void WriteKinds(JsonWriter& json, const MapDrawing& drawing) {
 }  // namespace
 
 void WriteDiffPage(const DiffFiles& files, const std::vector<DiffEntry>& entries,
-                   std::size_t context, const MapDrawing& drawing, ByteSink& out) {
-  PageRows rows;
+                   std::size_t context, const MapDrawing& drawing, ByteSink& out,
+                   std::int64_t most_lines) {
+  PageRows rows(most_lines);
   std::size_t shown = AddHunkRows(files, entries, context, rows);
   std::int64_t lines = rows.lines();
   std::vector<std::string> blocks = rows.Finish();
@@ -230,7 +235,7 @@ void WriteDiffPage(const DiffFiles& files, const std::vector<DiffEntry>& entries
   json.Member("changes", static_cast<std::int64_t>(changes));
   json.Member("shownChanges", static_cast<std::int64_t>(shown));
   json.Member("lines", lines);
-  json.Member("mostLines", kDiffPageMostLines);
+  json.Member("mostLines", most_lines);
   // Where the records' descriptions start, for the page to narrow the byte column before it.
   json.Member("descriptionColumn", static_cast<std::int64_t>(kReportDescriptionColumn));
   WriteKinds(json, drawing);

@@ -17,14 +17,17 @@
 
 namespace terravex {
 
-// The most lines of records one page shows; the changes past them are left to the report.
+// The lines of records at which a page stops taking rows (a changed pair keeps its note); the
+// changes past them are left to the report.
 inline constexpr std::int64_t kDiffPageMostLines = 500000;
 
 // Writes the page of the entries' hunks with `context` equal records around each change, the
-// drawing (of both files, each mark with its change) as its map. The records shown must have
-// been described on both sides (RecordsShown with on_both_sides).
+// drawing (of both files, each mark with its change) as its map, up to `most_lines` lines of
+// records. The records shown must have been described on both sides (RecordsShown with
+// on_both_sides).
 void WriteDiffPage(const DiffFiles& files, const std::vector<DiffEntry>& entries,
-                   std::size_t context, const MapDrawing& drawing, ByteSink& out);
+                   std::size_t context, const MapDrawing& drawing, ByteSink& out,
+                   std::int64_t most_lines = kDiffPageMostLines);
 
 // The page's script and style sheet, as built into the program.
 std::string_view DiffPageScript();
