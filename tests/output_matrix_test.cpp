@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -41,6 +42,7 @@ using terravex::testkit::WriteWholeFile;
 
 const std::string kSamples = std::string(TERRAVEX_SOURCE_DIR) + "/samples/";
 const std::string kOldBytes = "what the user kept here\n";
+constexpr const char* kFixedSeconds = "1700000000";
 constexpr const char* kPosixOnly = "a POSIX file kind or descriptor";
 
 #ifdef _WIN32
@@ -171,6 +173,12 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
   OutputMatrixTest() : ScriptedRunTest(TERRAVEX_BINARY) {}
 
   static void SetUpTestSuite() {
+    // One clock for every run: a page packs its listing, header and all, where no date is masked.
+#ifdef _WIN32
+    ::_putenv_s("SOURCE_DATE_EPOCH", kFixedSeconds);
+#else
+    ::setenv("SOURCE_DATE_EPOCH", kFixedSeconds, 1);
+#endif
     fs::path folder =
         fs::temp_directory_path() / ("terravex-matrix-made-" + std::to_string(
 #ifdef _WIN32

@@ -505,7 +505,13 @@ std::optional<std::string> SharedOutputError(const BatchOptions& options) {
 int RunBatch(const BatchOptions& options, Console& console, FileSystem& file_system, Clock& clock,
              RecordObserver* observer) {
   BatchRun run(options, console, file_system, clock, observer);
-  run.ClaimTheFiles();
+  try {
+    run.ClaimTheFiles();
+  } catch (const RunFailure& failure) {
+    // A refusal of the whole run, before any job: standard error leads to one of its outputs.
+    console.WriteError(std::string(kProgram) + failure.what());
+    return kStatusRunFailure;
+  }
   int jobs = BatchJobs(options);
   bool all_decoded = jobs > 1 ? run.DecodeInParallel(jobs) : run.DecodeOneByOne();
   run.ShowTotal();
