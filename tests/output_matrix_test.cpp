@@ -92,7 +92,6 @@ struct Expect {
     kPrivate,   // `what`: a sample's bytes, mode 0600
     kReadOnly,  // `what`: a sample's bytes, still read-only
     kLinkTo,    // `what`: still a link to this target
-    kOldThen,   // the user's own bytes, then `what` (a message appended by standard error)
   } kind;
   std::string name;
   std::string what = "";
@@ -412,9 +411,6 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           EXPECT_EQ(shot.mode & 0222, 0) << std::oct << shot.mode;
           EXPECT_NE(shot.mode & 0400, 0) << std::oct << shot.mode;
           break;
-        case Expect::kOldThen:
-          EXPECT_EQ(shot.content, kOldBytes + expect.what);
-          break;
         case Expect::kLinkTo:
         case Expect::kAbsent:
           break;
@@ -475,12 +471,6 @@ const Step kListing{S::kMade, "lake.cod", "listing"};
 const E kRebuilt{E::kSample, "out.scn", "lake.scn"};
 // The dialogue's answers: lake.scn decoded whole.
 const Step kAnswers{S::kText, "answers", "SCN\nlake\n1\n\n"};
-
-// The refusal of a run whose standard error leads to its output `name`, as written there.
-std::string ErrorsLeadTo(const std::string& name) {
-  return "terravex: standard error leads to " + name +
-         ", which this run writes: send it to another file or to the terminal\n";
-}
 
 // The refusal of an OUT that is a link to no file, on Windows.
 const std::string kLinkToNoFile =
@@ -701,14 +691,13 @@ const Cell kCells[] = {
      {},
      "m.svg"},
 
-    // Standard error's file: an output of the run gets the refusal alone; a file the run reads
-    // gets nothing at all.
+    // Standard error's file: a run whose standard error leads to one of its outputs or inputs
+    // is refused, and writes nothing there, not even the refusal.
     {.mode = "decode",
      .row = "standard error is an output",
      .setup = {kLake, {S::kOld, "lake.cod"}},
      .arguments = {"lake.scn"},
      .status = 1,
-     .changed = {{E::kOldThen, "lake.cod", ErrorsLeadTo("lake.cod")}},
      .errors_to = "lake.cod"},
     {.mode = "-j",
      .row = "standard error is an output",
@@ -717,21 +706,18 @@ const Cell kCells[] = {
                {S::kOld, "b.map"}},
      .arguments = {"-j", "2", "a.scn", "b.scn"},
      .status = 1,
-     .changed = {{E::kOldThen, "b.map", ErrorsLeadTo("b.map")}},
      .errors_to = "b.map"},
     {.mode = "--map",
      .row = "standard error is an output",
      .setup = {kLake, {S::kOld, "m.svg"}},
      .arguments = {"--map=m.svg", "lake.scn"},
      .status = 1,
-     .changed = {{E::kOldThen, "m.svg", ErrorsLeadTo("m.svg")}},
      .errors_to = "m.svg"},
     {.mode = "--html",
      .row = "standard error is an output",
      .setup = {kLake, {S::kOld, "p.html"}},
      .arguments = {"-c", "--html=p.html", "lake.scn"},
      .status = 1,
-     .changed = {{E::kOldThen, "p.html", ErrorsLeadTo("p.html")}},
      .errors_to = "p.html"},
     {.mode = "-c",
      .row = "standard error is the scenery file",
@@ -762,8 +748,6 @@ const Cell kCells[] = {
      .row = "standard error is the listing",
      .setup = {kLake, kAnswers, {S::kOld, "lake.cod"}},
      .status = 1,
-     .changed = {{E::kOldThen, "lake.cod",
-                  "Cannot create lake.cod: it leads to standard error's file\n"}},
      .input = "answers",
      .errors_to = "lake.cod"},
     {.mode = "--rebuild",
@@ -796,6 +780,12 @@ const Cell kCells[] = {
      .arguments = {"--diff", "lake.scn", "new.scn"},
      .status = 2,
      .errors_to = "new.scn"},
+    {.mode = "--diff",
+     .row = "standard error is the map",
+     .setup = {kLake, {S::kSample, "new.scn", "valley.sc1"}, {S::kOld, "d.svg"}},
+     .arguments = {"--diff", "--map=d.svg", "lake.scn", "new.scn"},
+     .status = 2,
+     .errors_to = "d.svg"},
     {.mode = "--textconv",
      .row = "standard error is the scenery file",
      .setup = {kLake},

@@ -110,7 +110,7 @@ TEST(OutputSetTest, ANameAnotherOwnerClaimsIsRefusedBeforeItIsCreated) {
   EXPECT_EQ(fs.Contents("b.cod"), "kept");
 }
 
-// Standard error's file against the run's claims: an output gets the refusal, an input
+// Standard error's file against the run's claims: an output or an input refuses the run and
 // silences standard error; standard output's file and a file of no claim are free.
 TEST(OutputSetTest, StandardErrorIsRefusedWhereItLeadsToAFileOfTheRun) {
   struct Case {
@@ -122,7 +122,7 @@ TEST(OutputSetTest, StandardErrorIsRefusedWhereItLeadsToAFileOfTheRun) {
       {"a.cod",
        "standard error leads to a.cod, which this run writes: send it to another file or to "
        "the terminal",
-       false},
+       true},
       {"a.scn",
        "standard error leads to the scenery file a.scn: send it to another file or to the "
        "terminal",

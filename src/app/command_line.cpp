@@ -353,15 +353,20 @@ std::string_view VersionText() {
 
 namespace {
 
-// Every file the command line names (OUT included, and the file behind standard input when a
-// FILE is -), as files no message may be written to: a run whose standard error leads to one is
-// refused before any mode begins, and writes nothing at all.
+// Every file the command line names (OUT, --map=FILE.svg and --html=FILE.html included, and the
+// file behind standard input when a FILE is -), as files no message may be written to: a run
+// whose standard error leads to one is refused before any mode begins, and writes nothing at all.
 void RefuseStandardErrorOnTheFilesNamed(const BatchOptions& options, Console& console,
                                         FileSystem& file_system) {
   OutputClaims claims;
   claims.ClaimStandardError(file_system.StandardErrorIdentity());
   std::vector<std::string> named = options.files;
   if (!options.base.empty()) named.push_back(options.base);
+  for (const ExtraOutput* extra : {&options.svg_map, &options.viewer_page}) {
+    if (extra->place == ExtraOutput::Place::Named && !extra->to_standard_output()) {
+      named.push_back(extra->name);
+    }
+  }
   for (const std::string& name : named) {
     claims.ClaimInput(name == kStandardInputFile ? file_system.StandardInputIdentity()
                                                  : file_system.Identify(name),

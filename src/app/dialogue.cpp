@@ -166,6 +166,9 @@ void Dialogue::Execute() {
   claims.ClaimStandardError(file_system_.StandardErrorIdentity());
   claims.ClaimInput(job_.scenery_identity(), kDialogueOwner,
                     "the scenery file " + request.scenery_name);
+  for (std::string_view extension : {".cod", ".map"}) {
+    claims.ClaimOutput(file_system_, request.base_name + std::string(extension), kDialogueOwner);
+  }
   RefuseStandardErrorOnItsFiles(claims, console_);
   job_.CreateOutputs(request, claims, kDialogueOwner);
 

@@ -69,23 +69,24 @@ std::optional<std::string> OutputClaims::Held(const Key& key, Owner owner,
   return std::nullopt;
 }
 
-std::optional<OutputClaims::ErrorFile> OutputClaims::StandardErrorFile() const {
+std::optional<std::string> OutputClaims::StandardErrorFile() const {
   std::lock_guard<std::mutex> held(mutex_);
   if (!standard_error_) return std::nullopt;
   auto [first, last] = claims_.equal_range(Key{*standard_error_, {}});
   for (auto it = first; it != last; ++it) {
     const Claimant& claimant = it->second;
-    if (claimant.role == Role::Input) return ErrorFile{claimant.what, true};
-    if (claimant.role == Role::Output) return ErrorFile{claimant.what + ", which this run writes"};
+    if (claimant.role == Role::Input) return claimant.what;
+    if (claimant.role == Role::Output) return claimant.what + ", which this run writes";
   }
   return std::nullopt;
 }
 
 void RefuseStandardErrorOnItsFiles(const OutputClaims& claims, Console& console) {
-  std::optional<OutputClaims::ErrorFile> file = claims.StandardErrorFile();
+  std::optional<std::string> file = claims.StandardErrorFile();
   if (!file) return;
-  if (file->read) console.SilenceErrors();
-  throw RunFailure("standard error leads to " + file->what +
+  // The user's file keeps its bytes; the status alone tells of the refusal.
+  console.SilenceErrors();
+  throw RunFailure("standard error leads to " + *file +
                    ": send it to another file or to the terminal");
 }
 

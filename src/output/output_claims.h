@@ -45,14 +45,9 @@ class OutputClaims {
   std::optional<std::string> HeldAgainst(const std::optional<FileIdentity>& file, Owner owner,
                                          bool to_standard_output = false) const;
 
-  // A file of the run that standard error leads to, as its claim names it.
-  struct ErrorFile {
-    std::string what;
-    bool read = false;  // an input: nothing may be written there
-  };
-  // The input or output claimed so far that standard error leads to; none when it leads to
-  // none of them (or to no file).
-  std::optional<ErrorFile> StandardErrorFile() const;
+  // The input or output claimed so far that standard error leads to, as its claim names it;
+  // none when it leads to none of them (or to no file).
+  std::optional<std::string> StandardErrorFile() const;
 
  private:
   // A file by its identity (empty last part), or a place by its folder and last part.
@@ -76,7 +71,7 @@ class OutputClaims {
 };
 
 // Refuses the run (RunFailure) when standard error leads to a file it claims, before anything is
-// written there. To a file it reads, not even the refusal is written: standard error is silenced.
+// written there; not even the refusal is written there: standard error is silenced.
 void RefuseStandardErrorOnItsFiles(const OutputClaims& claims, Console& console);
 
 }  // namespace terravex
