@@ -256,7 +256,9 @@ TEST(DiffTest, StatusesAreThoseOfDiffAndCmp) {
   fs.AddFile("old.scn", kBase);
   std::vector<std::string_view> missing = {"--diff", "old.scn", "gone.scn"};
   EXPECT_EQ(RunCommandLine(missing, console, fs, clock), 2);
-  EXPECT_EQ(console.errors(), "terravex: gone.scn: not found, or not a regular file\n");
+  EXPECT_EQ(console.errors(),
+            "terravex: gone.scn: not found, or not a regular file (a pipe is read as -, standard "
+            "input)\n");
   EXPECT_EQ(fs.standard_output(), "");
 }
 

@@ -785,6 +785,39 @@ TEST_F(OutputSafetyTest, ASignalEndsTheDecodeAtARecordWithBothHeadersOnDisk) {
   }
 }
 
+// A signal during a comparison ends it before it writes: a map it created is removed, one that
+// was there keeps what it held.
+TEST_F(OutputSafetyTest, ASignalDuringAComparisonRemovesTheMapItCreated) {
+  // Millions of one-byte records: the walks take long enough for the signal.
+  std::string old_bytes(4'000'000, '\x04');
+  std::string new_bytes = old_bytes;
+  new_bytes[2'000'000] = '\x05';
+  AddScenery("old.scn", old_bytes);
+  AddScenery("new.scn", new_bytes);
+  WriteWholeFile(root_ / "nothing", "");
+  struct Case {
+    int number;
+    bool map_was_there;
+  };
+  for (const Case& c :
+       {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, true}}) {
+    SCOPED_TRACE(testing::Message() << c.number << (c.map_was_there ? " over a map" : ""));
+    if (c.map_was_there) WriteWholeFile(work_ / "d.svg", kOldBytes);
+    HeldRun run(work_, root_ / "nothing", {"--diff", "--map=d.svg", "old.scn", "new.scn"});
+    // The map is opened (a new one created empty) before the walks begin.
+    for (int wait = 0; wait < 1000 && !fs::exists(work_ / "d.svg"); ++wait) ::usleep(10'000);
+    ASSERT_TRUE(fs::exists(work_ / "d.svg"));
+    run.Signal(c.number);
+    EXPECT_EQ(run.Finish(), -1);
+    EXPECT_EQ(run.ending_signal(), c.number);
+    if (c.map_was_there) {
+      EXPECT_EQ(ReadWholeFile(work_ / "d.svg"), kOldBytes);
+    } else {
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"new.scn", "old.scn"}));
+    }
+  }
+}
+
 #endif
 
 }  // namespace

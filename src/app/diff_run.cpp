@@ -14,6 +14,7 @@
 #include "output/record_lines.h"
 #include "output/record_store.h"
 #include "output/scenery_diff.h"
+#include "platform/interruption.h"
 #include "platform/run_failure.h"
 #include "records/listing_opening.h"
 #include "records/record_framing.h"
@@ -43,7 +44,11 @@ Side Open(FileSystem& file_system, const std::string& name) {
     side.opening = file_system.ReadStandardInput(kLastWholePosition);
   } else {
     side.opening = file_system.OpenScenery(name);
-    if (side.opening.file == nullptr) throw RunFailure(name + ": not found, or not a regular file");
+    // A pipe (as from <(...)) is not opened by its name: the comparison reads one as -.
+    if (side.opening.file == nullptr) {
+      throw RunFailure(name +
+                       ": not found, or not a regular file (a pipe is read as -, standard input)");
+    }
   }
   return side;
 }
@@ -106,6 +111,9 @@ void WriteReport(const BatchOptions& options, const DiffFiles& files,
 }
 
 int Compare(const BatchOptions& options, FileSystem& file_system) {
+  // From here a stop signal ends the comparison at the next record of a walk or between its
+  // steps: before the outputs are emptied, the files it created are removed.
+  CatchStopSignals();
   Side old_side = Open(file_system, options.files[0]);
   Side new_side = Open(file_system, options.files[1]);
   // The report is the run's one output, on standard output, which must lead to neither file.
@@ -144,7 +152,9 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
       side->records = std::make_unique<RecordStore>(FirstWalk(
           ReadWholeScenery(*side->opening.file, side->name), KindOf(options, side->name)));
     }
+    StopIfAsked();
     entries = CompareRecords(*old_side.records, *new_side.records);
+    StopIfAsked();
     bool same = std::all_of(entries.begin(), entries.end(),
                             [](const DiffEntry& e) { return e.kind == EntryKind::Equal; });
     if (!same && (!options.diff_stat || options.viewer_page.wanted())) {
@@ -169,6 +179,7 @@ int Compare(const BatchOptions& options, FileSystem& file_system) {
       Walk(old_side, KindOf(options, old_side.name), nullptr, &drawing);
     }
     DiffFiles files{old_side.name, new_side.name, *old_side.records, *new_side.records};
+    StopIfAsked();
     outputs.Empty();
     // A page on standard output is written when committed, as every other output.
     if (!page_is_report) WriteReport(options, files, entries, report);
