@@ -74,9 +74,10 @@ struct Listed {
   };
   std::string text;
   std::vector<Cell> cells;
+  std::vector<std::int64_t> starts;  // of the records, in their order
 };
 
-class ListedSink : public ByteSink, public ByteCellSink {
+class ListedSink : public ByteSink, public ByteCellSink, public RecordObserver {
  public:
   explicit ListedSink(Listed& listed) : listed_(listed) {}
   void set_channel(const TextChannel& channel) { channel_ = &channel; }
@@ -89,6 +90,9 @@ class ListedSink : public ByteSink, public ByteCellSink {
                                    ? end - kItem
                                    : end - kItem - TextChannel::kFileLineEnd.size();
     listed_.cells.push_back({digits, WholePosition(position)});
+  }
+  void RecordStarts(const DecodeContext& ctx) override {
+    listed_.starts.push_back(WholePosition(ctx.position));
   }
 
  private:
@@ -112,7 +116,7 @@ Listed ListedOf(const std::string& scenery, SceneryKind kind, std::int64_t start
   try {
     WriteStartLine(channel, static_cast<double>(start));
     WriteRecordsOpening(ctx, channel, screen);
-    WalkRecords(ctx);
+    WalkRecords(ctx, {&sink});
   } catch (const RunFailure&) {
     // What the walk listed before its fault.
   }
@@ -250,8 +254,19 @@ std::vector<std::string> PatchFaults(const BackCase& back_case) {
   bool same = patched.cells.size() >= shown.size();
   for (std::size_t i = 0; same && i < shown.size(); ++i)
     same = patched.cells[i].position == shown[i];
-  if (edited.size() == own.size()) same = same && patched.cells.size() == shown.size();
+  const bool whole = edited.size() == own.size();
+  if (whole) same = same && patched.cells.size() == shown.size();
   if (!same) faults.push_back("the patched file's listing lists its bytes otherwise");
+  // In records that start where the edited listing's do (those of a stretch up to its last byte).
+  auto starts_of = [&](const Listed& of) {
+    std::vector<std::int64_t> starts = of.starts;
+    if (!whole)
+      std::erase_if(starts, [&](std::int64_t at) { return shown.empty() || at > shown.back(); });
+    return starts;
+  };
+  if (starts_of(patched) != starts_of(listed)) {
+    faults.push_back("the patched file's records start elsewhere than the listing's");
+  }
   return faults;
 }
 

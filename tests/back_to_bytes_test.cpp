@@ -469,6 +469,12 @@ TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
        "where this listing shows the byte at 1, the patched file's listing would show the byte "
        "at 7; only edits that keep each record's type and length can be patched (edit its JSON "
        "Lines and use --rebuild)"},
+      {"a type edited, so that the record runs into the next", "lake.scn",
+       Replaced(lake, "    107  $6B     | 1F E6 33", "    107  $6B     | 10 E6 33"),
+       "edited.cod: the byte edited at position 107 changes how the bytes after it are read: "
+       "where this listing shows the record at 110, the patched file's listing would show the "
+       "record at 112; only edits that keep each record's type and length can be patched (edit "
+       "its JSON Lines and use --rebuild)"},
       {"another length in the header: a listing of another file", "lake.scn",
        Replaced(lake, "Length of File  3072", "Length of File  3073"),
        "edited.cod:1: the listing is of lake, a file of 3073 bytes; lake.scn has 3072: is it "

@@ -169,19 +169,66 @@ class ListedPositions {
   std::int64_t run_index_ = 0;
 };
 
+// The positions the records of a walk start at, in their order: each the step from the one
+// before in 7-bit groups, a byte or two for most records.
+class StartTrail {
+ public:
+  void Add(std::int64_t position) {
+    auto step = static_cast<std::uint64_t>(position - last_);
+    constexpr unsigned kGroup = 7;
+    constexpr std::uint64_t kMore = 0x80;
+    for (; step >= kMore; step >>= kGroup)
+      steps_.push_back(static_cast<std::uint8_t>(step | kMore));
+    steps_.push_back(static_cast<std::uint8_t>(step));
+    last_ = position;
+    ++size_;
+  }
+  std::int64_t size() const { return size_; }
+  // The next start, read in order from the first; as many times as size().
+  std::int64_t Next() {
+    constexpr unsigned kGroup = 7;
+    constexpr std::uint8_t kMore = 0x80;
+    std::uint64_t step = 0;
+    for (unsigned shift = 0;; shift += kGroup) {
+      const std::uint8_t group = steps_[read_++];
+      step |= static_cast<std::uint64_t>(group & ~kMore) << shift;
+      if ((group & kMore) == 0) break;
+    }
+    read_last_ += static_cast<std::int64_t>(step);
+    return read_last_;
+  }
+
+ private:
+  std::vector<std::uint8_t> steps_;
+  std::int64_t last_ = 0;
+  std::int64_t size_ = 0;
+  std::size_t read_ = 0;
+  std::int64_t read_last_ = 0;
+};
+
 // The patched file's listing must show its bytes where the edited listing shows them: the same
-// positions listed, in the same order. An edit of a byte that gives a record's type or length
-// lists the records after it otherwise; it is refused, since the listing edited is not that of
-// the file it would give.
+// positions listed, in the same order, in records that start where the edited listing's do. An edit
+// of a byte that gives a record's type or length lists the records after it otherwise; it is
+// refused, since the listing edited is not that of the file it would give.
 class FramingCheck : public ByteCellSink, public RecordObserver {
  public:
   struct Done {};  // the positions of a shorter stretch's listing are all seen, at a turn's end
   struct Reframed {
     std::int64_t listed;   // the position the edited listing shows there; 0 for none
     std::int64_t patched;  // and the patched file's listing; 0 for none
+    bool record = false;   // of a record's start, not of a byte
   };
 
-  FramingCheck(ListedPositions& expected, bool stretch) : expected_(expected), stretch_(stretch) {}
+  FramingCheck(ListedPositions& expected, StartTrail& starts, bool stretch)
+      : expected_(expected), starts_(starts), stretch_(stretch) {}
+
+  void RecordStarts(const DecodeContext& ctx) override {
+    const std::int64_t patched = WholePosition(ctx.position);
+    if (starts_seen_ == starts_.size()) throw Reframed{0, patched, true};
+    ++starts_seen_;
+    const std::int64_t listed = starts_.Next();
+    if (listed != patched) throw Reframed{listed, patched, true};
+  }
 
   void Cell(double position) override {
     const std::int64_t patched = WholePosition(position);
@@ -194,10 +241,13 @@ class FramingCheck : public ByteCellSink, public RecordObserver {
   }
   void Finish() {
     if (seen_ != expected_.size()) throw Reframed{expected_.At(seen_), 0};
+    if (starts_seen_ != starts_.size()) throw Reframed{starts_.Next(), 0, true};
   }
 
  private:
   ListedPositions& expected_;
+  StartTrail& starts_;
+  std::int64_t starts_seen_ = 0;
   bool stretch_;
   std::int64_t seen_ = 0;
 };
@@ -242,6 +292,8 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   void set_channel(const TextChannel& channel) { channel_ = &channel; }
   // The positions of the bytes compared, in their order.
   ListedPositions& listed() { return listed_; }
+  // And the positions its records start at.
+  StartTrail& starts() { return starts_; }
 
   // The item "XX " has just been written; a line end may stand before it, or between its
   // digits and its blank, when the line was full.
@@ -252,7 +304,10 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
     cells_.push_back({digits, WholePosition(position)});
     CompareHeld();
   }
-  void RecordStarts(const DecodeContext& ctx) override { decoding_ = WholePosition(ctx.position); }
+  void RecordStarts(const DecodeContext& ctx) override {
+    decoding_ = WholePosition(ctx.position);
+    starts_.Add(decoding_);
+  }
   void RecordEnds(const DecodeContext&, double from, RecordOutcome) override {
     turn_ends_.push_back({Written(), WholePosition(from)});
     CompareHeld();
@@ -530,6 +585,7 @@ class Comparison : public ByteSink, public ByteCellSink, public RecordObserver {
   std::pair<char, char> first_{};  // the first digits of the current cell: original, edited
   bool in_cell_ = false;
   ListedPositions listed_;
+  StartTrail starts_;
 };
 
 // A header number: where it stands on its line (its column, from 1) and its text.
@@ -760,8 +816,9 @@ RunFailure Diagnosed(const ListingFault& fault, const LinesAt& original, const L
 // The fault of an edit that lists the patched file otherwise than the edited listing shows it.
 RunFailure Reframing(const FramingCheck::Reframed& reframed, PatchedView& patched,
                      const std::string& listing_name) {
-  auto shown = [](std::int64_t position) {
-    return position == 0 ? std::string("no byte") : "the byte at " + std::to_string(position);
+  auto shown = [&](std::int64_t position) {
+    const std::string what = reframed.record ? "record" : "byte";
+    return position == 0 ? "no " + what : "the " + what + " at " + std::to_string(position);
   };
   const std::int64_t from = std::max(reframed.listed, reframed.patched);
   return RunFailure(listing_name + ": the byte edited at position " +
@@ -826,7 +883,7 @@ PatchOutcome PatchFromListing(RandomAccessFile& original, const std::string& ori
     if (outcome.changed > 0) {
       // The patched file's own listing, its bytes listed where the edited one lists them.
       PatchedView patched(original, length, copy.changed_blocks());
-      FramingCheck framing(comparison.listed(), stretch);
+      FramingCheck framing(comparison.listed(), comparison.starts(), stretch);
       DiscardSink discard;
       TextChannel listing(discard, kListingWidth, TextChannel::kFileLineEnd);
       SceneryReader patched_reader(patched, length);
