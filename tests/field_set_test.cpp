@@ -160,7 +160,7 @@ TEST(FieldSetTest, Sc1HeaderItemsAreSetByTheirFields) {
        "the field's bytes can hold\n"},
       {{"--set", too_long},
        "terravex: valley.sc1: --set " + too_long +
-           ": description: the text is not 31 characters\n"},
+           ": description: the text is longer than its 31 characters\n"},
   };
   for (const auto& [settings, message] : refused) {
     SCOPED_TRACE(message);
@@ -168,6 +168,38 @@ TEST(FieldSetTest, Sc1HeaderItemsAreSetByTheirFields) {
     EXPECT_EQ(out.status, 1);
     EXPECT_EQ(out.errors, message);
     EXPECT_EQ(out.out, "") << "OUT was written";
+  }
+}
+
+// A colour is set by its name, a name of digits too; an edit whose bytes would frame the records
+// otherwise (a count) is refused, as the copy would hold other records than those set.
+TEST(FieldSetTest, ColoursByTheirNamesAndNoEditThatFramesTheRecordsOtherwise) {
+  const std::string file = HexBytes("12 0C 0E 05 AA BB CC 12 77 ");
+  struct Case {
+    std::string_view setting;
+    int status;
+    std::string message;
+    std::string out;  // the copy, as hexadecimal digits, when written
+  };
+  const Case cases[] = {
+      // Bytes 07 and 77 share the name: the lower is written, and 77 already reads as it.
+      {"1:colour=77777", 0, "out.scn: 9 bytes from lake.scn, 1 record changed (1:colour)\n",
+       "12 07 0E 05 AA BB CC 12 77 "},
+      {"8:colour=77777", 0, "out.scn: 9 bytes from lake.scn, 0 records changed\n",
+       "12 0C 0E 05 AA BB CC 12 77 "},
+      {"1:colour=7", 1, "terravex: lake.scn: --set 1:colour=7: colour: \"7\" is no colour's name\n",
+       ""},
+      {"3:count=4", 1,
+       "terravex: lake.scn: --set 3:count=4: the new bytes frame the records from position 3 "
+       "otherwise; change the bytes with --patch or --rebuild instead\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Outcome out = Set({"--set", c.setting}, "lake.scn", file);
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(out.errors, c.message);
+    EXPECT_EQ(out.out, c.out.empty() ? "" : HexBytes(c.out));
   }
 }
 
@@ -180,7 +212,12 @@ TEST(FieldSetTest, BadSettingsAndOperandsAreUsageErrors) {
         std::pair{std::vector<std::string_view>{"--set", "7:frequency=1", "a.scn"},
                   "--set takes FILE and OUT, not 1 FILE"},
         std::pair{std::vector<std::string_view>{"--set", "7:f=1", "--rebuild", "a", "b"},
-                  "--rebuild cannot be used with --set"}}) {
+                  "--rebuild cannot be used with --set"},
+        // One field set twice, its position written two ways: the first would be lost.
+        std::pair{std::vector<std::string_view>{"--set", "7:frequency=111.5", "--set",
+                                                "$7:frequency=112.5", "a.scn", "b.scn"},
+                  "--set 7:frequency=111.5 and --set $7:frequency=112.5 both set frequency of "
+                  "the record at 7: give one"}}) {
     SCOPED_TRACE(message);
     MemoryConsole console({});
     MemoryFileSystem fs;

@@ -206,6 +206,18 @@ OptionError SetField(BatchOptions& options, std::string_view value) {
   if (!(WholePositionOf(position) >= 1 && WholePositionOf(position) <= kLastPosition)) {
     return OutOfRange(value.substr(0, colon), "set", "a position from 1 to 2147483647");
   }
+  // Two settings of one field would leave only the last: the earlier one is refused.
+  std::string_view field = value.substr(colon + 1, equals - colon - 1);
+  for (const std::string& earlier : options.sets) {
+    std::size_t at = earlier.find(':');
+    std::size_t to = earlier.find('=', at);
+    if (ParsePositionText(std::string_view(earlier).substr(0, at)) == position &&
+        std::string_view(earlier).substr(at + 1, to - at - 1) == field) {
+      return "--set " + earlier + " and --set " + std::string(value) + " both set " +
+             std::string(field) + " of the record at " +
+             std::to_string(static_cast<std::int64_t>(WholePositionOf(position))) + ": give one";
+    }
+  }
   options.back_to_bytes = BackToBytes::Set;
   options.sets.push_back(std::string(value));
   return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes_in_memory.h"
 #include "platform/run_failure.h"
 #include "records/listing_opening.h"
 #include "records/record_walk.h"
@@ -16,23 +17,6 @@ namespace {
 constexpr std::size_t kReadBlock = 1 << 20;
 // The second walk reads short runs here and there: small blocks.
 constexpr std::size_t kDescribeBlock = 4096;
-
-// The bytes read whole, as the walk reads a file.
-class BytesInMemory : public RandomAccessFile {
- public:
-  explicit BytesInMemory(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
-    auto at = static_cast<std::size_t>(offset);
-    if (at >= bytes_.size()) return 0;
-    std::size_t n = std::min(size, bytes_.size() - at);
-    std::copy_n(bytes_.data() + at, n, buffer);
-    return n;
-  }
-  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-
- private:
-  std::string_view bytes_;
-};
 
 // A walk's context over the bytes, its texts made and dropped.
 struct Walk {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
+#include "platform/bytes_in_memory.h"
 #include "platform/run_failure.h"
 #include "records/field_sink.h"
 #include "records/record_walk.h"
@@ -69,16 +71,15 @@ std::string ReadAll(RandomAccessFile& file) {
 }  // namespace
 
 FieldEdit EditOfText(const FieldDecl& field, std::string_view value) {
-  // A shorter text is padded with blanks to the field's characters, as the files pad them.
-  if (field.encoding == Encoding::Characters && field.width > 0 &&
-      value.size() < static_cast<std::size_t>(field.width)) {
-    std::string padded(value);
-    padded.resize(static_cast<std::size_t>(field.width), ' ');
-    return {true, 0, padded};
+  // A colour is given by its name, digits too ("77777"); a table's value by its name before the
+  // number of a byte it does not name.
+  if (field.encoding == Encoding::Colour) return {true, 0, std::string(value)};
+  for (const TableEntry& entry : field.table) {
+    if (entry.name == value) return {true, 0, std::string(value)};
   }
   ValueKind kind = KindOfValue(field);
-  bool numbers = kind == ValueKind::Integer || kind == ValueKind::Real ||
-                 field.encoding == Encoding::Table || field.encoding == Encoding::Colour;
+  bool numbers =
+      kind == ValueKind::Integer || kind == ValueKind::Real || field.encoding == Encoding::Table;
   if (numbers) {
     double number = 0;
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -146,6 +147,34 @@ FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, Scen
   }
   for (const auto& [position, header_item] : changed_records) {
     ++(header_item ? outcome.header_items : outcome.records);
+  }
+  // New bytes may frame the records otherwise (a count, a terminator scanned for): refused, as
+  // the copy would then hold other records than the ones set.
+  if (!changed_records.empty()) {
+    BytesInMemory edited(bytes);
+    std::map<std::int64_t, Span> now = WalkStarts(edited, kind);
+    auto before = starts.begin();
+    auto after = now.begin();
+    while (before != starts.end() && after != now.end() && before->first == after->first &&
+           before->second.length == after->second.length) {
+      ++before;
+      ++after;
+    }
+    if (before != starts.end() || after != now.end()) {
+      std::int64_t from = std::min(before != starts.end() ? before->first : after->first,
+                                   after != now.end() ? after->first : before->first);
+      // The setting nearest the first record framed otherwise is named.
+      const FieldSetting* nearest = &settings.front();
+      for (const FieldSetting& setting : settings) {
+        auto distance = [&](const FieldSetting& s) {
+          return std::abs(static_cast<std::int64_t>(s.position) - from);
+        };
+        if (distance(setting) < distance(*nearest)) nearest = &setting;
+      }
+      throw RunFailure(name + ": --set " + nearest->given +
+                       ": the new bytes frame the records from position " + std::to_string(from) +
+                       " otherwise; change the bytes with --patch or --rebuild instead");
+    }
   }
   out.Write(bytes.data(), bytes.size());
   outcome.bytes = static_cast<std::int64_t>(bytes.size());

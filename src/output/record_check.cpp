@@ -10,6 +10,7 @@
 #include "output/json_record.h"
 #include "output/line_reader.h"
 #include "output/sha256.h"
+#include "platform/bytes_in_memory.h"
 #include "platform/run_failure.h"
 #include "records/field_declaration.h"
 #include "records/record_walk.h"
@@ -25,22 +26,6 @@ namespace {
 constexpr int kFileWidth = 200;
 constexpr std::string_view kHeaderKind = "header";
 constexpr std::string_view kEditBytes = ": edit `bytes`, or see the field edits";
-
-// The file being checked against, held in memory.
-class HeldFile : public RandomAccessFile {
- public:
-  explicit HeldFile(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t ReadAt(std::int64_t offset, char* buffer, std::size_t size) override {
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes_.size()) return 0;
-    std::size_t n = std::min(size, bytes_.size() - static_cast<std::size_t>(offset));
-    std::memcpy(buffer, bytes_.data() + offset, n);
-    return n;
-  }
-  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-
- private:
-  std::string_view bytes_;
-};
 
 // The lines the JSON Lines writer gives, one object at a time.
 class LastLine : public ByteSink {
@@ -101,7 +86,7 @@ class Check : public FieldSink {
     std::string_view line;
     lines_.Next(line);  // the file object
     NextStated();
-    HeldFile file(decode_.bytes);
+    BytesInMemory file(decode_.bytes);
     SceneryReader reader(file, static_cast<std::int64_t>(decode_.bytes.size()));
     DiscardSink discard;
     TextChannel listing(discard, kFileWidth, TextChannel::kFileLineEnd);

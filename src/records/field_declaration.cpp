@@ -389,10 +389,13 @@ Fault PutText(const FieldDecl& field, const std::string& text, std::uint8_t* byt
     }
     case Encoding::Characters: {
       int width = WidthOf(field, length);
-      if (text.size() != static_cast<std::size_t>(width)) {
-        return "the text is not " + std::to_string(width) + " characters";
+      if (text.size() > static_cast<std::size_t>(width)) {
+        return "the text is longer than its " + std::to_string(width) + " characters";
       }
-      for (int i = 0; i < width; ++i) bytes[k + i] = static_cast<std::uint8_t>(text[i]);
+      // A shorter text is padded with blanks, as the files pad theirs.
+      for (int i = 0; i < width; ++i) {
+        bytes[k + i] = static_cast<std::uint8_t>(i < static_cast<int>(text.size()) ? text[i] : ' ');
+      }
       return std::nullopt;
     }
     default:
@@ -409,6 +412,15 @@ std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& 
   }
   std::string room;
   FieldInput in{bytes, length, kind, 0, 0};
+  // A text shorter than a field of characters stands for itself padded with blanks.
+  if (field.encoding == Encoding::Characters && value.is_text) {
+    int width = WidthOf(field, length);
+    if (value.text.size() < static_cast<std::size_t>(width)) {
+      FieldEdit padded = value;
+      padded.text.resize(static_cast<std::size_t>(width), ' ');
+      return EncodeField(field, padded, bytes, length, kind);
+    }
+  }
   // Bytes that already read as the value are kept as they are.
   if (SameValue(ReadField(field, in, room), value)) return std::nullopt;
   std::uint8_t candidate[DecodeContext::kRecordBytes + 1];
