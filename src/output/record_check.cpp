@@ -114,8 +114,14 @@ class Check : public FieldSink {
   void EndSpan(const SpanEnd& end) override {
     json_.EndSpan(end);
     json_.Flush();
+    const std::string line = decoded_line_.Take();
+    // The stated line as the decode writes it says what its bytes say: nothing to compare.
+    if (stated_ && line == stated_line_) {
+      NextStated();
+      return;
+    }
     JsonRecord decoded;
-    if (ReadJsonRecord(decoded_line_.Take(), decoded) || !decoded.pos) return;
+    if (ReadJsonRecord(line, decoded) || !decoded.pos) return;
     std::int64_t pos = WholeNumber(*decoded.pos, 1, kLastWholePosition).value_or(0);
     while (stated_ && stated_pos_ < pos) Unpaired();
     if (stated_ && stated_pos_ == pos) {
@@ -133,6 +139,7 @@ class Check : public FieldSink {
         continue;
       }
       stated_pos_ = WholeNumber(*stated_record_.pos, 1, kLastWholePosition).value_or(0);
+      stated_line_.assign(line);
       stated_ = true;
       return;
     }
@@ -367,6 +374,7 @@ class Check : public FieldSink {
   LastLine decoded_line_;
   JsonLines json_;
   JsonRecord stated_record_;
+  std::string stated_line_;  // as the JSON Lines hold it
   std::int64_t stated_pos_ = 0;
   bool stated_ = false;
   std::int64_t changed_ = 0;
