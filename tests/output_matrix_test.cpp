@@ -53,9 +53,10 @@ const bool kRoot = ::geteuid() == 0;
 
 // The tool's outputs made once, in a folder of their own, for the cells to start from.
 struct Made {
-  std::string listing;    // lake.cod, as `terravex -q lake.scn` writes it
-  std::string json;       // lake.jsonl of the whole file
-  std::string part_json;  // lake.jsonl of -s 1000 -e 1200
+  std::string listing;      // lake.cod, as `terravex -q lake.scn` writes it
+  std::string json;         // lake.jsonl of the whole file
+  std::string part_json;    // lake.jsonl of -s 1000 -e 1200
+  std::string device_json;  // lake.jsonl whose file object names /dev/tty
 };
 
 // One step of a cell's setup in the work folder.
@@ -196,6 +197,10 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
     made_->json = ReadWholeFile(folder / "lake.jsonl");
     Tool(folder, {"-q", "--format=jsonl", "-s", "1000", "-e", "1200", "-o", "part", "lake.scn"});
     made_->part_json = ReadWholeFile(folder / "part" / "lake.jsonl");
+    made_->device_json = made_->json;
+    const std::string named = "\"file\":\"lake.scn\"";
+    made_->device_json.replace(made_->device_json.find(named), named.size(),
+                               "\"file\":\"/dev/tty\"");
     fs::remove_all(folder);
   }
   static void TearDownTestSuite() {
@@ -224,6 +229,7 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
     if (what == "listing") return made_->listing;
     if (what == "json") return made_->json;
     if (what == "part_json") return made_->part_json;
+    if (what == "device_json") return made_->device_json;
     ADD_FAILURE() << "nothing made as " << what;
     return "";
   }
@@ -995,6 +1001,14 @@ const Cell kCells[] = {
      "terravex: Cannot create again.scn: it leads to lake.scn, the scenery file lake.jsonl was "
      "made from\n",
      {}},
+    // A JSON from elsewhere may name a device: only a file that OUT leads to is looked at.
+    {.mode = "--rebuild",
+     .row = "the records name a device",
+     .setup = {{S::kMade, "lake.jsonl", "device_json"}},
+     .arguments = {"-q", "--rebuild", "lake.jsonl", "out.scn"},
+     .status = 0,
+     .changed = {kRebuilt},
+     .posix_only = kPosixOnly},
     {"--rebuild",
      "OUT has the records' name but other bytes",
      {{S::kOld, "lake.scn"}, kJson},

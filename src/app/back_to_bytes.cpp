@@ -1,5 +1,6 @@
 #include "app/back_to_bytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,8 +44,10 @@ Input OpenInput(FileSystem& file_system, const std::string& name) {
 
 // The scenery file a decode's JSON Lines were made from, as their file object names it, when it
 // is still there with the bytes the object's digest gives: rebuilt over, a range of it would
-// lose the rest.
-std::optional<Input> RecordsSource(FileSystem& file_system, const Input& records) {
+// lose the rest. A JSON from elsewhere may name any file, a device included: only a name that
+// leads to one of the files `guarded` (OUT's, standard error's) is opened.
+std::optional<Input> RecordsSource(FileSystem& file_system, const Input& records,
+                                   const std::vector<std::optional<FileIdentity>>& guarded) {
   LineReader lines(*records.opening.file, records.name);
   std::string_view line;
   JsonRecord object;
@@ -57,6 +60,10 @@ std::optional<Input> RecordsSource(FileSystem& file_system, const Input& records
     std::optional<std::string> bytes = HexBytes(*object.file_bytes);
     if (!bytes) return std::nullopt;
     name = *bytes;
+  }
+  std::optional<FileIdentity> named = file_system.Identify(name);
+  if (!named || std::find(guarded.begin(), guarded.end(), named) == guarded.end()) {
+    return std::nullopt;
   }
   Input source{name, file_system.OpenScenery(name)};
   RandomAccessFile* file = source.opening.file.get();
@@ -233,7 +240,12 @@ std::string RunOne(const BatchOptions& options, Console& console, FileSystem& fi
                       options.base + ", which is read");
   }
   if (options.back_to_bytes == BackToBytes::Rebuild) {
-    if (std::optional<Input> source = RecordsSource(file_system, inputs[0])) {
+    const std::string& out = files.back();
+    std::vector<std::optional<FileIdentity>> guarded = {out == kStandardOutputFile
+                                                            ? file_system.StandardOutputIdentity()
+                                                            : file_system.Identify(out),
+                                                        file_system.StandardErrorIdentity()};
+    if (std::optional<Input> source = RecordsSource(file_system, inputs[0], guarded)) {
       claims.ClaimInput(source->opening.identity, OutputClaims::kWholeRun,
                         source->name + ", the scenery file " + inputs[0].name + " was made from");
     }
