@@ -339,7 +339,11 @@ Command ParseCommandLine(const std::vector<std::string_view>& arguments) {
             : options.textconv                         ? TextconvError(options, given)
                                                        : DecodeError(options, given);
   }
-  return error ? UsageError(*error) : command;
+  if (!error) return command;
+  // The options read so far stay: the files named are kept off standard error's message too.
+  Command refused = UsageError(*error);
+  refused.options = std::move(command.options);
+  return refused;
 }
 
 std::string_view HelpText() {
@@ -412,21 +416,24 @@ int RunCommandLine(const std::vector<std::string_view>& arguments, Console& cons
       return kStatusDone;
     }
     case Command::Action::UsageError:
-      break;
     case Command::Action::Decode: {
       const BatchOptions& options = command.options;
-      const bool decode =
-          options.back_to_bytes == BackToBytes::None && !options.diff && !options.textconv;
+      const bool decode = command.action == Command::Action::Decode &&
+                          options.back_to_bytes == BackToBytes::None && !options.diff &&
+                          !options.textconv;
       if (std::optional<std::string> shared = decode ? SharedOutputError(options) : std::nullopt) {
+        command.action = Command::Action::UsageError;
         command.error = *shared;
-        break;
       }
+      const bool usage_error = command.action == Command::Action::UsageError;
+      // Before any message: a usage error is not written over a file the command names either.
       try {
         RefuseStandardErrorOnTheFilesNamed(options, console, file_system);
       } catch (const RunFailure& failure) {
         console.WriteError(std::string(kProgram) + failure.what());
-        return failure_status;
+        return usage_error ? kStatusUsageError : failure_status;
       }
+      if (usage_error) break;
       return with_errors_written(RunMode(options, console, file_system, clock));
     }
   }
