@@ -597,7 +597,7 @@ std::string RecordsSchema() {
 
   json.EndObject();
   json.EndObject();
-  return Indented(json.text());
+  return Indented(std::string(json.text()));
 }
 
 }  // namespace terravex::testkit

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +18,7 @@ namespace {
 std::string StringOf(std::string_view utf8) {
   JsonWriter json;
   json.String(utf8);
-  return json.text();
+  return std::string(json.text());
 }
 
 TEST(JsonWriter, EscapesWhatAStringMayNotHoldAsItIs) {
@@ -93,6 +95,58 @@ TEST(JsonWriter, CodePage437BytesAreTheirCharacters) {
   EXPECT_EQ(json.text(), "\"\xC3\x87\xE2\x96\x88\xC3\x9F\xC2\xA0|\\u001B\\\"\"");
 }
 
+// A byte that needs an escape at every place in strings of every length up to three words, where
+// the plain runs are found eight bytes at a time with an overlapping last word.
+TEST(JsonWriter, AnEscapeIsFoundWhereverItStands) {
+  struct Case {
+    char byte;
+    const char* written;
+  };
+  for (const Case& c : {Case{'"', "\\\""}, Case{'\\', "\\\\"}, Case{'\x1F', "\\u001F"},
+                        Case{'\x7F', "\\u007F"}, Case{'\x80', "\xC3\x87"}}) {
+    for (std::size_t length = 1; length <= 24; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string bytes(length, 'a');
+        bytes[at] = c.byte;
+        JsonWriter json;
+        json.Cp437String(bytes);
+        std::string expected =
+            "\"" + std::string(at, 'a') + c.written + std::string(length - at - 1, 'a') + "\"";
+        EXPECT_EQ(json.text(), expected) << "length " << length << ", at " << at;
+      }
+    }
+  }
+}
+
+// The quick singles (not whole, from 1/16 to 2^23) against the general shortest text: every
+// exponent of the class and its neighbours, a stride of mantissas and the ends of each binade,
+// where the gap below a power of two is half as wide.
+TEST(JsonWriter, QuickSinglesAreTheShortestThatReadBack) {
+  constexpr std::uint32_t kMantissa = (1u << 23) - 1;
+  constexpr std::uint32_t kStride = 9973;
+  int quick = 0;
+  for (std::uint32_t biased = 120; biased <= 152; ++biased) {
+    for (std::uint32_t sign : {0u, 1u}) {
+      std::vector<std::uint32_t> fractions = {0, 1, 2, kMantissa, kMantissa - 1, 1u << 22};
+      for (std::uint32_t f = 3; f < kMantissa; f += kStride) fractions.push_back(f);
+      for (std::uint32_t fraction : fractions) {
+        const auto value = std::bit_cast<float>(sign << 31 | biased << 23 | fraction);
+        char general[64];
+        const char* end = std::to_chars(general, general + sizeof general, value).ptr;
+        JsonWriter json;
+        json.Value(Number::single(value));
+        if (std::fabs(value) >= 0.0625f && std::fabs(value) < 8388608.0f &&
+            value != std::trunc(value)) {
+          ++quick;
+          EXPECT_EQ(json.text(), std::string_view(general, end - general)) << value;
+        }
+        EXPECT_EQ(std::strtof(std::string(json.text()).c_str(), nullptr), value);
+      }
+    }
+  }
+  EXPECT_GT(quick, 0);
+}
+
 TEST(JsonWriter, NumbersAreExactOrShortestThatReadBack) {
   struct Case {
     Number number;
@@ -118,7 +172,8 @@ TEST(JsonWriter, NumbersAreExactOrShortestThatReadBack) {
   // The single-precision text reads back to the same float.
   JsonWriter json;
   json.Value(Number::single(16583.000244140625f));
-  EXPECT_EQ(static_cast<float>(std::strtod(json.text().c_str(), nullptr)), 16583.000244140625f);
+  EXPECT_EQ(static_cast<float>(std::strtod(std::string(json.text()).c_str(), nullptr)),
+            16583.000244140625f);
 }
 
 // Every power of ten and its neighbours, negated too, in every kind that holds it: a whole value
@@ -144,7 +199,7 @@ TEST(JsonWriter, WholeValuesOfEveryKindAreDigitsWithoutAnExponent) {
   JsonWriter json;
   json.Value(Number::single(3e15f));
   EXPECT_EQ(json.text(), "3000000028082176");
-  EXPECT_EQ(static_cast<float>(std::strtod(json.text().c_str(), nullptr)), 3e15f);
+  EXPECT_EQ(static_cast<float>(std::strtod(std::string(json.text()).c_str(), nullptr)), 3e15f);
 }
 
 TEST(JsonWriter, MembersAndElementsAreSeparatedByCommas) {

@@ -27,20 +27,19 @@ JsonLines::JsonLines(ByteSink& out, std::int64_t file_length)
 }
 
 void JsonLines::EndLine() {
-  buffer_ += record_.text();
-  buffer_ += '\n';
-  record_.Clear();
-  if (buffer_.size() >= kFlushSize) Flush();
+  lines_.Literal("\n");
+  if (lines_.text().size() >= kFlushSize) Flush();
 }
 
 void JsonLines::Flush() {
-  if (buffer_.empty()) return;
-  out_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  std::string_view lines = lines_.text();
+  if (lines.empty()) return;
+  out_.Write(lines.data(), lines.size());
+  lines_.Clear();
 }
 
 void JsonLines::WriteFileObject(const JsonFileFacts& facts) {
-  JsonWriter& json = record_;
+  JsonWriter& json = lines_;
   json.BeginObject();
   json.Member("kind", "file");
   json.Member("file", facts.file);
@@ -74,41 +73,44 @@ void JsonLines::AddField(const RecordField& field) {
 void JsonLines::EndSpan(const SpanEnd& end) {
   summary_.EndSpan(end);
   RecordFacts facts = FactsOf(end, file_length_);
-  JsonWriter& json = record_;
-  json.BeginObject();
-  json.Member("kind", SpanKindName(end.kind));
-  json.Member("pos", Number::real(end.position));
-  json.Member("hex", PositionHex(end.position).text());
+  // The object's keys and constant texts go out as written here; each line is a value of its
+  // own at the writer's top level, so that the writer adds no comma of its own.
+  JsonWriter& json = lines_;
+  json.Literal(R"({"kind":")");
+  json.Literal(SpanKindName(end.kind));
+  json.Literal(R"(","pos":)");
+  json.Value(Number::real(end.position));
+  json.Literal(R"(,"hex":)");
+  json.PlainString(PositionHex(end.position).text());
   if (end.kind == SpanKind::Record) {
     char code[2];
     HexByteDigits(end.bytes[1], code);
-    json.Member("type", std::string_view(code, 2));
-    json.Member("name", RecordTypeName(end.bytes[1]));
+    json.Literal(R"(,"type":)");
+    json.PlainString(std::string_view(code, 2));
+    json.Literal(R"(,"name":)");
+    json.String(RecordTypeName(end.bytes[1]));
   }
-  json.Member("length", facts.consumed);
-  json.Key("bytes");
+  json.Literal(R"(,"length":)");
+  json.Integer(facts.consumed);
+  json.Literal(R"(,"bytes":)");
   json.HexString(end.bytes + 1, static_cast<std::size_t>(facts.consumed));
-  json.Key("listed");
-  json.Bool(facts.listed);
-  if (facts.cut) {
-    json.Key("cut");
-    json.Bool(true);
-  }
+  json.Literal(facts.listed ? R"(,"listed":true)" : R"(,"listed":false)");
+  if (facts.cut) json.Literal(R"(,"cut":true)");
   if (end.kind != SpanKind::Gap) {
-    json.Key("text");
+    json.Literal(R"(,"text":)");
     json.Cp437String(end.text);
     fields_.EndObject();
-    json.Key("fields");
-    json.Raw(fields_.text());
+    json.Literal(R"(,"fields":)");
+    json.Literal(fields_.text());
   }
-  json.EndObject();
+  json.Literal("}");
   EndLine();
   fields_.Clear();
   fields_.BeginObject();
 }
 
 void JsonLines::WriteEndObject(bool done, std::string_view message, std::int64_t records) {
-  JsonWriter& json = record_;
+  JsonWriter& json = lines_;
   json.BeginObject();
   json.Member("kind", "end");
   json.Member("status", done ? "done" : "failed");

@@ -52,9 +52,8 @@ class JsonLines : public FieldSink {
 
   ByteSink& out_;
   std::int64_t file_length_;
-  JsonWriter record_;  // the object of the record at hand
-  JsonWriter fields_;  // its fields, written as they come
-  std::string buffer_;
+  JsonWriter lines_;   // the lines not yet sent: each object is written in place at their end
+  JsonWriter fields_;  // the fields of the record at hand, written as they come
   RecordSummary summary_;
 };
 

@@ -1,6 +1,6 @@
 // The one writer of JSON text: objects, arrays, numbers and strings, with every string escaped
 // the same way (quotes, backslash, control characters, U+2028 and U+2029), and bytes that are
-// not UTF-8 written as U+FFFD. The text collects in a string that the caller sends on.
+// not UTF-8 written as U+FFFD. The text collects in place in one buffer that the caller sends on.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,9 @@ class JsonWriter {
   enum class Use : std::uint8_t { File, HtmlScript };
   explicit JsonWriter(Use use = Use::File) : use_(use) {}
 
-  // The text written so far; Clear() starts a new one with the same storage.
-  const std::string& text() const { return text_; }
+  // The text written so far (valid until the next write); Clear() starts a new one with the
+  // same storage.
+  std::string_view text() const { return {text_.data(), size_}; }
   void Clear();
 
   void BeginObject() { Open('{'); }
@@ -33,6 +34,9 @@ class JsonWriter {
   void EndArray() { Close(']'); }
   // The key of the next member of the open object.
   void Key(std::string_view key);
+  // Text already written as JSON, outside the writer's commas: the constant parts of an object
+  // whose members a caller lays out itself.
+  void Literal(std::string_view json) { Put(json); }
 
   // A string of UTF-8 bytes; each maximal ill-formed part becomes one U+FFFD.
   void String(std::string_view utf8);
@@ -48,6 +52,9 @@ class JsonWriter {
   void Null();
   // A value already written as JSON by another writer.
   void Raw(std::string_view json);
+  // A string of bytes that the caller knows need no escape (printable ASCII without quotes or
+  // backslashes), copied as they are.
+  void PlainString(std::string_view ascii);
 
   // Shorthands for a member.
   void Member(std::string_view key, std::string_view utf8) {
@@ -66,13 +73,40 @@ class JsonWriter {
  private:
   static constexpr int kMaxDepth = 16;
   void Open(char c);
-  void Close(char c);
-  void BeforeValue();
+  void Close(char c) {
+    --depth_;
+    Put(c);
+  }
+  void BeforeValue() {
+    if (after_key_) {
+      after_key_ = false;
+      return;
+    }
+    if (depth_ > 0) {
+      if (has_member_[depth_ - 1]) Put(',');
+      has_member_[depth_ - 1] = true;
+    }
+  }
   void AppendEscaped(char32_t c);
   void AppendString(std::string_view utf8);
+  void AppendCp437(std::string_view bytes);
+
+  // Room for n more bytes at the end of the text; Used(n) keeps the n written there.
+  char* Room(std::size_t n) {
+    if (text_.size() - size_ < n) Grow(n);
+    return text_.data() + size_;
+  }
+  void Used(std::size_t n) { size_ += n; }
+  void Grow(std::size_t n);
+  void Put(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+  void Put(std::string_view bytes);
 
   Use use_;
-  std::string text_;
+  std::string text_;  // the storage, of which the first size_ bytes are written
+  std::size_t size_ = 0;
   // Per open object or array: whether a member has been written; the key just written.
   bool has_member_[kMaxDepth] = {};
   int depth_ = 0;

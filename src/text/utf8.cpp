@@ -53,26 +53,36 @@ Utf8Character ReadUtf8(std::string_view text, std::size_t at) {
   return {code, rule.length};
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+std::size_t Utf8Bytes(char32_t code, char (&out)[kUtf8Max]) {
   constexpr char32_t kOneByte = 0x80, kTwoBytes = 0x800, kThreeBytes = 0x10000;
   auto continuation = [&](int shift) {
-    out += static_cast<char>(kContinuationBits | ((code >> shift) & kContinuationPayload));
+    return static_cast<char>(kContinuationBits | ((code >> shift) & kContinuationPayload));
   };
   if (code < kOneByte) {
-    out += static_cast<char>(code);
-  } else if (code < kTwoBytes) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    continuation(0);
-  } else if (code < kThreeBytes) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    continuation(6);
-    continuation(0);
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    continuation(12);
-    continuation(6);
-    continuation(0);
+    out[0] = static_cast<char>(code);
+    return 1;
   }
+  if (code < kTwoBytes) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = continuation(0);
+    return 2;
+  }
+  if (code < kThreeBytes) {
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = continuation(6);
+    out[2] = continuation(0);
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code >> 18));
+  out[1] = continuation(12);
+  out[2] = continuation(6);
+  out[3] = continuation(0);
+  return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  char bytes[kUtf8Max];
+  out.append(bytes, Utf8Bytes(code, bytes));
 }
 
 }  // namespace terravex

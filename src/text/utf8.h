@@ -22,6 +22,12 @@ struct Utf8Character {
 // points beyond U+10FFFF and lead bytes C0, C1 and F5 to FF form no character.
 Utf8Character ReadUtf8(std::string_view text, std::size_t at);
 
+// The most bytes a code point's UTF-8 form takes.
+constexpr std::size_t kUtf8Max = 4;
+
+// The UTF-8 form of a code point (at most U+10FFFF) in out; gives its length.
+std::size_t Utf8Bytes(char32_t code, char (&out)[kUtf8Max]);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t code);
 
