@@ -39,6 +39,15 @@ TEST(DescriptionText, LeavesOutTheCutStretchesAndJoinsTheLines) {
       {"Name 0E 41 42\r\n   1,234  $4D2  | more", {{5, 13}, {15, 29}}, "Name\nmore"},
       // A record that wrote nothing (a beacon passed over).
       {"", {}, ""},
+      // Only the first "|" of a line opens it; a line of blanks and a bar alone keep nothing;
+      // inner blanks stay, and so do tabs and other control bytes that end no line.
+      {"  |  | x  y   \r\n      |      \r\n\t a\x1B b \n\n\rlast", {}, "| x  y\n\t a\x1B b\nlast"},
+      // Long runs of blanks on either side of a text, across a cut that falls inside them.
+      {std::string(37, ' ') + "| text" + std::string(21, ' ') + "AB" + std::string(19, ' ') + "end",
+       {{64, 66}},
+       "text" + std::string(40, ' ') + "end"},
+      // A cut ending inside the line's opening blanks, and a text ending with its stretch.
+      {"0E 41" + std::string(9, ' ') + "| ab\r\nc", {{0, 6}}, "ab\nc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listed);

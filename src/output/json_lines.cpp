@@ -62,7 +62,8 @@ void JsonLines::WriteFileObject(const JsonFileFacts& facts) {
 }
 
 void JsonLines::AddField(const RecordField& field) {
-  fields_.Key(field.name);
+  // Every field name is declared, and the declarations are checked to need no escape.
+  fields_.PlainKey(field.name);
   if (field.value.is_text()) {
     fields_.Cp437String(field.value.text());
   } else {
@@ -87,8 +88,9 @@ void JsonLines::EndSpan(const SpanEnd& end) {
     HexByteDigits(end.bytes[1], code);
     json.Literal(R"(,"type":)");
     json.PlainString(std::string_view(code, 2));
+    // The registry's names, checked to need no escape, and "unknown".
     json.Literal(R"(,"name":)");
-    json.String(RecordTypeName(end.bytes[1]));
+    json.PlainString(RecordTypeName(end.bytes[1]));
   }
   json.Literal(R"(,"length":)");
   json.Integer(facts.consumed);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/json_writer.h"
 #include "text/number.h"
 #include "text/print_template.h"
 
@@ -123,6 +124,21 @@ inline constexpr std::string_view kMeaningNotKnown = "not known";
 // Whether the field's meaning is known: false for bytes kept under a neutral name only.
 inline bool MeaningKnown(const FieldDecl& field) {
   return !field.meaning.starts_with(kMeaningNotKnown);
+}
+
+// Whether every field name of the type needs no escape in JSON, which writes them as they are.
+constexpr bool FieldNamesNeedNoEscape(const TypeFields& type) {
+  auto plain = [](std::span<const FieldDecl> fields) {
+    for (const FieldDecl& field : fields) {
+      if (!NeedsNoJsonEscape(field.name)) return false;
+    }
+    return true;
+  };
+  if (!plain(type.fields) || !plain(type.otherwise)) return false;
+  for (const FieldVariant& variant : type.variants) {
+    if (!plain(variant.fields)) return false;
+  }
+  return true;
 }
 
 // The kind of value a field holds in structured output.

@@ -334,6 +334,15 @@ constexpr bool FixedLengthsFit() {
 }
 static_assert(FixedLengthsFit(), "a fixed length must fit DecodeContext::kRecordBytes");
 
+// Type and field names go into JSON as they are.
+constexpr bool NamesNeedNoEscape() {
+  for (const RecordType& type : kRecordTypes) {
+    if (!NeedsNoJsonEscape(type.name) || !FieldNamesNeedNoEscape(type.fields)) return false;
+  }
+  return true;
+}
+static_assert(NamesNeedNoEscape(), "type and field names must need no escape in JSON");
+
 constexpr std::array<const RecordType*, 256> IndexTypesByCode() {
   std::array<const RecordType*, 256> index{};
   for (const RecordType& type : kRecordTypes) index[type.code] = &type;

@@ -91,6 +91,15 @@ constexpr bool ItemsFitTheRecordBytes() {
 }
 static_assert(ItemsFitTheRecordBytes(), "an item is read into the record bytes");
 
+// Field names go into JSON as they are.
+constexpr bool NamesNeedNoEscape() {
+  for (const HeaderItem& item : kHeaderItems) {
+    if (!FieldNamesNeedNoEscape(item.fields)) return false;
+  }
+  return true;
+}
+static_assert(NamesNeedNoEscape(), "field names must need no escape in JSON");
+
 // The word of the item, its one declared field.
 Number ItemWord(const DecodeContext& ctx, const HeaderItem& item) {
   return ReadNumber(item.fields.fields.front(),

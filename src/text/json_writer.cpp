@@ -119,11 +119,6 @@ void JsonWriter::Grow(std::size_t n) {
   text_.resize(std::max({kFirstRoom, 2 * text_.size(), size_ + n}));
 }
 
-void JsonWriter::Put(std::string_view bytes) {
-  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-  size_ += bytes.size();
-}
-
 void JsonWriter::Open(char c) {
   BeforeValue();
   if (depth_ == kMaxDepth) throw std::logic_error("JSON nested too deep");
@@ -133,18 +128,8 @@ void JsonWriter::Open(char c) {
 
 void JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  if (use_ == Use::File && PlainRunInFile(key) == key.size()) {
-    // The usual key, a plain name: quotes, name and colon in one move.
-    char* out = Room(key.size() + 3);
-    out[0] = '"';
-    std::memcpy(out + 1, key.data(), key.size());
-    out[key.size() + 1] = '"';
-    out[key.size() + 2] = ':';
-    Used(key.size() + 3);
-  } else {
-    AppendString(key);
-    Put(':');
-  }
+  AppendString(key);
+  Put(':');
   after_key_ = true;
 }
 

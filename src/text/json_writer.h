@@ -5,12 +5,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "text/number.h"
 
 namespace terravex {
+
+// True when a JSON string holds the text as it is, in a file and in a page's script: printable
+// ASCII but the quote, the backslash and the markup characters. Names checked with it when
+// compiled are written without an escape.
+constexpr bool NeedsNoJsonEscape(std::string_view text) {
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') {
+      return false;
+    }
+  }
+  return true;
+}
 
 // True when the bytes are well-formed UTF-8 (no overlong form, surrogate or value beyond
 // U+10FFFF).
@@ -34,6 +47,17 @@ class JsonWriter {
   void EndArray() { Close(']'); }
   // The key of the next member of the open object.
   void Key(std::string_view key);
+  // A key known to need no escape (NeedsNoJsonEscape): quotes, key and colon in one move.
+  void PlainKey(std::string_view key) {
+    BeforeValue();
+    char* out = Room(key.size() + 3);
+    out[0] = '"';
+    std::memcpy(out + 1, key.data(), key.size());
+    out[key.size() + 1] = '"';
+    out[key.size() + 2] = ':';
+    Used(key.size() + 3);
+    after_key_ = true;
+  }
   // Text already written as JSON, outside the writer's commas: the constant parts of an object
   // whose members a caller lays out itself.
   void Literal(std::string_view json) { Put(json); }
@@ -102,7 +126,10 @@ class JsonWriter {
     *Room(1) = c;
     ++size_;
   }
-  void Put(std::string_view bytes);
+  void Put(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
 
   Use use_;
   std::string text_;  // the storage, of which the first size_ bytes are written
