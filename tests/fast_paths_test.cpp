@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/console/progress_line.h"
 #include "records/position_prefix.h"
@@ -255,6 +256,32 @@ TEST(FastPaths, DigitFieldsMatchTheGeneralRules) {
       std::string general =
           GeneralDigitFieldText(value, shape.positions, point, decimals, shape.groups);
       ASSERT_EQ(fast, general) << value.value << " in " << shape.positions << "." << decimals;
+    }
+  }
+}
+
+TEST(FastPaths, WholeNumbersInEveryShapeMatchTheGeneralRules) {
+  // The integer class of each shape's own writer: every 16-bit value, and whole numbers around
+  // each power of ten, where a field's room for the digits and the sign runs out.
+  std::vector<Number> values;
+  for (std::int32_t v = -32768; v <= 32767; ++v) values.push_back(Number::int16(v));
+  for (std::int64_t power = 1; power <= 10000000000; power *= 10) {
+    for (std::int64_t v = power - 3; v <= power + 3; ++v) {
+      values.push_back(Number::whole(v));
+      values.push_back(Number::whole(-v));
+    }
+  }
+  const struct {
+    int positions;
+    int decimals;  // -1: no point
+  } shapes[] = {{5, 4}, {4, 4}, {5, 1}, {4, 1}, {3, 1}, {2, -1}, {5, -1}, {6, -1}, {7, -1}};
+  for (const auto& shape : shapes) {
+    const bool point = shape.decimals >= 0;
+    const int decimals = point ? shape.decimals : 0;
+    for (const Number& value : values) {
+      ASSERT_EQ(DigitFieldText(value, shape.positions, point, decimals, false),
+                GeneralDigitFieldText(value, shape.positions, point, decimals, false))
+          << value.value << " in " << shape.positions << "." << shape.decimals;
     }
   }
 }

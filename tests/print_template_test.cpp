@@ -123,6 +123,31 @@ TEST(PrintTemplateTest, ValuesCycleThroughTheTemplate) {
             "Range =     1 to     2 Range =     3 to ");
 }
 
+TEST(PrintTemplateTest, NumbersFillADigitTemplateAsTemplateValuesDo) {
+  // The fill for numbers alone writes what the general fill writes, over every field shape of
+  // the listing's templates, values in and outside each writer's class, and passes that cycle.
+  const PrintTemplate tpl(
+      "##o #####.####N ####.####E #####.#A ####.# ###.#| ## ##### ###### ###,### ###.###,#x");
+  const std::vector<Number> values = {
+      Number::single(45),         Number::single(-1.5f),     Number::single(16384.0625f),
+      Number::single(-0.03f),     Number::single(99999.99f), Number::real(0.125),
+      Number::whole(-9999),       Number::int16(32767),      Number::single(1e30f),
+      Number::single(-0.0f),      Number::real(1234567.5),   Number::whole(-123456),
+      Number::single(0.0625f),    Number::single(-100),      Number::real(-0.05),
+      Number::single(412.75f),    Number::whole(0),          Number::single(7.45e-9f),
+      Number::real(99999.999995), Number::single(-999.95f),  Number::whole(2147483647)};
+  std::vector<TemplateValue> as_values(values.begin(), values.end());
+  for (std::size_t count = 1; count <= values.size(); ++count) {
+    std::string numbers(2 * tpl.max_length(), '\0');
+    numbers.resize(static_cast<std::size_t>(tpl.FillNumbers(values.data(), count, numbers.data()) -
+                                            numbers.data()));
+    EXPECT_EQ(numbers, FilledText(tpl, as_values.data(), count)) << count << " values";
+  }
+  char room[256];
+  const Number one = Number::whole(1);
+  EXPECT_THROW(PrintTemplate("## \\  \\").FillNumbers(&one, 1, room), std::invalid_argument);
+}
+
 struct FieldCase {
   Number value;
   int positions;

@@ -72,6 +72,10 @@ class RecordWriter {
                      bool line_end = false) {
     listing().WriteTemplate(tpl, values, line_end);
   }
+  void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<Number> values,
+                     bool line_end = false) {
+    listing().WriteTemplate(tpl, values, line_end);
+  }
   // A declared field's number as a plain item (its text and one blank).
   void WriteField(const PlainField&, Number value) { listing().WriteNumber(value); }
   // A declared field's text as a plain item.

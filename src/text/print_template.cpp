@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "text/fast_path_check.h"
 #include "text/number_text.h"
@@ -316,6 +318,38 @@ constexpr double kQuickSingleLeast = 0.0625;
 // starting 16 digits first may decide it (those digits are exact to 5 x 10^-7 of a unit here).
 constexpr double kTieMargin = 1.0 / (1 << 19);
 
+// The usual case of a digit field, no groups and room for the sign and digits: right-aligned
+// on blanks, the sign before them, a lone "0" below 1 where there is room. False, with nothing
+// written, for a value too wide for that.
+template <typename Unsigned>
+[[gnu::always_inline]] inline bool WriteRightAligned(Unsigned integer, Unsigned fraction,
+                                                     bool negative, int positions, bool has_point,
+                                                     int places, CharOutput& out) {
+  const int room = positions - (negative ? 1 : 0);
+  if (room < 0 || (static_cast<std::size_t>(room) < kPowersOfTen.size() &&
+                   integer >= kPowersOfTen[static_cast<std::size_t>(room)])) {
+    return false;
+  }
+  char* const start = out.end;
+  std::memset(start, ' ', kBlankRun);
+  char* const end = start + positions;
+  char* first = end;
+  if (integer > UINT32_MAX) {
+    first = WriteDigitsBackward<std::uint64_t>(integer, end);
+  } else if (integer != 0) {
+    first = WriteDigitsBackward(static_cast<std::uint32_t>(integer), end);
+  } else if (room > 0) {
+    *--first = '0';
+  }
+  if (negative) first[-1] = '-';
+  out.end = end;
+  if (!has_point) return true;
+  *out.end++ = '.';
+  WriteFixedDigits(static_cast<std::uint32_t>(fraction), places, out.end + places);  // < 10^8
+  out.end += places;
+  return true;
+}
+
 // The field's units of the commonest values without their exact decimal form: a whole number of
 // an integer kind, and a single, whose magnitude times 10^places (at most 10^8, 27 bits) is
 // exact in a double, so that it rounds half up by its whole part and the rest. False for other
@@ -373,30 +407,8 @@ constexpr double kTieMargin = 1.0 / (1 << 19);
   std::uint64_t integer = 0;
   std::uint64_t fraction = 0;
   SplitUnits(units, places, integer, fraction);
-
-  // The usual case, no groups and room for the sign and digits: right-aligned on blanks, the sign
-  // before them, a lone "0" below 1 where there is room.
-  const int room = positions - (negative ? 1 : 0);
-  if (!groups && room >= 0 &&
-      (static_cast<std::size_t>(room) >= kPowersOfTen.size() ||
-       integer < kPowersOfTen[static_cast<std::size_t>(room)])) {
-    char* const start = out.end;
-    std::memset(start, ' ', kBlankRun);
-    char* const end = start + positions;
-    char* first = end;
-    if (integer > UINT32_MAX) {
-      first = WriteDigitsBackward(integer, end);
-    } else if (integer != 0) {
-      first = WriteDigitsBackward(static_cast<std::uint32_t>(integer), end);
-    } else if (room > 0) {
-      *--first = '0';
-    }
-    if (negative) first[-1] = '-';
-    out.end = end;
-    if (!has_point) return true;
-    *out.end++ = '.';
-    WriteFixedDigits(static_cast<std::uint32_t>(fraction), places, out.end + places);  // < 10^8
-    out.end += places;
+  if (!groups &&
+      WriteRightAligned(integer, fraction, negative, positions, has_point, places, out)) {
     return true;
   }
 
@@ -440,6 +452,77 @@ constexpr double kTieMargin = 1.0 / (1 << 19);
     CheckDigitField(value, positions, has_point, decimals, groups, start, out.end);
   }
 }
+
+// The digit field shapes of the listing's templates, each written by a writer of its own in
+// which the shape is a constant; index 0 stands for every other shape.
+struct DigitShape {
+  int positions;
+  bool has_point;
+  int decimals;
+};
+constexpr DigitShape kDigitShapes[] = {{0, false, 0}, {5, true, 4},  {4, true, 4},
+                                       {5, true, 1},  {4, true, 1},  {3, true, 1},
+                                       {2, false, 0}, {5, false, 0}, {6, false, 0}};
+constexpr std::size_t kShapeCount = std::size(kDigitShapes);
+
+// The shape's index, or 0 for a shape without a writer of its own.
+std::uint8_t DigitShapeIndex(int positions, bool has_point, int decimals, bool groups) {
+  if (groups) return 0;
+  for (std::size_t i = 1; i < kShapeCount; ++i) {
+    const DigitShape& shape = kDigitShapes[i];
+    if (shape.positions == positions && shape.has_point == has_point &&
+        (!has_point || shape.decimals == decimals)) {
+      return static_cast<std::uint8_t>(i);
+    }
+  }
+  return 0;
+}
+
+// The quick class of values written right-aligned in a shape known when compiled: the units'
+// split and the digit runs take constant counts. False, with nothing written, for other values.
+template <std::size_t kShape>
+[[gnu::always_inline]] inline bool FillShaped(Number value, CharOutput& out) {
+  constexpr DigitShape kField = kDigitShapes[kShape];
+  constexpr int kPlaces = kField.has_point ? kField.decimals : 0;
+  constexpr auto kScale = static_cast<std::uint32_t>(kPowersOfTen[kPlaces]);
+  std::uint64_t units = 0;
+  if (!QuickUnits(value, kPlaces, units)) return false;
+  const auto quick = static_cast<std::uint32_t>(units);  // below the quick classes' 2^32
+  return WriteRightAligned(quick / kScale, quick % kScale, value.value < 0, kField.positions,
+                           kField.has_point, kPlaces, out);
+}
+
+// Any digit field by the steps for any shape, out of line for the shaped writers' rare values.
+[[gnu::noinline]] char* FillAnyDigitField(Number value, int positions, bool has_point, int decimals,
+                                          bool groups, char* start) {
+  CharOutput out{start};
+  FillDigitFieldTo(value, positions, has_point, decimals, groups, out);
+  return out.end;
+}
+
+// The writer of a field of one shape: its quick class inline, other values by the steps.
+template <std::size_t kShape>
+char* WriteShapedField(Number value, char* start) {
+  constexpr DigitShape kField = kDigitShapes[kShape];
+  CharOutput out{start};
+  if (!FillShaped<kShape>(value, out)) {
+    return FillAnyDigitField(value, kField.positions, kField.has_point, kField.decimals, false,
+                             start);
+  }
+  if (FastPathCheck::on()) {
+    CheckDigitField(value, kField.positions, kField.has_point, kField.decimals, false, start,
+                    out.end);
+  }
+  return out.end;
+}
+
+template <std::size_t... kShape>
+constexpr std::array<char* (*)(Number, char*), kShapeCount> ShapeWriters(
+    std::index_sequence<kShape...>) {
+  return {nullptr, &WriteShapedField<kShape + 1>...};
+}
+// The writer of each shape; none for index 0.
+constexpr auto kShapeWriters = ShapeWriters(std::make_index_sequence<kShapeCount - 1>{});
 
 // Literal texts up to this long are copied in one fixed move, which may read and write past
 // their end: the template's copy of its text and every pass's room have these bytes to spare.
@@ -491,10 +574,13 @@ PrintTemplate::PrintTemplate(std::string_view text) {
       steps_.push_back({piece.type,
                         piece.has_point,
                         piece.groups,
+                        kShapeWriters[DigitShapeIndex(piece.positions, piece.has_point,
+                                                      piece.decimals, piece.groups)],
                         piece.positions,
                         piece.decimals,
                         piece.width,
                         {}});
+      digits_only_ &= piece.type == Piece::Type::DigitField;
     }
   }
   max_length_ = kLiteralMove;
@@ -525,6 +611,13 @@ PrintTemplate::PrintTemplate(std::string_view text,
   field_names_.assign(field_names);
 }
 
+char* PrintTemplate::FillDigitSlot(const Step& field, Number value, char* start) {
+  if (field.writer) return field.writer(value, start);
+  CharOutput out{start};
+  FillDigitFieldTo(value, field.positions, field.has_point, field.decimals, field.groups, out);
+  return out.end;
+}
+
 void PrintTemplate::CopyLiteral(LiteralRun run, char*& out) const {
   const char* from = text_.data() + run.offset;
   if (run.size <= kLiteralMove) {
@@ -548,9 +641,23 @@ char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* 
       FillStringField(value.text(), field.width, out);
     } else {
       if (value.is_text()) throw std::invalid_argument("text for a digit field");
-      FillDigitFieldTo(value.number(), field.positions, field.has_point, field.decimals,
-                       field.groups, out);
+      out.end = FillDigitSlot(field, value.number(), out.end);
     }
+    CopyLiteral(field.after, out.end);
+    if (++step == steps_.size()) step = 0;
+  }
+  return out.end;
+}
+
+char* PrintTemplate::FillNumbers(const Number* values, std::size_t count, char* start) const {
+  if (!digits_only_) throw std::invalid_argument("numbers for a template with a string field");
+  CharOutput out{start};
+  // As Fill, with no value's kind to check.
+  std::size_t step = 0;
+  for (std::size_t v = 0; v < count; ++v) {
+    if (step == 0) CopyLiteral(lead_, out.end);
+    const Step& field = steps_[step];
+    out.end = FillDigitSlot(field, values[v], out.end);
     CopyLiteral(field.after, out.end);
     if (++step == steps_.size()) step = 0;
   }
@@ -560,6 +667,9 @@ char* PrintTemplate::Fill(const TemplateValue* values, std::size_t count, char* 
 char* FillDigitField(Number value, int positions, bool has_point, int decimals, bool groups,
                      char* out) {
   CharOutput output{out};
+  if (auto writer = kShapeWriters[DigitShapeIndex(positions, has_point, decimals, groups)]) {
+    return writer(value, out);
+  }
   FillDigitFieldTo(value, positions, has_point, decimals, groups, output);
   return output.end;
 }

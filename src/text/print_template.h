@@ -61,6 +61,9 @@ class PrintTemplate {
   // Fills the fields in order, the template starting again after its last (doc/number-rules.md);
   // out needs max_length() bytes per pass. Returns the end; a value of the wrong kind throws.
   char* Fill(const TemplateValue* values, std::size_t count, char* out) const;
+  // The same for a template of digit fields alone, with numbers; throws std::invalid_argument
+  // for a template with a string field.
+  char* FillNumbers(const Number* values, std::size_t count, char* out) const;
   // True when the template's own text holds no control codes (its string fields' texts may).
   bool printable() const { return printable_; }
   // The room one pass over the template needs: the most bytes it can write, and the few bytes
@@ -78,12 +81,16 @@ class PrintTemplate {
     Piece::Type type;
     bool has_point;
     bool groups;
+    // DigitField: the writer of its shape, or none for a shape without one of its own.
+    char* (*writer)(Number value, char* out);
     int positions;
     int decimals;
     int width;
     LiteralRun after;
   };
   void CopyLiteral(LiteralRun run, char*& out) const;
+  // Writes the value into the step's digit field; returns the end.
+  static char* FillDigitSlot(const Step& field, Number value, char* out);
 
   std::string text_;  // the template's text, then blanks that short literal moves may read
   std::vector<Piece> pieces_;
@@ -94,6 +101,7 @@ class PrintTemplate {
   int field_count_ = 0;
   std::size_t max_length_ = 0;
   bool printable_ = true;
+  bool digits_only_ = true;
 };
 
 // Room beyond a digit field's own positions and decimals that its text may take: the point,

@@ -186,6 +186,23 @@ void TextChannel::WriteTemplate(const PrintTemplate& tpl,
   if (line_end) EndLine();
 }
 
+void TextChannel::WriteTemplate(const PrintTemplate& tpl, std::initializer_list<Number> values,
+                                bool line_end) {
+  std::size_t passes = (values.size() + static_cast<std::size_t>(tpl.field_count()) - 1) /
+                       static_cast<std::size_t>(tpl.field_count());
+  char* start = SpaceAtEnd(passes * tpl.max_length());
+  char* end = tpl.FillNumbers(values.begin(), values.size(), start);
+  auto length = static_cast<std::size_t>(end - start);
+  // Digit fields take a column a character, and so does a printable template's own text.
+  if (tpl.printable()) {
+    column_ += static_cast<int>(length);
+  } else {
+    CountColumns(std::string_view(start, length));
+  }
+  Appended(length);
+  if (line_end) EndLine();
+}
+
 void TextChannel::Flush() {
   if (size_ == 0) return;
   if (copying_) {

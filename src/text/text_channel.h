@@ -102,6 +102,9 @@ class TextChannel {
   // Writes the values through the template, never broken, then a line end if asked.
   void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<TemplateValue> values,
                      bool line_end = false);
+  // The same for a template of digit fields alone, filled with numbers.
+  void WriteTemplate(const PrintTemplate& tpl, std::initializer_list<Number> values,
+                     bool line_end = false);
 
   // Text written as it stands, outside the fit rule (a directory entry is never moved by it).
   void WriteUnbroken(std::string_view text) { Append(text); }
