@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "app/console/progress_line.h"
+#include "records/byte_cell_sink.h"
 #include "records/position_prefix.h"
 #include "records/record_framing.h"
+#include "records/record_walk.h"
+#include "records/scenery_reader.h"
 #include "testkit/decode_fixture.h"
+#include "testkit/memory_file.h"
 #include "testkit/scenery_generator.h"
 #include "testkit/string_sink.h"
 #include "testkit/text_of.h"
@@ -117,6 +121,52 @@ TEST(FastPathCheck, WholeDecodesWriteEveryFastTextAsTheGeneralRules) {
     const std::optional<std::string> difference = FastPathCheck::Stop();
     EXPECT_FALSE(difference.has_value()) << *difference;
     EXPECT_GT(fixture.kept_listing.bytes.size(), 300000u);
+  }
+}
+
+// Tells nothing: with a reader of the cells the walk writes every record by the decoders' path.
+struct IgnoredCells : ByteCellSink {
+  void Cell(double) override {}
+};
+
+// The listing of a walk over the bytes read in blocks of the size, and the records it counted.
+struct WalkResult {
+  std::string listing;
+  std::int64_t records;
+};
+WalkResult WalkInBlocks(const std::string& bytes, std::size_t block_size, double start, double stop,
+                        ByteCellSink* cells) {
+  testkit::MemoryFile file(bytes);
+  SceneryReader reader(file, file.Size(), block_size);
+  StringSink sink;
+  TextChannel listing(sink, testkit::DecodeFixture::kListingWidth, TextChannel::kFileLineEnd);
+  DecodeContext ctx(reader, listing, SceneryKind::Scn);
+  ctx.byte_cells = cells;
+  ctx.position = start;
+  ctx.stop_position = stop;
+  const std::int64_t records = WalkRecords(ctx, {});
+  listing.Flush();
+  return {sink.bytes, records};
+}
+
+TEST(FastPaths, RunsOfUnknownBytesListAsEachByteAlone) {
+  // With the listing alone a run of bytes of unknown types is written at once from the
+  // reader's block; it must end where the walk would: at a block's end, the stop, the file's
+  // end, and never start from a position between bytes.
+  const std::string bytes = testkit::GenerateScenery(SceneryFileKind::Random, 5000, 38) +
+                            std::string(300, '\x04') + std::string(40, '\x24') +
+                            std::string(50, '\x04');  // 04 is of no known type
+  IgnoredCells cells;
+  for (std::size_t block :
+       {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{65536}}) {
+    for (double start : {1.0, 2.0, 1.5, 4999.0}) {
+      for (double stop : {1.0, 2.0, 333.0, 5100.0, 5300.5, 5360.0, 1e9}) {
+        const WalkResult plain = WalkInBlocks(bytes, block, start, stop, nullptr);
+        const WalkResult general = WalkInBlocks(bytes, block, start, stop, &cells);
+        ASSERT_EQ(plain.records, general.records) << block << " " << start << " " << stop;
+        ASSERT_EQ(plain.listing, general.listing) << block << " " << start << " " << stop;
+      }
+    }
   }
 }
 

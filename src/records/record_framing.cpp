@@ -11,7 +11,7 @@ void ReadRecordByteSlow(DecodeContext& ctx, double position, int k) {
   ctx.record_bytes[static_cast<std::size_t>(k)] = ctx.scenery.ReadByte(whole);
 }
 
-void ReadRecordTail(DecodeContext& ctx, int n) {
+void ReadRecordTailSlow(DecodeContext& ctx, int n) {
   // The length rules give at most a count byte's 255 bytes (record_walk.cpp, the registry and
   // the SC1 header's items are checked against the room when built).
   TERRAVEX_INVARIANT(n <= DecodeContext::kRecordBytes);

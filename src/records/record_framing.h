@@ -28,6 +28,19 @@ inline void ReadRecordByte(DecodeContext& ctx, double position, int k) {
 
 // Reads the n bytes at position, position + 1, ... into record bytes 1..n. A byte beyond the
 // end of the file reads as 0.
-void ReadRecordTail(DecodeContext& ctx, int n);
+void ReadRecordTailSlow(DecodeContext& ctx, int n);
+inline void ReadRecordTail(DecodeContext& ctx, int n) {
+  // The usual record: at a whole position, its bytes all in the reader's block at hand.
+  const double position = ctx.position;
+  if (position >= 1 && position + n - 1 <= static_cast<double>(kLastWholePosition) && n > 0 &&
+      n <= DecodeContext::kRecordBytes) {
+    const auto first = static_cast<std::int64_t>(position);
+    if (static_cast<double>(first) == position &&
+        ctx.scenery.ReadRun(first, n, &ctx.record_bytes[1])) {
+      return;
+    }
+  }
+  ReadRecordTailSlow(ctx, n);
+}
 
 }  // namespace terravex

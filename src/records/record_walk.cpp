@@ -86,12 +86,19 @@ std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserve
   const std::span<RecordObserver* const> seen(present.data(), count);
   RecordWriter::OpenFirstLine(ctx);
   const std::int64_t before = ctx.records_walked;
+  const bool plain = RecordWriter::PlainListing(ctx);
   for (;;) {
     StopIfAsked();
     double from = ctx.position;
     if (seen.empty()) {
-      DispatchRecord(ctx);
-      ++ctx.records_walked;
+      // With the listing alone, a run of bytes of unknown types is written at once.
+      std::int64_t run = 0;
+      if (plain) {
+        ReadRecordByte(ctx, ctx.position, 1);
+        if (FindRecordType(ctx.byte(1)) == nullptr) run = RecordWriter::PlainUnknownRun(ctx);
+      }
+      if (run == 0) DispatchRecord(ctx);
+      ctx.records_walked += run == 0 ? 1 : run;
     } else {
       for (RecordObserver* observer : seen) observer->RecordStarts(ctx);
       RecordOutcome outcome = DispatchRecord(ctx);

@@ -34,6 +34,28 @@ void RecordWriter::ReportRecordEnd() {
   ReportEnd(SpanKind::Record);
 }
 
+std::int64_t RecordWriter::PlainUnknownRun(DecodeContext& ctx) {
+  const double position = ctx.position;
+  if (!(position >= 1 && position <= static_cast<double>(kLastWholePosition))) return 0;
+  const auto first = static_cast<std::int64_t>(position);
+  if (static_cast<double>(first) != position) return 0;
+  std::int64_t available = 0;
+  const std::uint8_t* bytes = ctx.scenery.BytesAt(first, available);
+  // The walk goes on past a record while its next position is within the stop and the file.
+  const double last = std::min({ctx.stop_position, static_cast<double>(ctx.scenery.known_length()),
+                                static_cast<double>(kLastWholePosition)});
+  if (last < position) return 0;
+  available = std::min(available, static_cast<std::int64_t>(last - position) + 1);
+  std::int64_t count = 0;
+  while (count < available && FindRecordType(bytes[count]) == nullptr) ++count;
+  if (count == 0) return 0;
+  ctx.listing_.WriteByteItems(bytes, static_cast<std::size_t>(count));
+  ctx.record_bytes[1] = bytes[count - 1];
+  ctx.position += static_cast<double>(count);
+  ctx.previous_record_listed = false;
+  return count;
+}
+
 void RecordWriter::FinishItem() {
   if (KeepsText()) {
     ctx_.record_text_.Keep(out_.StopCopy());

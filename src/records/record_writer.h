@@ -129,6 +129,10 @@ class RecordWriter {
     ctx.previous_record_listed = false;
     return {1, false};
   }
+  // PlainUnknownByte for the run of bytes of unknown types from ctx.position on that lie in the
+  // reader's block, each a record of its own, as far as the walk would go on past each: written
+  // straight from the block. Returns how many; 0 when none is there to take so.
+  static std::int64_t PlainUnknownRun(DecodeContext& ctx);
   // Whether the listing is all a decode writes, so that PlainUnknownByte holds.
   static bool PlainListing(const DecodeContext& ctx) {
     return !ctx.map && !ctx.fields && !ctx.only && !ctx.byte_cells;

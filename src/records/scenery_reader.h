@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/random_access_file.h"
+#include "text/short_copy.h"
 
 namespace terravex {
 
@@ -37,9 +38,21 @@ class SceneryReader {
   bool ReadRun(std::int64_t position, int n, std::uint8_t* bytes) {
     std::int64_t offset = position - 1;
     if (offset < block_start_ || offset + n > block_start_ + block_valid_) return false;
-    std::memcpy(bytes, block_.data() + (offset - block_start_), static_cast<std::size_t>(n));
+    CopyShort(reinterpret_cast<char*>(bytes), block_.data() + (offset - block_start_),
+              static_cast<std::size_t>(n));
     return true;
   }
+
+  // The bytes of the block at hand from a whole position on, and how many there are; none when
+  // the position lies outside it.
+  const std::uint8_t* BytesAt(std::int64_t position, std::int64_t& available) const {
+    const std::int64_t offset = position - 1;
+    available = offset >= block_start_ ? block_start_ + block_valid_ - offset : 0;
+    if (available <= 0) return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(block_.data()) + (offset - block_start_);
+  }
+  // The file's length as last known; a position up to it is not past the end.
+  std::int64_t known_length() const { return known_length_; }
 
   // True when the position lies beyond the file's end; the length is asked afresh only past the
   // length last known, and never after a shrink.

@@ -611,7 +611,8 @@ PrintTemplate::PrintTemplate(std::string_view text,
   field_names_.assign(field_names);
 }
 
-char* PrintTemplate::FillDigitSlot(const Step& field, Number value, char* start) {
+[[gnu::always_inline]] inline char* PrintTemplate::FillDigitSlot(const Step& field, Number value,
+                                                                 char* start) {
   if (field.writer) return field.writer(value, start);
   CharOutput out{start};
   FillDigitFieldTo(value, field.positions, field.has_point, field.decimals, field.groups, out);

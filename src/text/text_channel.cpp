@@ -129,6 +129,15 @@ void TextChannel::FitItem(std::size_t length) {
 }
 
 void TextChannel::WriteTextSlow(std::string_view text) {
+  // A label of a record: printable, and fitting in the rest of the line.
+  const std::size_t n = text.size();
+  if (n <= kMediumItem && std::int64_t{column_} + static_cast<std::int64_t>(n) <= width_ &&
+      !HasControlCode(text)) {
+    CopyShort(SpaceAtEnd(n), text.data(), n);
+    column_ += static_cast<int>(n);
+    Appended(n);
+    return;
+  }
   FitItem(text.size());
   Append(text);
 }

@@ -159,6 +159,8 @@ class TextChannel {
   }();
   // Texts shorter than this take the inline path of WriteText, copied by moves of at most 8.
   static constexpr std::size_t kShortItem = 16;
+  // Texts up to this long that fit are copied by two moves in WriteTextSlow.
+  static constexpr std::size_t kMediumItem = 32;
   // The longest run of blanks a tab lays down in one move.
   static constexpr std::size_t kBlankRun = 64;
   static constexpr std::array<char, kBlankRun> kBlanks = [] {
@@ -167,22 +169,40 @@ class TextChannel {
     return blanks;
   }();
 
-  // True when the text holds a code below 32; eight bytes are tested at a time.
+  // True when the text holds a code below 32: eight bytes are tested at a time, the last eight
+  // (or four) overlapping the ones before.
   static bool HasControlCode(std::string_view bytes) {
-    constexpr unsigned char kFirstCounted = 32;
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + i, 8);
-      // A byte below 32 borrows when 32 is taken from it and has its high bit clear.
-      if (((word - kFirstCounted * kEveryByte) & ~word & kHighBits) != 0) return true;
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    if (n >= 8) {
+      std::size_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+        if (HasCodeBelow32(Load<std::uint64_t>(p + i))) return true;
+      }
+      return i != n && HasCodeBelow32(Load<std::uint64_t>(p + n - 8));
     }
-    for (; i < bytes.size(); ++i) {
-      if (static_cast<unsigned char>(bytes[i]) < kFirstCounted) return true;
+    if (n >= 4) {
+      return HasCodeBelow32(Load<std::uint32_t>(p)) ||
+             HasCodeBelow32(Load<std::uint32_t>(p + n - 4));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (static_cast<unsigned char>(p[i]) < kFirstCounted) return true;
     }
     return false;
+  }
+  static constexpr unsigned char kFirstCounted = 32;
+  template <typename Word>
+  static Word Load(const char* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+  // A byte below 32 borrows when 32 is taken from it and has its high bit clear.
+  template <typename Word>
+  static bool HasCodeBelow32(Word word) {
+    constexpr Word kEveryByte = static_cast<Word>(0x0101010101010101ull);
+    constexpr Word kHighBits = static_cast<Word>(0x8080808080808080ull);
+    return ((word - kFirstCounted * kEveryByte) & ~word & kHighBits) != 0;
   }
 
   void WriteTextSlow(std::string_view text);
