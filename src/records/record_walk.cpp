@@ -53,11 +53,8 @@ void ReadRecord(DecodeContext& ctx, RecordWriter& line, const LengthRule& rule) 
   }
 }
 
-}  // namespace
-
-RecordOutcome DispatchRecord(DecodeContext& ctx) {
-  ReadRecordByte(ctx, ctx.position, 1);
-  const RecordType* type = FindRecordType(ctx.byte(1));
+// DispatchRecord once the type byte is read and looked up.
+RecordOutcome DispatchTyped(DecodeContext& ctx, const RecordType* type) {
   if (type == nullptr && RecordWriter::PlainListing(ctx))
     return RecordWriter::PlainUnknownByte(ctx);
   RecordWriter line(ctx);
@@ -71,6 +68,13 @@ RecordOutcome DispatchRecord(DecodeContext& ctx) {
   RecordOutcome outcome = line.outcome();
   line.Finish();
   return outcome;
+}
+
+}  // namespace
+
+RecordOutcome DispatchRecord(DecodeContext& ctx) {
+  ReadRecordByte(ctx, ctx.position, 1);
+  return DispatchTyped(ctx, FindRecordType(ctx.byte(1)));
 }
 
 std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserver*> observers) {
@@ -92,12 +96,10 @@ std::int64_t WalkRecords(DecodeContext& ctx, std::initializer_list<RecordObserve
     double from = ctx.position;
     if (seen.empty()) {
       // With the listing alone, a run of bytes of unknown types is written at once.
-      std::int64_t run = 0;
-      if (plain) {
-        ReadRecordByte(ctx, ctx.position, 1);
-        if (FindRecordType(ctx.byte(1)) == nullptr) run = RecordWriter::PlainUnknownRun(ctx);
-      }
-      if (run == 0) DispatchRecord(ctx);
+      ReadRecordByte(ctx, ctx.position, 1);
+      const RecordType* type = FindRecordType(ctx.byte(1));
+      const std::int64_t run = plain && type == nullptr ? RecordWriter::PlainUnknownRun(ctx) : 0;
+      if (run == 0) DispatchTyped(ctx, type);
       ctx.records_walked += run == 0 ? 1 : run;
     } else {
       for (RecordObserver* observer : seen) observer->RecordStarts(ctx);

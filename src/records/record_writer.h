@@ -26,7 +26,8 @@ class RecordWriter {
       : ctx_(ctx),
         selected_(ctx.only == nullptr || (kind == SpanKind::Record && ctx.only->test(ctx.byte(1)))),
         out_(selected_ ? ctx.listing_ : *ctx.muted),
-        fields_(selected_ ? ctx.fields : nullptr) {
+        fields_(selected_ ? ctx.fields : nullptr),
+        keeps_text_(fields_ || ctx.map) {
     ctx_.record_selected = selected_;
     // A map takes each record's title, and a field sink its text, from the listing text the
     // record writes.
@@ -202,7 +203,7 @@ class RecordWriter {
   }
   // The record's text is kept for a field sink or a map, whose description of it leaves out the
   // bytes and prefixes: where one starts in the record's text, and its end.
-  bool KeepsText() const { return fields_ || ctx_.map; }
+  bool KeepsText() const { return keeps_text_; }
   std::size_t CutFrom() const { return KeepsText() ? out_.copy_length() : 0; }
   void CutTo(std::size_t from) {
     if (KeepsText()) ctx_.record_text_.Cut(from, out_.copy_length());
@@ -216,6 +217,7 @@ class RecordWriter {
   bool selected_;
   TextChannel& out_;
   FieldSink* fields_;
+  const bool keeps_text_;
   int length_ = 0;
   int shown_length_ = 0;
   int shown_ = 0;
