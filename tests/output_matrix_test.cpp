@@ -866,6 +866,26 @@ const Cell kCells[] = {
      "terravex: out.scn is being written by another run\n",
      {}},
 
+    // Another run writes the scenery file (a --rebuild's OUT): it is not read half written.
+    {.mode = "decode",
+     .row = "another run writes the scenery file",
+     .setup = {kLake, {S::kHeld, "lake.scn"}},
+     .arguments = {"-q", "lake.scn"},
+     .status = 1,
+     .errors = "terravex: lake.scn: lake.scn is being written by another run\n"},
+    {.mode = "--textconv",
+     .row = "another run writes FILE",
+     .setup = {kLake, {S::kHeld, "lake.scn"}},
+     .arguments = {"--textconv", "lake.scn"},
+     .status = 1,
+     .errors = "terravex: lake.scn is being written by another run\n"},
+    {.mode = "--diff",
+     .row = "another run writes NEW",
+     .setup = {kLake, {S::kSample, "new.scn", "valley.sc1"}, {S::kHeld, "new.scn"}},
+     .arguments = {"--diff", "lake.scn", "new.scn"},
+     .status = 2,
+     .errors = "terravex: new.scn is being written by another run\n"},
+
     // Another run only reads the file: the refusal says so.
     {.mode = "decode",
      .row = "another run reads the output",

@@ -44,7 +44,9 @@ DecodeJob::DecodeJob(FileSystem& file_system, Clock& clock, TextChannel& console
 DecodeJob::~DecodeJob() = default;
 
 SceneryFound DecodeJob::OpenScenery(const std::string& scenery_name) {
-  scenery_ = file_system_.OpenScenery(scenery_name);
+  // Held shared while it is decoded: one that another run is writing is refused, never read
+  // half written.
+  scenery_ = file_system_.OpenInput(scenery_name);
   if (scenery_.file == nullptr) return SceneryFound::NoFile;
   length_ = scenery_.file->Size();
   return length_ == 0 ? SceneryFound::Empty : SceneryFound::Opened;

@@ -80,8 +80,8 @@ class DecodeJob {
             std::size_t read_block_size = SceneryReader::kBlockSize);
   ~DecodeJob();
 
-  // Opens the scenery file; there is nothing to decode when the name leads to no regular file,
-  // or to an empty one.
+  // Opens the scenery file, held shared (RunFailure while another run writes it); there is
+  // nothing to decode when the name leads to no regular file, or to an empty one.
   SceneryFound OpenScenery(const std::string& scenery_name);
   // Reads standard input whole as the scenery file (see FileSystem::ReadStandardInput), up to
   // the last position's byte.

@@ -43,7 +43,8 @@ Side Open(FileSystem& file_system, const std::string& name) {
   if (name == kStandardInputFile) {
     side.opening = file_system.ReadStandardInput(kLastWholePosition);
   } else {
-    side.opening = file_system.OpenScenery(name);
+    // Held shared, as every file a run reads: one that another run is writing is refused.
+    side.opening = file_system.OpenInput(name);
     // A pipe (as from <(...)) is not opened by its name: the comparison reads one as -.
     if (side.opening.file == nullptr) {
       throw RunFailure(name +
