@@ -424,7 +424,7 @@ TEST(SvgMap, DrawingAMapChangesNoByteOfTheListing) {
     EXPECT_EQ(with.Walk(), without.Walk());
     EXPECT_GT(drawing.marks().size(), 1000u);
     for (const DrawnMark& drawn : drawing.marks())
-      ASSERT_TRUE(drawn.title.starts_with("Position "));
+      ASSERT_TRUE(drawing.title(drawn).starts_with("Position "));
   }
 }
 
@@ -456,7 +456,7 @@ TEST(SvgMap, AListingFailingInsideAMarkedRecordLeavesEveryDrawnMarkItsOwnTitle) 
     char place[64];
     std::snprintf(place, sizeof place, "Point @ %5.0f N %5.0f E", drawn.mark.at.north,
                   drawn.mark.at.east);
-    ASSERT_NE(drawn.title.find(place), std::string::npos) << drawn.title;
+    ASSERT_NE(drawing.title(drawn).find(place), std::string::npos) << drawing.title(drawn);
   }
   StringSink svg;
   WriteSvgMap(drawing, "full.scn", svg);

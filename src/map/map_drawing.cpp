@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "records/record_framing.h"
 #include "text/number_text.h"
@@ -59,9 +61,32 @@ void MapDrawing::AddMark(const Mark& mark) {
     record_cells_.push_back(CellOf(mark, MarkChange::None));
     cells_.Prefetch(record_cells_.back());
   }
-  DrawnMark& drawn =
-      record_marks_.emplace_back(DrawnMark{mark, std::string(mark.label), section_, colour_, {}});
+  const TextSpan label{static_cast<std::uint32_t>(record_labels_.size()),
+                       static_cast<std::uint32_t>(mark.label.size())};
+  record_labels_ += mark.label;
+  DrawnMark& drawn = record_marks_.emplace_back(DrawnMark{mark, label, section_, colour_, {}});
   drawn.mark.label = {};
+}
+
+TextSpan TextArena::Add(std::string_view text) {
+  std::memcpy(Room(text.size()), text.data(), text.size());
+  return Added(text.size());
+}
+
+char* TextArena::Room(std::size_t n) {
+  if (n > kBlock) throw std::length_error("a map text longer than a block");
+  if (kBlock - used_ < n) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+    used_ = 0;
+  }
+  return blocks_.back().get() + used_;
+}
+
+TextSpan TextArena::Added(std::size_t n) {
+  TextSpan span{static_cast<std::uint32_t>((blocks_.size() - 1) * kBlock + used_),
+                static_cast<std::uint32_t>(n)};
+  used_ += n;
+  return span;
 }
 
 constexpr int kSlotBits = CellIndex::kSlotBits;
@@ -129,8 +154,29 @@ void MapDrawing::Coarsen() {
       ++kept;
     }
     marks_.resize(kept);
-    if (static_cast<double>(kept) <= kThinnedShare * kMarkLimit) return;
+    if (static_cast<double>(kept) <= kThinnedShare * kMarkLimit) {
+      // Once the record at hand is kept: its marks still hold texts of the arena as it is.
+      texts_to_compact_ = true;
+      return;
+    }
   }
+}
+
+void MapDrawing::CompactTexts() {
+  texts_.Compact([&](auto&& move) {
+    // A record's title, then its marks' labels, as RecordEnds added them; its marks lie next to
+    // each other and share the title.
+    std::optional<std::uint32_t> last_title;
+    TextSpan moved_title{};
+    for (DrawnMark& drawn : marks_) {
+      if (drawn.title.from != last_title) {
+        last_title = drawn.title.from;
+        moved_title = move(drawn.title);
+      }
+      drawn.title = moved_title;
+      if (drawn.label.size > 0) drawn.label = move(drawn.label);
+    }
+  });
 }
 
 void MapDrawing::GrowCells() {
@@ -235,6 +281,7 @@ void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome
     if (!change) {
       record_marks_.clear();
       record_cells_.clear();
+      record_labels_.clear();
       return;
     }
     for (std::size_t i = 0; i < record_marks_.size(); ++i) {
@@ -259,21 +306,44 @@ void MapDrawing::RecordEnds(const DecodeContext& ctx, double from, RecordOutcome
   }
   record_marks_.resize(left);
   record_cells_.clear();
-  if (record_marks_.empty()) return;
-  char number[kNumberTextMax];
-  std::string_view decimal(number, NumberText(PositionNumber(position), number));
-  std::string title = "Position ";
-  title += decimal.substr(decimal.find_first_not_of(' '));
-  title += " $";
-  title += PositionHex(position).text();
-  title += '\n';
-  title += ctx.last_record_text().Description();
+  if (record_marks_.empty()) {
+    record_labels_.clear();
+    return;
+  }
+  const TextSpan title = AddTitle(ctx, position);
   for (DrawnMark& drawn : record_marks_) {
     drawn.title = title;
     drawn.position = position;
+    if (drawn.label.size > 0) {
+      drawn.label =
+          texts_.Add(std::string_view(record_labels_).substr(drawn.label.from, drawn.label.size));
+    }
     Keep(std::move(drawn));
   }
   record_marks_.clear();
+  record_labels_.clear();
+  if (texts_to_compact_) {
+    CompactTexts();
+    texts_to_compact_ = false;
+  }
+}
+
+TextSpan MapDrawing::AddTitle(const DecodeContext& ctx, double position) {
+  constexpr std::string_view kOpening = "Position ";
+  char number[kNumberTextMax];
+  std::string_view decimal(number, NumberText(PositionNumber(position), number));
+  decimal.remove_prefix(decimal.find_first_not_of(' '));
+  const PositionHex hex(position);
+  const std::string_view description = ctx.last_record_text().Description();
+  const std::string_view parts[] = {kOpening, decimal, " $", hex.text(), "\n", description};
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  char* out = texts_.Room(size);
+  for (std::string_view part : parts) {
+    std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  }
+  return texts_.Added(size);
 }
 
 }  // namespace terravex

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,13 +40,63 @@ constexpr std::size_t kMarkChanges = 7;
 // The change of the record at a position of the file being walked; nullopt leaves its marks out.
 using ChangeOfRecord = std::function<std::optional<MarkChange>(double position)>;
 
+// Where a text of a drawing lies in its arena (MapDrawing::text).
+struct TextSpan {
+  std::uint32_t from = 0;
+  std::uint32_t size = 0;
+};
+
+// Texts kept in blocks that never move, so that adding one copies no other.
+class TextArena {
+ public:
+  TextSpan Add(std::string_view text);
+  // Room for n bytes at the end (n at most a block), to be kept by Added.
+  char* Room(std::size_t n);
+  TextSpan Added(std::size_t n);
+  std::string_view View(TextSpan span) const {
+    return {blocks_[span.from / kBlock].get() + span.from % kBlock, span.size};
+  }
+  void Clear() {
+    blocks_.clear();
+    used_ = kBlock;
+  }
+  // Keeps only the texts that `visit` hands to the mover it is given, which must see them in the
+  // order they were added and gives each one's new place: they move down over the others in
+  // place, so that no second copy is ever held.
+  template <typename Visit>
+  void Compact(Visit&& visit) {
+    std::size_t block = 0, used = 0, moved_any = 0;
+    auto move = [&](TextSpan span) {
+      if (kBlock - used < span.size) {
+        ++block;
+        used = 0;
+      }
+      // Packed without the others, a text never lands after where it was.
+      std::memmove(blocks_[block].get() + used, View(span).data(), span.size);
+      TextSpan moved{static_cast<std::uint32_t>(block * kBlock + used), span.size};
+      used += span.size;
+      moved_any = 1;
+      return moved;
+    };
+    visit(move);
+    blocks_.resize(moved_any != 0 ? block + 1 : 0);
+    used_ = moved_any != 0 ? used : kBlock;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = kBlock;  // of the last block
+};
+
+// A kept mark, a plain value: its texts are in the drawing's arena.
 struct DrawnMark {
   Mark mark;            // its label is empty: the text is kept in label below
-  std::string label;    // the mark's label: a frequency or a marker's name
+  TextSpan label;       // the mark's label: a frequency or a marker's name
   SectionTime section;  // the layer it is drawn in
   std::uint8_t colour;  // in the palette
   // "Position <position> $<hexadecimal position>", a line end and the record's description.
-  std::string title;
+  TextSpan title;
   double position = 0;  // of the record
   MarkChange change = MarkChange::None;
 };
@@ -110,6 +162,9 @@ class CellIndex {
 class MapDrawing : public GeometrySink {
  public:
   static constexpr std::size_t kMarkLimit = 10000;
+  // The room of every mark kept, taken once: a vector grown by doubling would hold two copies
+  // of the marks while it moves them, and room for a third more than the limit after.
+  MapDrawing() { marks_.reserve(kMarkLimit); }
 
   void AddMark(const Mark& mark) override;
   void SetLineColour(std::string_view colour_name) override;
@@ -124,6 +179,9 @@ class MapDrawing : public GeometrySink {
 
   // The marks to draw: all of them, or the thinned ones.
   const std::vector<DrawnMark>& marks() const { return marks_; }
+  // A kept mark's label and title.
+  std::string_view label(const DrawnMark& drawn) const { return texts_.View(drawn.label); }
+  std::string_view title(const DrawnMark& drawn) const { return texts_.View(drawn.title); }
   const MarkTally& tally() const { return tally_; }
   // How many marks of its type the i-th mark stands for in its cell, itself included.
   std::int64_t stands_for(std::size_t i) const;
@@ -146,9 +204,16 @@ class MapDrawing : public GeometrySink {
   // Doubles one side of the cells, in turn, or sets the first cells.
   void GrowCells();
   std::uint64_t CellOf(const Mark& mark, MarkChange change) const;
+  // The kept marks' texts into a new arena, leaving those of the marks thinned out behind.
+  void CompactTexts();
+  // The record's title, in the arena.
+  TextSpan AddTitle(const DecodeContext& ctx, double position);
 
   std::vector<DrawnMark> marks_;
+  TextArena texts_;                          // the titles and labels of the kept marks
   std::vector<DrawnMark> record_marks_;      // of the record being decoded, still without a title
+  std::string record_labels_;                // their labels, each mark's label span in it
+  bool texts_to_compact_ = false;            // marks were thinned out, their texts left behind
   std::vector<std::uint64_t> record_cells_;  // while thinning: the cell of each of them
   MarkTally tally_;
   // Once thinning: the cells, a power of two units to each side, and the kept mark of each

@@ -209,11 +209,12 @@ class PlacedLabels {
 
 // Each mark's label spot, or kNoLabel: placed by their kind's rank, then in record order; one that
 // would overlap a label placed before is left out (its mark's title still has it).
-std::vector<std::int8_t> PlaceLabels(const std::vector<DrawnMark>& marks, const Frame& frame) {
+std::vector<std::int8_t> PlaceLabels(const MapDrawing& drawing, const Frame& frame) {
+  const std::vector<DrawnMark>& marks = drawing.marks();
   std::vector<std::int8_t> spots(marks.size(), kNoLabel);
   std::vector<std::uint32_t> order;
   for (std::uint32_t i = 0; i < marks.size(); ++i) {
-    if (!marks[i].label.empty()) order.push_back(i);
+    if (marks[i].label.size > 0) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return StyleOf(marks[a].mark.kind).label_rank < StyleOf(marks[b].mark.kind).label_rank;
@@ -222,7 +223,7 @@ std::vector<std::int8_t> PlaceLabels(const std::vector<DrawnMark>& marks, const 
   for (std::uint32_t i : order) {
     const DrawnMark& drawn = marks[i];
     std::size_t characters =
-        CharactersOf(StyleOf(drawn.mark.kind).label_prefix) + CharactersOf(drawn.label);
+        CharactersOf(StyleOf(drawn.mark.kind).label_prefix) + CharactersOf(drawing.label(drawn));
     double x = frame.PageX(drawn.mark.at.east), y = frame.PageY(drawn.mark.at.north);
     for (std::size_t k = 0; k < kLabelSpots.size(); ++k) {
       const LabelSpot& spot = kLabelSpots[k];
@@ -245,7 +246,7 @@ class SvgMapWriter {
         title_(std::move(title)),
         sink_(sink),
         frame_(FitFrame(drawing.marks())) {
-    if (frame_) label_spots_ = PlaceLabels(drawing.marks(), *frame_);
+    if (frame_) label_spots_ = PlaceLabels(drawing, *frame_);
   }
 
   void Write();
@@ -545,8 +546,8 @@ void SvgMapWriter::OpenMark(std::size_t index) {
   out_ += "<g class=\"" + std::string(StyleOf(drawn.mark.kind).css_class);
   if (!change.css_class.empty()) out_ += " " + std::string(change.css_class);
   out_ += "\" data-at=\"" + SvgNumber(drawn.position) + "\">";
-  std::string title =
-      change.title.empty() ? drawn.title : std::string(change.title) + "\n" + drawn.title;
+  std::string title(drawing_.title(drawn));
+  if (!change.title.empty()) title = std::string(change.title) + "\n" + title;
   if (std::int64_t stands_for = drawing_.stands_for(index); stands_for > 1) {
     title += "\nDrawn for " + Count(stands_for) + " marks of its type in its cell";
   }
@@ -683,7 +684,8 @@ void SvgMapWriter::Label(const DrawnMark& drawn, std::int8_t spot_index) {
     attributes +=
         spot.anchor == TextAnchor::End ? " text-anchor=\"end\"" : " text-anchor=\"middle\"";
   }
-  AppendTextElement(out_, "text", attributes, std::string(style.label_prefix) + drawn.label);
+  AppendTextElement(out_, "text", attributes,
+                    std::string(style.label_prefix) + std::string(drawing_.label(drawn)));
 }
 
 }  // namespace
