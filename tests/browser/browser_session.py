@@ -52,6 +52,22 @@ def start(width=1400, height=900):
     return driver, profile
 
 
+failures = []
+
+
+def check(condition, what):
+    """Records a failed check by what it says; the test goes on to the others."""
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def finish():
+    """Ends the test with the count of failed checks: status 1 if there were any."""
+    print("FAILED" if failures else "passed", f"({len(failures)} failures)")
+    sys.exit(1 if failures else 0)
+
+
 def stop(driver, profile):
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)

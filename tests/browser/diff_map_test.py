@@ -14,16 +14,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_session  # noqa: E402
+from browser_session import check  # noqa: E402
 
 TERRAVEX, TEST_SCENERY = sys.argv[1:3]
 SIZE = 65536
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
 
 
 work = tempfile.mkdtemp(prefix="terravex-diff-map-")
@@ -107,5 +101,4 @@ finally:
     browser_session.stop(driver, profile)
     shutil.rmtree(work, ignore_errors=True)
 
-print("FAILED" if failures else "passed", f"({len(failures)} failures)")
-sys.exit(1 if failures else 0)
+browser_session.finish()

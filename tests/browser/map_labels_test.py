@@ -15,16 +15,10 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_session  # noqa: E402
+from browser_session import check  # noqa: E402
 
 TERRAVEX, TEST_SCENERY, SAMPLES = sys.argv[1:4]
 SIZES = [int(size) for size in sys.argv[4:]] or [204800, 1048576]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
 
 
 def overlapping_pair(boxes):
@@ -77,5 +71,4 @@ finally:
     browser_session.stop(driver, profile)
     shutil.rmtree(work, ignore_errors=True)
 
-print("FAILED" if failures else "passed", f"({len(failures)} failures)")
-sys.exit(1 if failures else 0)
+browser_session.finish()
