@@ -213,12 +213,6 @@ TEST(DiffTest, HandMadePairsGiveTheirWholeReport) {
   }
 }
 
-}  // namespace
-}  // namespace terravex
-
-namespace terravex {
-namespace {
-
 TEST(DiffTest, ChangedSc1HeaderItemsPairByTheirPlace) {
   std::string old_file = testkit::GenerateScenery(testkit::SceneryFileKind::Sc1, 120, 5);
   std::string new_file = old_file;
@@ -354,12 +348,6 @@ TEST(DiffTest, AGeneratedPairNamesExactlyItsEdits) {
   EXPECT_EQ(found, expected);
 }
 
-}  // namespace
-}  // namespace terravex
-
-namespace terravex {
-namespace {
-
 // Every key of both sides in one run, in order, and the equal runs equal.
 void ExpectCovers(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
                   const std::vector<DiffRun>& runs) {
@@ -415,12 +403,6 @@ TEST(AlignKeysTest, ALongStretchOfRepeatsWithoutAnchorsStaysWhole) {
   ExpectCovers(a, b, runs);
 }
 
-}  // namespace
-}  // namespace terravex
-
-namespace terravex {
-namespace {
-
 // The fields whose meaning is not known (byte_3, content...) are left out: their bytes stand on
 // the line already, and a change of them shows there once.
 TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
@@ -453,12 +435,6 @@ TEST(RecordLinesTest, EachRecordIsItsBytesTypeAndFieldsWithoutItsPosition) {
     EXPECT_EQ(command.error, error);
   }
 }
-
-}  // namespace
-}  // namespace terravex
-
-namespace terravex {
-namespace {
 
 TEST(ComparedWalkTest, RunsDescribedFromTheirSavedStateMatchTheWholeWalk) {
   for (testkit::SceneryFileKind kind :
