@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the decode fuzzer with clang into build-fuzz, makes the seeds afresh in build-fuzz/seeds
 # and fuzzes whole decodes for FUZZ_SECONDS (default 300), from those seeds and the committed
-# ones of fuzz/corpus (which the suite replays; FUZZ_REFRESH_SEEDS=1 rewrites them). Inputs that broke a rule, crashed,
-# hung or leaked land in fuzz/findings/; new interesting inputs go to build-fuzz/corpus, so the
-# committed seeds stay small. FUZZ_JOBS runs that many fuzzing processes at once (default 1).
+# ones of fuzz/corpus (which the suite replays; FUZZ_REFRESH_SEEDS=1 rewrites them). Inputs
+# that broke a rule, crashed, hung or leaked land in fuzz/findings/; new interesting inputs go to
+# build-fuzz/corpus, so the committed seeds stay small. FUZZ_JOBS runs that many fuzzing
+# processes at once (default 1).
 # A finding, once mended, is kept in fuzz/regressions/, which fuzz_regression_test replays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
