@@ -2,9 +2,10 @@
 parses and validates against doc/diff.schema.json (its records against doc/records.schema.json),
 each kind of change is met over the pairs, every member the diff schema names is written by some
 line (so that the schema and the writer cannot drift apart: a member the writer adds fails the
-schema's closed objects, a member it drops leaves the schema's unmet), the first object names both files and the last gives the counts of the objects between, each
-record's bytes are the bytes of its file at its position, each field change names values the
-two records hold, and the exit status is 0 for the same records and 1 otherwise.
+schema's closed objects, a member it drops leaves the schema's unmet), the first object names
+both files and the last gives the counts of the objects between, each record's bytes are the
+bytes of its file at its position, each field change names values the two records hold, and the
+exit status is 0 for the same records and 1 otherwise.
 
 usage: check_diff_json.py TERRAVEX DOC_FOLDER OLD NEW [OLD NEW]...
 """
