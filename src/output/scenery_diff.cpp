@@ -19,8 +19,9 @@ struct RecordKey {
 };
 
 std::uint64_t HashOf(const RecordKey& key) {
-  constexpr std::uint64_t kPrime = 0x100000001B3ull;  // FNV-1a's
-  std::uint64_t hash = 0xCBF29CE484222325ull ^ (static_cast<std::uint64_t>(key.kind) << 40) ^
+  constexpr std::uint64_t kOffsetBasis = 0xCBF29CE484222325ull;  // FNV-1a's
+  constexpr std::uint64_t kPrime = 0x100000001B3ull;             // FNV-1a's
+  std::uint64_t hash = kOffsetBasis ^ (static_cast<std::uint64_t>(key.kind) << 40) ^
                        static_cast<std::uint64_t>(key.place);
   for (char byte : key.bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * kPrime;
   return hash ^ (hash >> 29);
