@@ -74,7 +74,7 @@ struct Step {
     kFifo,
     kDevice,      // a character device like /dev/full (root only)
     kHeld,        // the test holds `name` as a run writing it does
-    kHeldShared,  // the test holds `name` as a run reading it does (POSIX)
+    kHeldShared,  // the test holds `name` as a run reading it does
     kText,        // `what`: the file's bytes (the dialogue's answers)
   } kind;
   std::string name;
@@ -306,7 +306,8 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           break;
         }
 #else
-        case Step::kHeld: {
+        case Step::kHeld:
+        case Step::kHeldShared: {
           // Held as a run holds its files: locked, and open, so no unshared opening succeeds.
           HANDLE held = ::CreateFileW(path.wstring().c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -314,13 +315,13 @@ class OutputMatrixTest : public terravex::testkit::ScriptedRunTest {
           ASSERT_NE(held, INVALID_HANDLE_VALUE) << step.name;
           held_.push_back(held);
           OVERLAPPED from_the_start{};
-          ASSERT_TRUE(::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                                   MAXDWORD, MAXDWORD, &from_the_start));
+          DWORD exclusive = step.kind == Step::kHeld ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+          ASSERT_TRUE(::LockFileEx(held, exclusive | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                                   MAXDWORD, &from_the_start));
           break;
         }
         case Step::kFifo:
         case Step::kDevice:
-        case Step::kHeldShared:
           FAIL() << "not on Windows";
 #endif
       }
@@ -887,20 +888,22 @@ const Cell kCells[] = {
      .errors = "terravex: new.scn is being written by another run\n"},
 
     // Another run only reads the file: the refusal says so.
-    {.mode = "decode",
-     .row = "another run reads the output",
-     .setup = {kLake, {S::kOld, "lake.cod"}, {S::kHeldShared, "lake.cod"}},
-     .arguments = {"-q", "lake.scn"},
-     .status = 1,
-     .errors = "terravex: lake.scn: lake.cod is being read by another run\n",
-     .posix_only = kPosixOnly},
-    {.mode = "--rebuild",
-     .row = "another run reads OUT",
-     .setup = {kJson, {S::kOld, "out.scn"}, {S::kHeldShared, "out.scn"}},
-     .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
-     .status = 1,
-     .errors = "terravex: out.scn is being read by another run\n",
-     .posix_only = kPosixOnly},
+    {
+        .mode = "decode",
+        .row = "another run reads the output",
+        .setup = {kLake, {S::kOld, "lake.cod"}, {S::kHeldShared, "lake.cod"}},
+        .arguments = {"-q", "lake.scn"},
+        .status = 1,
+        .errors = "terravex: lake.scn: lake.cod is being read by another run\n",
+    },
+    {
+        .mode = "--rebuild",
+        .row = "another run reads OUT",
+        .setup = {kJson, {S::kOld, "out.scn"}, {S::kHeldShared, "out.scn"}},
+        .arguments = {"--rebuild", "lake.jsonl", "out.scn"},
+        .status = 1,
+        .errors = "terravex: out.scn is being read by another run\n",
+    },
 
     // OUT that is no regular file, or a link.
     {"--rebuild",

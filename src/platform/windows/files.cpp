@@ -95,16 +95,10 @@ class WindowsOutputFile : public OutputFile {
   std::optional<FileIdentity> identity() const override { return identity_; }
   bool created() const override { return created_; }
 
-  // The whole file, as far as it may ever grow, is held; a file system without locks leaves it
-  // unheld rather than refusing to write it.
+  // The whole file, as far as it may ever grow, is held against other runs.
   void Lock() override {
     if (!identity_) return;  // a device
-    OVERLAPPED from_the_start{};
-    if (!::LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                      MAXDWORD, &from_the_start) &&
-        ::GetLastError() == ERROR_LOCK_VIOLATION) {
-      throw RunFailure(OutputIsLockedFailure(name_));
-    }
+    LockAgainstOtherRuns(file_.get(), name_);
   }
 
   void CloseAndRemoveIfCreated() override {

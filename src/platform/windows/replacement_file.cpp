@@ -114,16 +114,6 @@ class HeldTarget {
 // rather than a file another run made and withdrew in between.
 constexpr int kMostHoldTries = 3;
 
-// Holds against other runs: an exclusive lock of the whole file, refused when another has it.
-void LockAgainstOtherRuns(HANDLE file, const std::string& name) {
-  OVERLAPPED from_the_start{};
-  if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                    MAXDWORD, &from_the_start) &&
-      ::GetLastError() == ERROR_LOCK_VIOLATION) {
-    throw RunFailure(OutputIsLockedFailure(name));
-  }
-}
-
 // The message that refuses a link that leads to no file: the file it names would be made
 // through the link, which is not done on Windows.
 std::string LinkToNoFileFailure(const std::string& name) {

@@ -2,7 +2,9 @@
 
 #include <climits>
 
+#include "platform/file_system.h"
 #include "platform/interruption.h"
+#include "platform/run_failure.h"
 
 namespace terravex {
 
@@ -23,6 +25,21 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
     size -= written;
   }
   return true;
+}
+
+void LockAgainstOtherRuns(HANDLE file, const std::string& name) {
+  OVERLAPPED exclusive{};
+  if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                   &exclusive) ||
+      ::GetLastError() != ERROR_LOCK_VIOLATION) {
+    return;
+  }
+  // A shared lock is granted beside other readers but not beside a writer.
+  OVERLAPPED shared{};
+  bool only_readers =
+      ::LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &shared) != 0;
+  if (only_readers) ::UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &shared);
+  throw RunFailure(OutputIsLockedFailure(name, only_readers ? HeldBy::Readers : HeldBy::Writer));
 }
 
 bool WriteStandardOutput(HANDLE output, const char* data, std::size_t size) {

@@ -47,6 +47,11 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
 // show.
 std::unique_ptr<RandomAccessFile> SceneryFileOn(UniqueHandle file, std::string name);
 
+// Holds the whole file against other runs with an exclusive lock; when another run holds it,
+// a RunFailure that says whether that run writes it or only reads it. A file system without
+// locks leaves the file unheld rather than refusing it.
+void LockAgainstOtherRuns(HANDLE file, const std::string& name);
+
 // WriteAll to standard output, where a pipe whose reader has gone ends the run quietly:
 // Interruption with StopCause::ClosedPipe.
 bool WriteStandardOutput(HANDLE output, const char* data, std::size_t size);
