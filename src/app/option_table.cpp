@@ -362,7 +362,8 @@ constexpr std::string_view kHelpOpening =
        terravex --rebuild [--base ORIGINAL] RECORDS.jsonl OUT
        terravex --patch [-t scn|sc1] ORIGINAL LISTING.cod OUT
        terravex --set POS:FIELD=VALUE... [-t scn|sc1] FILE OUT
-       terravex --diff [-U N] [--stat] [--format=jsonl] [--map=FILE.svg] [--html=FILE] OLD NEW
+       terravex --diff [-U N] [--stat] [--format=jsonl] [--map=FILE.svg] [--html=FILE.html]
+                       [-t scn|sc1] OLD NEW
        terravex --textconv FILE
 Decode flight-simulator scenery files (SCN, or SC1 from a scenery designer) into text listings.
 
