@@ -160,7 +160,7 @@ TEST(FieldSetTest, Sc1HeaderItemsAreSetByTheirFields) {
        "the field's bytes can hold\n"},
       {{"--set", too_long},
        "terravex: valley.sc1: --set " + too_long +
-           ": description: the text is longer than its 31 characters\n"},
+           ": description: the text is 32 characters, longer than its 31\n"},
   };
   for (const auto& [settings, message] : refused) {
     SCOPED_TRACE(message);

@@ -7,6 +7,7 @@
 
 #include "records/decode_context.h"
 #include "records/values.h"
+#include "text/code_page_437.h"
 #include "text/hex_digits.h"
 #include "text/number_text.h"
 
@@ -390,7 +391,8 @@ Fault PutText(const FieldDecl& field, const std::string& text, std::uint8_t* byt
     case Encoding::Characters: {
       int width = WidthOf(field, length);
       if (text.size() > static_cast<std::size_t>(width)) {
-        return "the text is longer than its " + std::to_string(width) + " characters";
+        return "the text is " + std::to_string(text.size()) + " characters, longer than its " +
+               std::to_string(width);
       }
       // A shorter text is padded with blanks, as the files pad theirs.
       for (int i = 0; i < width; ++i) {
@@ -403,24 +405,11 @@ Fault PutText(const FieldDecl& field, const std::string& text, std::uint8_t* byt
   }
 }
 
-}  // namespace
-
-std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& value,
-                                       std::uint8_t* bytes, int length, SceneryKind kind) {
-  if (!field.stored()) {
-    return "it is derived from " + std::string(field.derived_from) + ": change those instead";
-  }
+// EncodeField for a value in the field's own terms (a text of characters as its bytes).
+std::optional<std::string> EncodeStored(const FieldDecl& field, const FieldEdit& value,
+                                        std::uint8_t* bytes, int length, SceneryKind kind) {
   std::string room;
   FieldInput in{bytes, length, kind, 0, 0};
-  // A text shorter than a field of characters stands for itself padded with blanks.
-  if (field.encoding == Encoding::Characters && value.is_text) {
-    int width = WidthOf(field, length);
-    if (value.text.size() < static_cast<std::size_t>(width)) {
-      FieldEdit padded = value;
-      padded.text.resize(static_cast<std::size_t>(width), ' ');
-      return EncodeField(field, padded, bytes, length, kind);
-    }
-  }
   // Bytes that already read as the value are kept as they are.
   if (SameValue(ReadField(field, in, room), value)) return std::nullopt;
   std::uint8_t candidate[DecodeContext::kRecordBytes + 1];
@@ -442,6 +431,27 @@ std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& 
   }
   std::copy(candidate, candidate + std::min(length, DecodeContext::kRecordBytes) + 1, bytes);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> EncodeField(const FieldDecl& field, const FieldEdit& value,
+                                       std::uint8_t* bytes, int length, SceneryKind kind) {
+  if (!field.stored()) {
+    return "it is derived from " + std::string(field.derived_from) + ": change those instead";
+  }
+  // A text for a field of characters comes as UTF-8 and is stored as the code page 437 bytes
+  // its characters are shown for; a shorter one stands for itself padded with blanks.
+  if (field.encoding == Encoding::Characters && value.is_text) {
+    FieldEdit stored{true, 0, ""};
+    if (std::optional<std::string> refused = Cp437FromUtf8(value.text, stored.text)) {
+      return refused;
+    }
+    stored.text.resize(
+        std::max(stored.text.size(), static_cast<std::size_t>(WidthOf(field, length))), ' ');
+    return EncodeStored(field, stored, bytes, length, kind);
+  }
+  return EncodeStored(field, value, bytes, length, kind);
 }
 
 std::optional<std::string> EncodeNearest(const FieldDecl& field, double v, std::uint8_t* bytes,
