@@ -191,7 +191,7 @@ TEST(FieldSetTest, ColoursByTheirNamesAndNoEditThatFramesTheRecordsOtherwise) {
        ""},
       {"3:count=4", 1,
        "terravex: lake.scn: --set 3:count=4: the new bytes frame the records from position 3 "
-       "otherwise; change the bytes with --patch or --rebuild instead\n",
+       "otherwise; make such an edit in the JSON Lines and use --rebuild\n",
        ""},
   };
   for (const Case& c : cases) {

@@ -173,7 +173,7 @@ FieldEditOutcome SetFields(RandomAccessFile& file, const std::string& name, Scen
       }
       throw RunFailure(name + ": --set " + nearest->given +
                        ": the new bytes frame the records from position " + std::to_string(from) +
-                       " otherwise; change the bytes with --patch or --rebuild instead");
+                       " otherwise; make such an edit in the JSON Lines and use --rebuild");
     }
   }
   out.Write(bytes.data(), bytes.size());
