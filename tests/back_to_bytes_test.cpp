@@ -433,6 +433,25 @@ std::string WithLine(const std::string& text, int number, int times) {
   return text.substr(0, start) + repeated + text.substr(end);
 }
 
+// Standard input is refused as an input by name, with what to do instead, and nothing is written.
+TEST_F(BackToBytesTest, StandardInputAsAnInputIsRefusedSayingWhatToDo) {
+  AddScenery("lake.scn", ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
+  const std::vector<std::vector<std::string>> runs = {
+      {"--rebuild", "-", "out.scn"},
+      {"--patch", "lake.scn", "-", "out.scn"},
+      {"--set=1:colour=7", "-", "out.scn"},
+  };
+  for (const auto& arguments : runs) {
+    SCOPED_TRACE(arguments.front());
+    Outcome refused = RunArguments(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors,
+              "terravex: -: --rebuild, --patch and --set read named files, not standard input: "
+              "save it to a file first\n");
+    EXPECT_FALSE(fs::exists(work_ / "out.scn"));
+  }
+}
+
 TEST_F(BackToBytesTest, ABadListingIsRefusedWithItsLineAndLeavesNothingAtOut) {
   AddScenery("lake.scn", ReadWholeFile(std::string(TERRAVEX_SOURCE_DIR) + "/samples/lake.scn"));
   // A file of one byte 12, a line record of two: its second byte is read past the end as 0.

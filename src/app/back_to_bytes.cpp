@@ -34,7 +34,13 @@ struct Input {
   SceneryOpening opening;
 };
 
+// What these modes say of `-` among their inputs: they read named files, held while they read.
+constexpr std::string_view kNoStandardInput =
+    "-: --rebuild, --patch and --set read named files, not standard input: save it to a file "
+    "first";
+
 Input OpenInput(FileSystem& file_system, const std::string& name) {
+  if (name == "-") throw RunFailure(std::string(kNoStandardInput));
   Input input{name, file_system.OpenInput(name)};
   if (input.opening.file == nullptr) {
     throw RunFailure(name + ": not found, or not a regular file");
